@@ -1,0 +1,193 @@
+#include "cli/cli_options.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct NamedValue {
+    const char* name;
+    int value;
+};
+
+constexpr NamedValue kFormats[] = {
+    {"tga", kFormatTga}, {"bmp", kFormatBmp}, {"png", kFormatPng}, {"jpg", kFormatJpg}};
+
+constexpr NamedValue kOrigins[] = {
+    {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9},
+    {"top-right", kOriginTopRight},       {"top", kOriginTop},
+    {"top-left", kOriginTopLeft},         {"right", kOriginRight},
+    {"center", kOriginCenter},            {"left", kOriginLeft},
+    {"bottom-right", kOriginBottomRight}, {"bottom", kOriginBottom},
+    {"bottom-left", kOriginBottomLeft}};
+
+constexpr NamedValue kVersions[] = {{"7", 7}, {"5", 5}};
+
+constexpr NamedValue kShadowLevels[] = {
+    {"strong", kShadowStrong}, {"normal", kShadowNormal}, {"slight", kShadowSlight}};
+
+constexpr NamedValue kEffects[] = {{"normal", kEffectNormal}, {"billboard", kEffectBillboard}};
+
+template <size_t N>
+bool LookUp(const NamedValue (&table)[N], std::string_view text, int* value) {
+    for (const NamedValue& entry : table) {
+        if (text == entry.name) {
+            *value = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// An option with a value: "--name=value". Sets `value` and returns true when `argument` is
+// that option.
+bool ValueOf(std::string_view argument, std::string_view name, std::string_view* value) {
+    if (argument.size() <= name.size() + 1 || argument.substr(0, name.size()) != name ||
+        argument[name.size()] != '=') {
+        return false;
+    }
+    *value = argument.substr(name.size() + 1);
+    return true;
+}
+
+struct FlagOption {
+    const char* name;
+    void (*apply)(ConversionOptions*);
+};
+
+constexpr FlagOption kFlags[] = {
+    {"--color-key", [](ConversionOptions* o) { o->colorKeyCorner = 1; }},
+    {"--clear-semi", [](ConversionOptions* o) { o->alphaCutThreshold = kAlphaCutSemiTransparent; }},
+    {"--no-accessory", [](ConversionOptions* o) { o->makeAccessory = 0; }},
+    {"--lighting-off", [](ConversionOptions* o) { o->lightingOff = 1; }},
+    {"--no-cast-shadow", [](ConversionOptions* o) { o->castShadowAlpha = kCastShadowOffAlpha; }},
+    {"--fx-lighting-off", [](ConversionOptions* o) { o->effectLightingOff = 1; }},
+    {"--fx-antialias-off", [](ConversionOptions* o) { o->effectAntiAliasOff = 1; }},
+};
+
+struct ValueOption {
+    const char* name;
+    const NamedValue* table;
+    size_t tableSize;
+    int ConversionOptions::*field;
+    const char* expected;
+};
+
+template <size_t N>
+constexpr ValueOption MakeValueOption(const char* name, const NamedValue (&table)[N],
+                                      int ConversionOptions::*field, const char* expected) {
+    return {name, table, N, field, expected};
+}
+
+const ValueOption kValueOptions[] = {
+    MakeValueOption("--origin", kOrigins, &ConversionOptions::textureOrigin,
+                    "1 to 9, top-right, top, top-left, right, center, left, bottom-right, "
+                    "bottom or bottom-left"),
+    MakeValueOption("--mmd", kVersions, &ConversionOptions::mmdVersion, "7 or 5"),
+    MakeValueOption("--self-shadow", kShadowLevels, &ConversionOptions::selfShadowLevel,
+                    "strong, normal or slight"),
+    MakeValueOption("--effect", kEffects, &ConversionOptions::effectKind, "normal or billboard"),
+};
+
+bool ParseValueOption(std::string_view argument, ConversionOptions* options, bool* matched,
+                      std::string* error) {
+    *matched = false;
+    std::string_view value;
+    if (ValueOf(argument, "--convert", &value)) {
+        *matched = true;
+        if (!LookUp(kFormats, value, &options->outputFormat)) {
+            *error = "bad value for --convert: '" + std::string(value) + "' (expected tga, bmp, png or jpg)";
+            return false;
+        }
+        options->convertImage = 1;
+        return true;
+    }
+    for (const ValueOption& option : kValueOptions) {
+        if (!ValueOf(argument, option.name, &value)) continue;
+        *matched = true;
+        for (size_t i = 0; i < option.tableSize; ++i) {
+            if (value == option.table[i].name) {
+                options->*option.field = option.table[i].value;
+                return true;
+            }
+        }
+        *error = std::string("bad value for ") + option.name + ": '" + std::string(value) +
+                 "' (expected " + option.expected + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, std::string* error) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            request->pictures.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
+            request->showHelp = true;
+            continue;
+        }
+        if (argument == "--version") {
+            request->showVersion = true;
+            continue;
+        }
+        bool known = false;
+        for (const FlagOption& flag : kFlags) {
+            if (argument == flag.name) {
+                flag.apply(&request->options);
+                known = true;
+                break;
+            }
+        }
+        if (known) continue;
+        if (!ParseValueOption(argument, &request->options, &known, error)) return false;
+        if (!known) {
+            *error = "unknown option '" + std::string(argument) + "'";
+            return false;
+        }
+    }
+    if (request->pictures.empty() && !request->showHelp && !request->showVersion) {
+        *error = "no picture named";
+        return false;
+    }
+    return true;
+}
+
+const char* UsageText() {
+    return "Usage: vellumar [OPTIONS] PICTURE...\n"
+           "Converts the pictures (BMP, JPG, PNG, TGA) like one drop on the window and writes,\n"
+           "beside each, the MMD accessory (.x) and, if asked, a converted copy and an MME\n"
+           "effect (.fx). Without options it does what the window does in its initial state:\n"
+           "only the accessory, anchored at the centre, with MMD 7 settings.\n"
+           "\n"
+           "  --convert=tga|bmp|png|jpg   write a converted copy in this format (a file it\n"
+           "                              replaces is kept as NAME.org)\n"
+           "  --color-key                 colour of the top-left pixel becomes transparent white\n"
+           "  --clear-semi                semi-transparent pixels become fully transparent\n"
+           "  --no-accessory              no .x file\n"
+           "  --origin=ORIGIN             anchor of the accessory: 1 to 9, or top-right, top,\n"
+           "                              top-left, right, center, left, bottom-right, bottom,\n"
+           "                              bottom-left\n"
+           "  --mmd=7|5                   host version of the accessory's materials\n"
+           "  --lighting-off              accessory lighting off (takes effect with --mmd=5)\n"
+           "  --self-shadow=strong|normal|slight\n"
+           "                              darkness of the self-shadow on the accessory\n"
+           "  --no-cast-shadow            the accessory casts no shadow on others\n"
+           "  --effect=normal|billboard   write the .fx file\n"
+           "  --fx-lighting-off           normal effect: lighting off\n"
+           "  --fx-antialias-off          normal effect: anti-alias off\n"
+           "  -h, --help                  show this text\n"
+           "  --version                   show the version\n"
+           "\n"
+           "Exit status: 0 when every picture converted, 1 when any failed or was skipped,\n"
+           "2 on bad usage.\n";
+}

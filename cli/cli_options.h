@@ -1,0 +1,22 @@
+// The command line of the front end: options that fill a ConversionOptions record, then the
+// pictures, converted like one drop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/conversion_options.h"
+
+struct CliRequest {
+    ConversionOptions options;  // starts as the option panel's initial state
+    std::vector<std::string> pictures;
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+// Fills `request` from argv. Returns false with a message in `error` on bad usage: an unknown
+// option, a bad value, or no picture.
+bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, std::string* error);
+
+// The usage text printed by --help.
+const char* UsageText();

@@ -1,0 +1,3 @@
+#include "engine/accessory_writer.h"
+
+void WriteAccessoryFile(const char*, const char*, int, int, const ConversionOptions&) {}

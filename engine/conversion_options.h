@@ -1,0 +1,48 @@
+// The user's choices for one drop and their codes.
+#pragma once
+
+// Format of the converted copy. Any other value acts as kFormatTga.
+enum OutputImageFormat : int { kFormatBmp = 1, kFormatPng = 2, kFormatJpg = 3, kFormatTga = 4 };
+
+// The point of the picture that becomes the accessory's origin, laid out like a numeric keypad
+// seen from behind: 1 top right ... 9 bottom left. Any other value acts as kOriginCenter.
+enum TextureOrigin : int {
+    kOriginTopRight = 1,
+    kOriginTop = 2,
+    kOriginTopLeft = 3,
+    kOriginRight = 4,
+    kOriginCenter = 5,
+    kOriginLeft = 6,
+    kOriginBottomRight = 7,
+    kOriginBottom = 8,
+    kOriginBottomLeft = 9,
+};
+
+// Darkness of the self-shadow on the accessory (host version 7 only).
+enum SelfShadowLevel : int { kShadowStrong = 0, kShadowNormal = 1, kShadowSlight = 2 };
+
+// Which effect file to write.
+enum EffectKind : int { kEffectNone = 0, kEffectNormal = 1, kEffectBillboard = 2 };
+
+// One record per drop, read before the first file and passed unchanged to every file.
+// Flags are 0 or 1 and count as set only when they equal 1.
+struct ConversionOptions {
+    int convertImage = 0;
+    int outputFormat = kFormatTga;
+    int colorKeyCorner = 0;
+    int alphaCutThreshold = 255;  // below 255: alpha at most this becomes 0
+    int makeAccessory = 1;
+    int textureOrigin = kOriginCenter;
+    int mmdVersion = 7;  // 5 means version 5; anything else acts as 7
+    int lightingOff = 0;
+    int selfShadowLevel = kShadowNormal;
+    float castShadowAlpha = 1.0f;  // 1.0 casts a shadow, 0.98 does not
+    int effectKind = kEffectNone;
+    int effectLightingOff = 0;
+    int effectAntiAliasOff = 0;
+};
+
+// The alpha-cut threshold the "semi-transparent becomes transparent" choice sets.
+constexpr int kAlphaCutSemiTransparent = 254;
+// The diffuse alpha that keeps the accessory's shadow off other objects.
+constexpr float kCastShadowOffAlpha = 0.98f;

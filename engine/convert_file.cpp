@@ -1,0 +1,125 @@
+#include "engine/convert_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/accessory_writer.h"
+#include "engine/effect_writer.h"
+#include "engine/name_rules.h"
+#include "engine/picture_formats.h"
+#include "image/file_handle.h"
+#include "image/rgba_image.h"
+#include "shell/resources/string_ids.h"
+
+namespace {
+
+constexpr int kFailed = -1;
+
+int Fail(ConversionReport* report, ConversionFailure failure, int detail, int result) {
+    if (report != nullptr) {
+        report->failure = failure;
+        report->detail = detail;
+    }
+    return result;
+}
+
+// Tells the user that `path` is held by another program (typically the host application).
+void ShowLockedMessage(const char* path, ModuleHandle module) {
+    const std::string text = std::string(path) + PlatformLoadString(module, IDS_LOCKED_SUFFIX);
+    const std::string caption = PlatformLoadString(module, IDS_APP_TITLE);
+    PlatformShowMessage(text.c_str(), caption.c_str());
+}
+
+enum class TargetState { kAbsent, kWritable, kLocked };
+
+// A file that can be read but not opened for appending is in use by another program. Opening
+// for appending neither truncates nor changes the file.
+TargetState TestTarget(const char* path) {
+    if (!OpenFile(path, "rb")) return TargetState::kAbsent;
+    return OpenFile(path, "ab") ? TargetState::kWritable : TargetState::kLocked;
+}
+
+size_t PixelCount(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+}  // namespace
+
+void ApplyColorKey(uint8_t* pixels, int width, int height, const uint8_t* corner) {
+    const size_t count = PixelCount(width, height);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* pixel = pixels + i * 4;
+        if (pixel[0] == corner[2] && pixel[1] == corner[1] && pixel[2] == corner[0]) {
+            pixel[0] = pixel[1] = pixel[2] = 255;
+            pixel[3] = 0;
+        }
+    }
+}
+
+void ApplyAlphaCut(uint8_t* pixels, int width, int height, int threshold) {
+    const size_t count = PixelCount(width, height);
+    for (size_t i = 0; i < count; ++i) {
+        if (pixels[i * 4 + 3] <= threshold) pixels[i * 4 + 3] = 0;
+    }
+}
+
+int ConvertOneFile(const char* path, const ConversionOptions& options, ModuleHandle module,
+                   ConversionReport* report) {
+    if (report != nullptr) *report = ConversionReport();
+
+    std::string basePath;
+    const PictureKind kind = DeriveBasePath(path, &basePath);
+    const PictureFormat* inputFormat = FormatOfPictureKind(kind);
+    if (inputFormat == nullptr) return Fail(report, kFailureNotPicture, 0, kFailed);
+
+    const bool makeCopy = options.convertImage == 1;
+    const PictureFormat& outputFormat = FormatOfOutput(options.outputFormat);
+    const std::string targetPath = makeCopy ? basePath + outputFormat.extension : path;
+    const std::string backupPath = targetPath + ".org";
+    const std::string accessoryPath = basePath + "x";
+
+    PixelBlock pixels;
+    int width = 0;
+    int height = 0;
+    uint8_t corner[3] = {0, 0, 0};
+    const int readResult = inputFormat->reader(path, &pixels, &width, &height, corner);
+    if (readResult != 0) return Fail(report, kFailureUnreadable, readResult, kFailed);
+
+    if (makeCopy) {
+        switch (TestTarget(targetPath.c_str())) {
+            case TargetState::kLocked:
+                ShowLockedMessage(targetPath.c_str(), module);
+                return Fail(report, kFailureTargetLocked, 0, kFailed);
+            case TargetState::kWritable:
+                // Replacing the file without its backup would lose the only copy of it.
+                if (!PlatformCopyFile(targetPath.c_str(), backupPath.c_str())) {
+                    return Fail(report, kFailureBackup, 0, kFailed);
+                }
+                break;
+            case TargetState::kAbsent:
+                break;
+        }
+        if (options.colorKeyCorner == 1) ApplyColorKey(pixels.get(), width, height, corner);
+        if (options.alphaCutThreshold < 255) {
+            ApplyAlphaCut(pixels.get(), width, height, options.alphaCutThreshold);
+        }
+        const int writeResult =
+            outputFormat.writer(width, height, pixels.get(), targetPath.c_str());
+        if (writeResult != 0) return Fail(report, kFailureWrite, writeResult, writeResult);
+    }
+    pixels.reset();
+
+    if (options.makeAccessory == 1) {
+        if (!OpenFile(accessoryPath.c_str(), "at")) {
+            ShowLockedMessage(accessoryPath.c_str(), module);
+            return Fail(report, kFailureAccessoryLocked, 0, kFailed);
+        }
+        WriteAccessoryFile(accessoryPath.c_str(), targetPath.c_str(), width, height, options);
+    }
+
+    if (options.effectKind >= 1) {
+        WriteEffectFile(basePath.c_str(), options.effectKind, options.effectLightingOff,
+                        options.effectAntiAliasOff);
+    }
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "engine/effect_writer.h"
+
+void WriteEffectFile(const char*, int, int, int) {}

@@ -1,0 +1,106 @@
+#include "engine/name_rules.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
+}
+
+PictureKind KindOfToken(std::string_view token) {
+    if (token == "bmp") return kPictureBmp;
+    if (token == "png") return kPicturePng;
+    if (token == "jpg") return kPictureJpg;
+    if (token == "tga") return kPictureTga;
+    return kPictureNone;
+}
+
+}  // namespace
+
+void LowerCaseCopy(char* dst, const char* src) {
+    if (dst == nullptr) return;
+    size_t i = 0;
+    while (src[i] != '\0') {
+        const unsigned char byte = static_cast<unsigned char>(src[i]);
+        if (IsLeadByte(byte)) {
+            dst[i] = src[i];
+            if (src[i + 1] == '\0') {
+                ++i;
+                break;
+            }
+            dst[i + 1] = src[i + 1];
+            i += 2;
+        } else {
+            dst[i] = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 0x20) : src[i];
+            ++i;
+        }
+    }
+    dst[i] = '\0';
+}
+
+std::string LowerCasePathForNames(const char* path) {
+    std::string lowered(path);
+#ifdef _WIN32
+    LowerCaseCopy(lowered.data(), path);
+#else
+    const size_t lastSlash = lowered.rfind('/');
+    const size_t nameStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
+    for (size_t i = nameStart; i < lowered.size(); ++i) {
+        if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] + 0x20);
+    }
+#endif
+    return lowered;
+}
+
+PictureKind DeriveBasePath(const char* path, std::string* basePath) {
+    const std::string lowered = LowerCasePathForNames(path);
+    std::string_view rest(lowered);
+    std::string base;
+    bool firstToken = true;
+    while (true) {
+        const size_t start = rest.find_first_not_of('.');
+        if (start == std::string_view::npos) return kPictureNone;
+        rest.remove_prefix(start);
+        const size_t end = rest.find('.');
+        const std::string_view token = rest.substr(0, end);
+        rest.remove_prefix(token.size());
+        if (!firstToken) {
+            base += '.';
+            const PictureKind kind = KindOfToken(token);
+            if (kind != kPictureNone) {
+                if (basePath != nullptr) *basePath = std::move(base);
+                return kind;
+            }
+        }
+        base.append(token);
+        firstToken = false;
+    }
+}
+
+bool IsConvertibleName(const char* path) {
+    return DeriveBasePath(path, nullptr) != kPictureNone;
+}
+
+const char* TextureNameOfCp932Path(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (IsLeadByte(static_cast<unsigned char>(*p))) {
+            if (p[1] == '\0') break;
+            ++p;
+        } else if (*p == '\\') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
+const char* TextureNameOf(const char* path) {
+#ifdef _WIN32
+    return TextureNameOfCp932Path(path);
+#else
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+#endif
+}

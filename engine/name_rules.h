@@ -1,0 +1,43 @@
+// Name rules shared by the batch, the per-file conversion and the accessory writer: the
+// lower-case copy, the picture token, the base path and the texture name.
+#pragma once
+
+#include <string>
+
+// Kind of picture, chosen by the first token after a dot that names a format. The codes match
+// OutputImageFormat's.
+enum PictureKind : int {
+    kPictureNone = 0,
+    kPictureBmp = 1,
+    kPicturePng = 2,
+    kPictureJpg = 3,
+    kPictureTga = 4,
+};
+
+// Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
+// lowered. Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character, which is copied
+// unchanged with its second byte. A null `dst` does nothing.
+void LowerCaseCopy(char* dst, const char* src);
+
+// The lower-case form of a path from which every derived name is taken. On Windows this is
+// LowerCaseCopy of the whole path. On POSIX, where names are case-sensitive and UTF-8, only the
+// ASCII capitals of the last path component are lowered.
+std::string LowerCasePathForNames(const char* path);
+
+// Cuts the lower-case path into "."-separated tokens (a run of dots is one separator) and finds
+// the first token after the first that is "bmp", "png", "jpg" or "tga". Returns its kind and,
+// when `basePath` is given, the tokens before it each followed by one "."; kPictureNone when no
+// token names a format.
+PictureKind DeriveBasePath(const char* path, std::string* basePath);
+
+// True when the path's name marks it as a picture the tool converts.
+bool IsConvertibleName(const char* path);
+
+// The last component of a code page 932 path: everything after the last "\" met as a single
+// byte, stepping over double-byte characters with the lead-byte rule of LowerCaseCopy, so a
+// second byte 0x5C does not separate. Returns a pointer into `path`.
+const char* TextureNameOfCp932Path(const char* path);
+
+// The texture name of a picture path on this platform: the code page 932 rule on Windows,
+// everything after the last "/" on POSIX. Returns a pointer into `path`.
+const char* TextureNameOf(const char* path);

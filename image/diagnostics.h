@@ -1,0 +1,16 @@
+// The picture modules' diagnostic lines on standard output. Some of the fixed messages end
+// without a line feed; the stream remembers that, so a front end can finish the line before it
+// prints its own.
+#pragma once
+
+#if defined(__GNUC__)
+#define VELLUMAR_PRINTF(a, b) __attribute__((format(printf, a, b)))
+#else
+#define VELLUMAR_PRINTF(a, b)
+#endif
+
+// printf to standard output, remembering whether the text ended inside a line.
+void PrintDiagnostic(const char* format, ...) VELLUMAR_PRINTF(1, 2);
+
+// Ends a diagnostic line left open by PrintDiagnostic; does nothing otherwise.
+void FinishDiagnosticLine();

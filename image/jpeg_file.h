@@ -1,0 +1,9 @@
+// Jpeg pictures: reader and writer of the shared picture contract.
+#pragma once
+
+#include <cstdint>
+
+#include "image/rgba_image.h"
+
+int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);

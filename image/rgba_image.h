@@ -1,0 +1,49 @@
+// The one in-memory picture layout shared by every reader, writer and the conversion engine:
+// width x height pixels of four bytes (red, green, blue, alpha), rows top to bottom, no gap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Result codes shared by every reader and writer.
+enum ImageResult : int {
+    kImageOk = 0,
+    kImageCannotOpen = -1,      // cannot open (read) or create (write); reader without block output
+    kImageBadData = -2,         // wrong format, short or broken data, failed write, library error
+    kImageNoMemory = -3,        // a block could not be obtained
+    kImageNotSupported = -4,    // TGA and BMP readers: a variant of the format not supported
+};
+
+// An owned block of bytes. Allocation goes through AllocateBlock, which reports failure
+// instead of throwing, so readers can turn it into kImageNoMemory.
+using PixelBlock = std::unique_ptr<uint8_t[]>;
+
+// Obtains `bytes` bytes, or an empty block when the memory cannot be had.
+PixelBlock AllocateBlock(size_t bytes);
+
+// width * height * bytesPerPixel, or false when a side is negative or the product does not fit
+// in size_t.
+bool CheckedImageBytes(int64_t width, int64_t height, int64_t bytesPerPixel, size_t* bytes);
+
+// Fills the three-byte corner colour (blue, green, red of the top-left pixel, in that order)
+// from the first pixel of an RGBA block; does nothing when `corner` is null.
+void StoreCornerColor(const uint8_t* rgbaBlock, uint8_t* corner);
+
+// Reverses the order of the rows of a block of four-byte pixels.
+void FlipRows(uint8_t* block, int width, int height);
+
+// Exchanges byte 0 and byte 2 of every four-byte pixel.
+void SwapRedBlue(uint8_t* block, int width, int height);
+
+// Widens width * height packed three-byte pixels (blue, green, red) at the start of the block,
+// which has room for four bytes a pixel, into red, green, blue, 255, in place.
+void ExpandBgrToRgba(uint8_t* block, int width, int height);
+
+// Reader and writer signatures every picture module follows. A reader hands back a new block
+// in `pixels` on success (required output) and fills width, height and corner (three bytes:
+// blue, green, red of pixel 0) when those outputs are given. A writer borrows the block and
+// may rearrange it in place.
+using PictureReader = int (*)(const char* path, PixelBlock* pixels, int* width, int* height,
+                              uint8_t* corner);
+using PictureWriter = int (*)(int width, int height, uint8_t* pixels, const char* path);

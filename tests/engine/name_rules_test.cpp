@@ -1,0 +1,3 @@
+#include "engine/name_rules.h"
+
+#include <gtest/gtest.h>

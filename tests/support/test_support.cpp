@@ -1,0 +1,91 @@
+#include "tests/support/test_support.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vellumar-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::File(const std::string& name) const { return (path_ / name).string(); }
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+void AppendLe16(Bytes* bytes, uint32_t value) {
+    bytes->push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes->push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void AppendLe32(Bytes* bytes, uint32_t value) {
+    AppendLe16(bytes, value & 0xFFFF);
+    AppendLe16(bytes, value >> 16);
+}
+
+Bytes PatternRgba(int width, int height, bool varyAlpha) {
+    Bytes pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<uint8_t>(x * 7 + y * 3 + 1));
+            pixels.push_back(static_cast<uint8_t>(x * 5 + y * 11 + 2));
+            pixels.push_back(static_cast<uint8_t>(x * 13 + y * 17 + 3));
+            pixels.push_back(varyAlpha ? static_cast<uint8_t>(255 - ((x + y * width) % 256)) : 255);
+        }
+    }
+    return pixels;
+}
+
+std::string CorpusDir() {
+    const char* fromEnvironment = std::getenv("VELLUMAR_CORPUS_DIR");
+    std::string dir = fromEnvironment != nullptr ? fromEnvironment : VELLUMAR_CORPUS_DIR;
+    return FileExists(dir + "/expected.tsv") ? dir : std::string();
+}
+
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}

@@ -1,0 +1,49 @@
+// Helpers shared by the tests: a temporary folder, file bytes, small pictures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The path of `name` inside the folder, as a string.
+    std::string File(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
+bool FileExists(const std::string& path);
+
+// Little-endian helpers for building headers byte by byte.
+void AppendLe16(Bytes* bytes, uint32_t value);
+void AppendLe32(Bytes* bytes, uint32_t value);
+
+// An RGBA picture with a fixed, varied pattern (every pixel different where the size allows).
+Bytes PatternRgba(int width, int height, bool varyAlpha);
+
+// The folder of the public picture corpora, or empty when it is not there.
+std::string CorpusDir();
+
+// Runs a shell command, capturing standard output and standard error together.
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;
+};
+CommandResult RunCommand(const std::string& command);
+
+// Quotes a string for a POSIX shell.
+std::string ShellQuote(const std::string& text);
