@@ -1,0 +1,288 @@
+#include "image/tga_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+Bytes TgaHeaderBytes(uint8_t imageType, uint16_t width, uint16_t height, uint8_t depth,
+                     uint8_t descriptor) {
+    Bytes bytes = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    AppendLe16(&bytes, width);
+    AppendLe16(&bytes, height);
+    bytes.push_back(depth);
+    bytes.push_back(descriptor);
+    return bytes;
+}
+
+Bytes Concat(Bytes head, const Bytes& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+struct Loaded {
+    int result = 0;
+    Bytes pixels;
+    int width = 0;
+    int height = 0;
+    uint8_t corner[3] = {};
+    std::string output;
+};
+
+Loaded LoadFile(const std::string& path) {
+    Loaded loaded;
+    PixelBlock block;
+    testing::internal::CaptureStdout();
+    loaded.result = LoadTga(path.c_str(), &block, &loaded.width, &loaded.height, loaded.corner);
+    loaded.output = testing::internal::GetCapturedStdout();
+    if (loaded.result == 0) {
+        loaded.pixels.assign(block.get(), block.get() + static_cast<size_t>(loaded.width) *
+                                                            loaded.height * 4);
+    } else {
+        EXPECT_EQ(block, nullptr);
+    }
+    return loaded;
+}
+
+Loaded LoadBytes(const TempDir& dir, const Bytes& file) {
+    const std::string path = dir.File("picture.tga");
+    WriteFileBytes(path, file);
+    return LoadFile(path);
+}
+
+// The 2 x 2 24-bit picture whose pixel bytes are blue, green, red 1,2,3 4,5,6 7,8,9 10,11,12.
+const Bytes kTwoByTwoBgr = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+}  // namespace
+
+TEST(LoadTga, BottomOriginFileSwapsRowsAndChannelsAndAddsOpaqueAlpha) {
+    TempDir dir;
+    const Loaded loaded = LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 2, 24, 0), kTwoByTwoBgr));
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.width, 2);
+    EXPECT_EQ(loaded.height, 2);
+    EXPECT_EQ(loaded.pixels, (Bytes{9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}));
+    EXPECT_EQ(Bytes(loaded.corner, loaded.corner + 3), (Bytes{7, 8, 9}));
+    EXPECT_EQ(loaded.output, "");
+}
+
+TEST(LoadTga, TopOriginFileKeepsFileRowOrder) {
+    TempDir dir;
+    const Loaded loaded = LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 2, 24, 0x20), kTwoByTwoBgr));
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.pixels, (Bytes{3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}));
+    EXPECT_EQ(Bytes(loaded.corner, loaded.corner + 3), (Bytes{1, 2, 3}));
+}
+
+TEST(LoadTga, ThirtyTwoBitKeepsFourthByteAsAlphaWhateverTheAttributeBits) {
+    TempDir dir;
+    const Bytes pixels = {1, 2, 3, 0, 4, 5, 6, 77};
+    for (uint8_t descriptor : {0x20, 0x28}) {
+        const Loaded loaded = LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 1, 32, descriptor), pixels));
+        ASSERT_EQ(loaded.result, 0);
+        EXPECT_EQ(loaded.pixels, (Bytes{3, 2, 1, 0, 6, 5, 4, 77})) << int(descriptor);
+    }
+}
+
+TEST(LoadTga, RunLengthPacketsThatCrossRowsDecodeLikeUncompressedPixels) {
+    TempDir dir;
+    // 3 x 2, 24 bits: a run of four equal pixels crosses the first row's end, then a raw packet
+    // of two pixels finishes the picture.
+    const Bytes runLength = {0x83, 10, 20, 30, 0x01, 1, 2, 3, 4, 5, 6};
+    const Bytes raw = {10, 20, 30, 10, 20, 30, 10, 20, 30, 10, 20, 30, 1, 2, 3, 4, 5, 6};
+    const Loaded fromRle = LoadBytes(dir, Concat(TgaHeaderBytes(10, 3, 2, 24, 0), runLength));
+    const Loaded fromRaw = LoadBytes(dir, Concat(TgaHeaderBytes(2, 3, 2, 24, 0), raw));
+    ASSERT_EQ(fromRle.result, 0);
+    ASSERT_EQ(fromRaw.result, 0);
+    EXPECT_EQ(fromRle.pixels, fromRaw.pixels);
+}
+
+TEST(LoadTga, PacketHeaderLimitsCoverOneTo128Pixels) {
+    TempDir dir;
+    // 129 x 2 pixels of 32 bits: run 0xFF (128) + run 0x80 (1), then raw 0x7F (128) + raw 0x00 (1).
+    Bytes file = TgaHeaderBytes(10, 129, 2, 32, 0x20);
+    Bytes tail = {0xFF, 1, 2, 3, 4, 0x80, 5, 6, 7, 8, 0x7F};
+    for (int i = 0; i < 128; ++i) tail.insert(tail.end(), {9, 9, 9, static_cast<uint8_t>(i)});
+    tail.insert(tail.end(), {0x00, 11, 12, 13, 14});
+    const Loaded loaded = LoadBytes(dir, Concat(file, tail));
+    ASSERT_EQ(loaded.result, 0);
+    const auto pixel = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * 129 + x) * 4;
+        return Bytes(loaded.pixels.begin() + static_cast<long>(at),
+                     loaded.pixels.begin() + static_cast<long>(at) + 4);
+    };
+    EXPECT_EQ(pixel(0, 0), (Bytes{3, 2, 1, 4}));
+    EXPECT_EQ(pixel(127, 0), (Bytes{3, 2, 1, 4}));
+    EXPECT_EQ(pixel(128, 0), (Bytes{7, 6, 5, 8}));
+    EXPECT_EQ(pixel(127, 1), (Bytes{9, 9, 9, 127}));
+    EXPECT_EQ(pixel(128, 1), (Bytes{13, 12, 11, 14}));
+}
+
+TEST(LoadTga, FinalPacketMayEndExactlyOnTheLastPixelButNotBeyond) {
+    TempDir dir;
+    const Bytes header = TgaHeaderBytes(10, 2, 2, 24, 0);
+    const Loaded exact = LoadBytes(dir, Concat(header, {0x83, 1, 2, 3, 0xAA, 0xBB}));
+    EXPECT_EQ(exact.result, 0);
+    // One pixel further, with the data present in the file, is broken.
+    const Loaded beyond = LoadBytes(dir, Concat(header, {0x84, 1, 2, 3, 0, 0, 0}));
+    EXPECT_EQ(beyond.result, -2);
+    EXPECT_EQ(beyond.output, "File [" + dir.File("picture.tga") + "] data is broken.\n");
+    const Loaded rawBeyond =
+        LoadBytes(dir, Concat(header, {0x01, 1, 2, 3, 4, 5, 6, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(rawBeyond.result, -2);
+    EXPECT_EQ(rawBeyond.output, "File [" + dir.File("picture.tga") + "] data is broken.\n");
+}
+
+TEST(LoadTga, BytesAfterTheLastPixelAreIgnored) {
+    TempDir dir;
+    Bytes file = Concat(TgaHeaderBytes(2, 2, 2, 24, 0), kTwoByTwoBgr);
+    const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I',
+                          'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    const Loaded loaded = LoadBytes(dir, Concat(file, footer));
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.pixels[0], 9);
+}
+
+struct RefusedCase {
+    const char* name;
+    Bytes file;
+    int result;
+    const char* message;  // with %s for the path, or "" for none
+};
+
+TEST(LoadTga, RefusesBadHeadersAndShortDataWithTheirResultAndMessage) {
+    const Bytes pixels = kTwoByTwoBgr;
+    const auto withByte = [](Bytes bytes, size_t at, uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    const Bytes good = TgaHeaderBytes(2, 2, 2, 24, 0);
+    const RefusedCase cases[] = {
+        {"empty file", {}, -2, ""},
+        {"17-byte header", Bytes(good.begin(), good.end() - 1), -2, ""},
+        {"image id", Concat(withByte(good, 0, 3), Concat({1, 2, 3}, pixels)), -2,
+         "File [%s] is not TGA."},
+        {"colour map type", Concat(withByte(good, 1, 1), pixels), -2, "File [%s] is not TGA."},
+        {"colour map first entry", Concat(withByte(good, 4, 1), pixels), -2,
+         "File [%s] is not TGA."},
+        {"descriptor bit 6", Concat(withByte(good, 17, 0x40), pixels), -2, "File [%s] is not TGA."},
+        {"descriptor bit 7", Concat(withByte(good, 17, 0x80), pixels), -2, "File [%s] is not TGA."},
+        {"right to left", Concat(withByte(good, 17, 0x10), pixels), -4,
+         "File [%s] is not supported."},
+        {"image type 1", Concat(withByte(good, 2, 1), pixels), -4, "File [%s] is not supported."},
+        {"image type 3", Concat(withByte(good, 2, 3), pixels), -4, "File [%s] is not supported."},
+        {"image type 9", Concat(withByte(good, 2, 9), pixels), -4, "File [%s] is not supported."},
+        {"image type 11", Concat(withByte(good, 2, 11), pixels), -4,
+         "File [%s] is not supported."},
+        {"16 bits", Concat(withByte(good, 16, 16), pixels), -4, ""},
+        {"8 bits", Concat(withByte(good, 16, 8), pixels), -4, ""},
+        {"zero width", Concat(TgaHeaderBytes(2, 0, 2, 24, 0), pixels), -2, ""},
+        {"zero height", Concat(TgaHeaderBytes(10, 2, 0, 24, 0), pixels), -2, ""},
+        {"short raw data", Concat(good, Bytes(pixels.begin(), pixels.end() - 1)), -2,
+         "File [%s] data is not enough.\n"},
+        {"run packet without its pixel", Concat(TgaHeaderBytes(10, 2, 2, 24, 0), {0x83, 1, 2}), -2,
+         "File [%s] data is not enough.\n"},
+        {"raw packet cut short",
+         Concat(TgaHeaderBytes(10, 2, 2, 24, 0), {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), -2,
+         "File [%s] data is not enough.\n"},
+        {"stream ends between packets", Concat(TgaHeaderBytes(10, 2, 2, 24, 0), {0x80, 1, 2, 3}),
+         -2, "File [%s] data is not enough.\n"},
+        {"huge header, tiny file", Concat(TgaHeaderBytes(2, 65535, 65535, 32, 0), {1, 2, 3, 4}),
+         -2, "File [%s] data is not enough.\n"},
+        {"huge run-length header, tiny file",
+         Concat(TgaHeaderBytes(10, 65535, 65535, 32, 0), {0xFF, 1, 2, 3, 4}), -2,
+         "File [%s] data is not enough.\n"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("picture.tga");
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = LoadBytes(dir, c.file);
+        EXPECT_EQ(loaded.result, c.result);
+        std::string expected = c.message;
+        const size_t at = expected.find("%s");
+        if (at != std::string::npos) expected.replace(at, 2, path);
+        EXPECT_EQ(loaded.output, expected);
+    }
+}
+
+TEST(LoadTga, MissingFileGivesMinusOneWithoutMessage) {
+    TempDir dir;
+    const Loaded loaded = LoadFile(dir.File("absent.tga"));
+    EXPECT_EQ(loaded.result, -1);
+    EXPECT_EQ(loaded.output, "");
+}
+
+TEST(SaveTga, WritesThe68ByteFileOfA3x2Image) {
+    TempDir dir;
+    Bytes image = PatternRgba(3, 2, true);
+    const Bytes original = image;
+    const std::string path = dir.File("out.tga");
+    ASSERT_EQ(SaveTga(3, 2, image.data(), path.c_str()), 0);
+
+    const Bytes file = ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 68u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 18),
+              (Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 0x20, 0}));
+    // Pixel data: the bottom row first, each pixel blue, green, red, alpha.
+    for (int i = 0; i < 6; ++i) {
+        const int x = i % 3;
+        const int y = 1 - i / 3;
+        const uint8_t* source = &original[static_cast<size_t>(y * 3 + x) * 4];
+        const uint8_t* written = &file[18 + static_cast<size_t>(i) * 4];
+        EXPECT_EQ(Bytes(written, written + 4), (Bytes{source[2], source[1], source[0], source[3]}));
+    }
+    const Bytes trailer(file.end() - 26, file.end());
+    const Bytes expectedTrailer = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                                   'I', 'S', 'I', 'O', 'N', '-', 'T', 'A', 'R', 'G', 'A', 0,   0};
+    EXPECT_EQ(trailer, expectedTrailer);
+    // The caller's block is left in file order: bottom row first, red and blue exchanged.
+    EXPECT_EQ(Bytes(image.begin(), image.end()), Bytes(file.begin() + 18, file.end() - 26));
+}
+
+TEST(SaveTga, LoadingASavedFileGivesBackTheImageWithItsAlpha) {
+    TempDir dir;
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{300, 7}}) {
+        Bytes image = PatternRgba(width, height, true);
+        const Bytes original = image;
+        const std::string path = dir.File("round.tga");
+        ASSERT_EQ(SaveTga(width, height, image.data(), path.c_str()), 0);
+        const Loaded loaded = LoadFile(path);
+        ASSERT_EQ(loaded.result, 0);
+        EXPECT_EQ(loaded.width, width);
+        EXPECT_EQ(loaded.height, height);
+        EXPECT_EQ(loaded.pixels, original);
+    }
+}
+
+TEST(SaveTga, RefusesSizesTheFormatCannotHoldBeforeCreatingTheFile) {
+    TempDir dir;
+    uint8_t pixel[4] = {1, 2, 3, 4};
+    const std::string path = dir.File("big.tga");
+    EXPECT_EQ(SaveTga(65536, 1, pixel, path.c_str()), -2);
+    EXPECT_EQ(SaveTga(1, 65536, pixel, path.c_str()), -2);
+    EXPECT_EQ(SaveTga(0, 1, pixel, path.c_str()), -2);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(SaveTga(1, 1, pixel, dir.File("missing/folder.tga").c_str()), -1);
+}
+
+TEST(SaveTga, AnIndependentDecoderReadsTheWrittenFileIdentically) {
+    TempDir dir;
+    Bytes image = PatternRgba(37, 11, true);
+    const Bytes original = image;
+    const std::string path = dir.File("oracle.tga");
+    ASSERT_EQ(SaveTga(37, 11, image.data(), path.c_str()), 0);
+    const std::string raw = dir.File("oracle.rgba");
+    const CommandResult decoded = RunCommand(std::string(VELLUMAR_SOURCE_DIR) +
+                                             "/tests/oracles/decode_rgba.py " + ShellQuote(path) +
+                                             " " + ShellQuote(raw));
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.output;
+    EXPECT_EQ(decoded.output, "37 11\n");
+    EXPECT_EQ(ReadFileBytes(raw), original);
+}
