@@ -1,3 +1,124 @@
 #include "engine/name_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Lowered(const std::string& source) {
+    std::string copy(source.size() + 1, '\x7F');
+    LowerCaseCopy(copy.data(), source.c_str());
+    EXPECT_EQ(copy[source.size()], '\0') << "terminator written";
+    copy.resize(std::char_traits<char>::length(copy.c_str()));
+    return copy;
+}
+
+}  // namespace
+
+TEST(LowerCaseCopy, LowersSingleByteCapitalsAndLeavesDoubleByteCharactersAlone) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ascii", "C:\\Art\\Logo.PNG", "c:\\art\\logo.png"},
+        {"second byte in A-Z stays", "\x83\x41.PNG", "\x83\x41.png"},
+        {"0x80 and 0xA0 lead too", "\x80Z\xA0Q.TGA", "\x80Z\xA0Q.tga"},
+        {"0xFD to 0xFF lead too", "\xFD\x41\xFF\x5A", "\xFD\x41\xFF\x5A"},
+        {"half-width katakana is single", "\xB1\x41", "\xB1\x61"},
+        {"lead byte before terminator", "AB\x95", "ab\x95"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lowered(c.source), c.expected);
+    }
+    LowerCaseCopy(nullptr, "ABC");  // a null destination does nothing
+}
+
+TEST(IsConvertibleName, AcceptsOnlyAPictureTokenAfterADot) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"C:\\Art\\Logo.PNG", true},
+        {"C:\\Art\\logo.tga", true},
+        {"C:\\Data2.5\\pic.bmp", true},
+        {"C:\\Art\\logo.png.txt", true},
+        {"photo.JPG", true},
+        {"C:\\Art\\logo.jpeg", false},
+        {"C:\\Art\\logo.gif", false},
+        {"C:\\Art\\README", false},
+        {"C:\\Models\\stage.x", false},
+        {"C:\\Models\\girl.pmd", false},
+        {"C:\\Models\\hair.spa", false},
+        {"png", false},      // the first token is never tested
+        {"...png", false},   // nor is a first token behind leading dots
+        {"a..png", true},    // a run of dots is one separator
+        {"a.pngx", false},
+        {"", false},
+        {".", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsConvertibleName(c.path), c.accepted) << c.path;
+    }
+}
+
+TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
+    struct Case {
+        const char* path;
+        PictureKind kind;
+        const char* basePath;
+    };
+    const Case cases[] = {
+        {"sign.PNG", kPicturePng, "sign."},
+        {"a..png", kPicturePng, "a."},
+        {"logo.final.png", kPicturePng, "logo.final."},
+        {"logo.png.txt", kPicturePng, "logo."},
+        {"x.bmp.tga", kPictureBmp, "x."},
+        {"Photo.JPG", kPictureJpg, "photo."},
+        {"shot.Tga", kPictureTga, "shot."},
+        {"/tmp/Set1.2/Logo.Final.png", kPicturePng, "/tmp/Set1.2/logo.final."},
+        {"/tmp/Data2.5/pic.bmp", kPictureBmp, "/tmp/Data2.5/pic."},
+        {"noextension", kPictureNone, ""},
+    };
+    for (const Case& c : cases) {
+        std::string base = "unchanged";
+        EXPECT_EQ(DeriveBasePath(c.path, &base), c.kind) << c.path;
+        if (c.kind != kPictureNone) EXPECT_EQ(base, c.basePath) << c.path;
+    }
+}
+
+TEST(LowerCasePathForNames, OnPosixLowersOnlyAsciiCapitalsOfTheLastComponent) {
+    EXPECT_EQ(LowerCasePathForNames("/Work/Art/Sign.PNG"), "/Work/Art/sign.png");
+    // UTF-8 bytes are never touched: "É" is C3 89.
+    EXPECT_EQ(LowerCasePathForNames("/A/\xC3\x89T\xC3\x89.PNG"), "/A/\xC3\x89t\xC3\x89.png");
+    EXPECT_EQ(LowerCasePathForNames("NoSlash.TGA"), "noslash.tga");
+}
+
+TEST(TextureNameOfCp932Path, SplitsAtSingleByteBackslashesOnly) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"d:\\art\\sign.tga", "sign.tga"},
+        {"D:\\Art\\Sign.PNG", "Sign.PNG"},
+        {"sign.tga", "sign.tga"},
+        // 表 is 95 5C: its second byte is not a separator.
+        {"\x95\x5C.tga", "\x95\x5C.tga"},
+        {"d:\\\x95\x5C\\\x95\x5C\x8E\xA6.tga", "\x95\x5C\x8E\xA6.tga"},
+        {"d:\\art\\", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(TextureNameOfCp932Path(c.path), c.name) << c.path;
+    }
+}
+
+TEST(TextureNameOf, OnPosixIsEverythingAfterTheLastSlash) {
+    EXPECT_STREQ(TextureNameOf("/work/art/Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(TextureNameOf("Sign.PNG"), "Sign.PNG");
+}

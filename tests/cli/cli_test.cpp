@@ -1,0 +1,149 @@
+// The command-line front end: its options, and whole runs of the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "image/tga_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> arguments, CliRequest* request, std::string* error) {
+    arguments.insert(arguments.begin(), "vellumar");
+    return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), request, error);
+}
+
+CommandResult RunVellumar(const std::string& arguments, const std::string& folder = ".") {
+    return RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(VELLUMAR_CLI_PATH) + " " +
+                      arguments);
+}
+
+void WriteTga(const std::string& path, int width, int height) {
+    Bytes pixels = PatternRgba(width, height, true);
+    ASSERT_EQ(SaveTga(width, height, pixels.data(), path.c_str()), 0);
+}
+
+}  // namespace
+
+TEST(ParseCommandLine, WithoutOptionsGivesThePanelsInitialState) {
+    CliRequest request;
+    std::string error;
+    ASSERT_TRUE(Parse({"a.png", "b.tga"}, &request, &error));
+    const ConversionOptions& o = request.options;
+    EXPECT_EQ(o.convertImage, 0);
+    EXPECT_EQ(o.outputFormat, 4);
+    EXPECT_EQ(o.colorKeyCorner, 0);
+    EXPECT_EQ(o.alphaCutThreshold, 255);
+    EXPECT_EQ(o.makeAccessory, 1);
+    EXPECT_EQ(o.textureOrigin, 5);
+    EXPECT_EQ(o.mmdVersion, 7);
+    EXPECT_EQ(o.lightingOff, 0);
+    EXPECT_EQ(o.selfShadowLevel, 1);
+    EXPECT_EQ(o.castShadowAlpha, 1.0f);
+    EXPECT_EQ(o.effectKind, 0);
+    EXPECT_EQ(o.effectLightingOff, 0);
+    EXPECT_EQ(o.effectAntiAliasOff, 0);
+    EXPECT_EQ(request.pictures, (std::vector<std::string>{"a.png", "b.tga"}));
+}
+
+TEST(ParseCommandLine, EveryOptionReachesItsField) {
+    CliRequest request;
+    std::string error;
+    ASSERT_TRUE(Parse({"--convert=jpg", "--color-key", "--clear-semi", "--no-accessory",
+                       "--origin=bottom-left", "--mmd=5", "--lighting-off", "--self-shadow=slight",
+                       "--no-cast-shadow", "--effect=billboard", "--fx-lighting-off",
+                       "--fx-antialias-off", "--", "--odd-name.png"},
+                      &request, &error))
+        << error;
+    const ConversionOptions& o = request.options;
+    EXPECT_EQ(o.convertImage, 1);
+    EXPECT_EQ(o.outputFormat, 3);
+    EXPECT_EQ(o.colorKeyCorner, 1);
+    EXPECT_EQ(o.alphaCutThreshold, 254);
+    EXPECT_EQ(o.makeAccessory, 0);
+    EXPECT_EQ(o.textureOrigin, 9);
+    EXPECT_EQ(o.mmdVersion, 5);
+    EXPECT_EQ(o.lightingOff, 1);
+    EXPECT_EQ(o.selfShadowLevel, 2);
+    EXPECT_EQ(o.castShadowAlpha, 0.98f);
+    EXPECT_EQ(o.effectKind, 2);
+    EXPECT_EQ(o.effectLightingOff, 1);
+    EXPECT_EQ(o.effectAntiAliasOff, 1);
+    EXPECT_EQ(request.pictures, std::vector<std::string>{"--odd-name.png"});
+}
+
+TEST(ParseCommandLine, OriginsByNameFollowTheKeypadCodes) {
+    const std::pair<const char*, int> origins[] = {
+        {"top-right", 1}, {"top", 2},          {"top-left", 3},   {"right", 4},      {"center", 5},
+        {"left", 6},      {"bottom-right", 7}, {"bottom", 8},     {"bottom-left", 9}, {"1", 1},
+        {"9", 9}};
+    for (const auto& [name, code] : origins) {
+        CliRequest request;
+        std::string error;
+        const std::string option = std::string("--origin=") + name;
+        ASSERT_TRUE(Parse({option.c_str(), "p.png"}, &request, &error)) << name;
+        EXPECT_EQ(request.options.textureOrigin, code) << name;
+    }
+}
+
+TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--convert=gif", "a.png"}, {"--convert=", "a.png"},   {"--convert", "a.png"},
+        {"--origin=0", "a.png"},    {"--origin=10", "a.png"},  {"--mmd=6", "a.png"},
+        {"--self-shadow=dark", "a.png"}, {"--effect=3", "a.png"}, {"--colour-key", "a.png"},
+        {"--color-key=1", "a.png"}, {}, {"--color-key"}};
+    for (const auto& arguments : bad) {
+        CliRequest request;
+        std::string error;
+        EXPECT_FALSE(Parse(arguments, &request, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(VellumarProgram, ConvertsEveryPictureOfAFolderThroughTheShellsWildcard) {
+    TempDir dir;
+    WriteTga(dir.File("a.tga"), 3, 2);
+    WriteTga(dir.File("b.tga"), 2, 3);
+    WriteTga(dir.File("c.tga"), 1, 1);
+    const CommandResult run = RunVellumar("--convert=tga --effect=normal *.tga", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "converted: a.tga\nconverted: b.tga\nconverted: c.tga\n"
+              "処理が完了しました。成功：3 / 3\n");
+    for (const char* name : {"a.tga.org", "a.x", "a.fx", "b.x", "c.tga.org"}) {
+        EXPECT_TRUE(FileExists(dir.File(name))) << name;
+    }
+}
+
+TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
+    TempDir dir;
+    WriteTga(dir.File("good.tga"), 2, 2);
+    WriteFileBytes(dir.File("notes.txt"), {'h', 'i'});
+    WriteFileBytes(dir.File("bad.tga"), Bytes(18, 0));
+    const CommandResult run = RunVellumar("good.tga notes.txt bad.tga missing.tga", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "converted: good.tga\n"
+              "skipped: notes.txt (not a BMP, JPG, PNG or TGA picture name)\n"
+              "File [bad.tga] is not supported.\n"
+              "failed: bad.tga (the picture cannot be read: a variant of the format that is not "
+              "supported)\n"
+              "failed: missing.tga (the picture cannot be read: the file cannot be opened or "
+              "created)\n"
+              "処理が完了しました。成功：1 / 4\n");
+}
+
+TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {
+    const CommandResult badValue = RunVellumar("--convert=gif a.png");
+    EXPECT_EQ(badValue.exitCode, 2);
+    EXPECT_NE(badValue.output.find("bad value for --convert: 'gif'"), std::string::npos)
+        << badValue.output;
+    const CommandResult nothing = RunVellumar("");
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_NE(nothing.output.find("no picture named"), std::string::npos);
+    const CommandResult help = RunVellumar("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage: vellumar [OPTIONS] PICTURE..."), std::string::npos);
+}

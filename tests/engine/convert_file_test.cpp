@@ -1,0 +1,265 @@
+// The per-file conversion and the drop batch, end to end in temporary folders.
+#include "engine/convert_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/drop_batch.h"
+#include "image/tga_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Writes an RGBA picture as a TGA file through the module's own writer.
+void WriteTga(const std::string& path, int width, int height, Bytes pixels) {
+    ASSERT_EQ(SaveTga(width, height, pixels.data(), path.c_str()), 0);
+}
+
+Bytes LoadTgaPixels(const std::string& path) {
+    PixelBlock block;
+    int width = 0;
+    int height = 0;
+    testing::internal::CaptureStdout();
+    const int result = LoadTga(path.c_str(), &block, &width, &height, nullptr);
+    testing::internal::GetCapturedStdout();
+    if (result != 0) return {};
+    return Bytes(block.get(), block.get() + static_cast<size_t>(width) * height * 4);
+}
+
+ConversionOptions CopyAsTga() {
+    ConversionOptions options;
+    options.convertImage = 1;
+    options.outputFormat = kFormatTga;
+    return options;
+}
+
+struct Converted {
+    int result;
+    ConversionReport report;
+    std::string messages;  // what the user was shown
+};
+
+Converted Convert(const std::string& path, const ConversionOptions& options) {
+    Converted converted;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    converted.result = ConvertOneFile(path.c_str(), options, nullptr, &converted.report);
+    testing::internal::GetCapturedStdout();
+    converted.messages = testing::internal::GetCapturedStderr();
+    return converted;
+}
+
+std::string LockedMessage(const std::string& path) {
+    return "[Vellumar バージョン3.10] " + path +
+           "は\nロックされ上書きできません。\nMMDで使用中ではありませんか？\n";
+}
+
+}  // namespace
+
+TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
+    TempDir dir;
+    const std::string picture = dir.File("sign.tga");
+    WriteTga(picture, 4, 3, PatternRgba(4, 3, true));
+    const Bytes originalFile = ReadFileBytes(picture);
+
+    ConversionOptions options = CopyAsTga();
+    options.colorKeyCorner = 1;
+    const Converted first = Convert(picture, options);
+    ASSERT_EQ(first.result, 0);
+    EXPECT_EQ(first.messages, "");
+    EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
+    const Bytes firstCopy = ReadFileBytes(picture);
+    EXPECT_NE(firstCopy, originalFile);  // the corner colour became transparent white
+    EXPECT_TRUE(FileExists(dir.File("sign.x")));
+    EXPECT_FALSE(FileExists(dir.File("sign.fx")));
+
+    // A second drop backs up the first copy: the picture as it was before is gone.
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_EQ(ReadFileBytes(picture + ".org"), firstCopy);
+}
+
+TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("Set1.2"));
+    const std::string picture = dir.File("Set1.2/Logo.Final.TGA");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, false));
+    ConversionOptions options = CopyAsTga();
+    options.effectKind = kEffectBillboard;
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.tga")));
+    EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.x")));
+    EXPECT_FALSE(FileExists(dir.File("Set1.2/logo.final.tga.org")));  // nothing was replaced
+}
+
+TEST(ConvertOneFile, ANameWithTextAfterThePictureTokenIsReadAsThatFormat) {
+    TempDir dir;
+    const std::string picture = dir.File("logo.tga.txt");
+    WriteTga(picture, 2, 1, PatternRgba(2, 1, true));
+    ConversionOptions options = CopyAsTga();
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_EQ(LoadTgaPixels(dir.File("logo.tga")), PatternRgba(2, 1, true));
+    EXPECT_TRUE(FileExists(dir.File("logo.x")));
+}
+
+TEST(ConvertOneFile, WithoutACopyThePictureIsNotTouchedAndOnlyTheAccessoryIsWritten) {
+    TempDir dir;
+    const std::string picture = dir.File("Sign.TGA");
+    WriteTga(picture, 3, 3, PatternRgba(3, 3, true));
+    const Bytes before = ReadFileBytes(picture);
+    ConversionOptions options;  // the panel's initial state
+    options.colorKeyCorner = 1;  // ignored without a copy
+    options.alphaCutThreshold = 254;
+    const Converted converted = Convert(picture, options);
+    ASSERT_EQ(converted.result, 0);
+    EXPECT_EQ(ReadFileBytes(picture), before);
+    EXPECT_FALSE(FileExists(picture + ".org"));
+    EXPECT_FALSE(FileExists(dir.File("sign.tga")));
+    EXPECT_TRUE(FileExists(dir.File("sign.x")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(ConvertOneFile, WithEveryOutputOffThePictureIsStillRead) {
+    TempDir dir;
+    ConversionOptions nothing;
+    nothing.makeAccessory = 0;
+    const std::string good = dir.File("good.tga");
+    WriteTga(good, 1, 1, PatternRgba(1, 1, false));
+    const std::string bad = dir.File("bad.tga");
+    WriteFileBytes(bad, {1, 2, 3});
+
+    EXPECT_EQ(Convert(good, nothing).result, 0);
+    const Converted refused = Convert(bad, nothing);
+    EXPECT_EQ(refused.result, -1);
+    EXPECT_EQ(refused.report.failure, kFailureUnreadable);
+    EXPECT_EQ(refused.report.detail, -2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(ConvertOneFile, FailsWithoutWritingForNoPictureTokenOrAnUnreadablePicture) {
+    TempDir dir;
+    const Converted noToken = Convert(dir.File("README"), CopyAsTga());
+    EXPECT_EQ(noToken.result, -1);
+    EXPECT_EQ(noToken.report.failure, kFailureNotPicture);
+    const Converted missing = Convert(dir.File("missing.tga"), CopyAsTga());
+    EXPECT_EQ(missing.result, -1);
+    EXPECT_EQ(missing.report.detail, -1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
+    TempDir dir;
+    const std::string picture = dir.File("pic.tga");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+    // A folder in the target's place can be opened for reading but not for appending, as a file
+    // held by another program.
+    std::filesystem::create_directory(dir.File("pic.bmp"));
+    ConversionOptions options = CopyAsTga();
+    options.outputFormat = kFormatBmp;
+    options.effectKind = kEffectNormal;
+    const Converted converted = Convert(picture, options);
+    EXPECT_EQ(converted.result, -1);
+    EXPECT_EQ(converted.report.failure, kFailureTargetLocked);
+    EXPECT_EQ(converted.messages, LockedMessage(dir.File("pic.bmp")));
+    EXPECT_FALSE(FileExists(dir.File("pic.bmp.org")));
+    EXPECT_FALSE(FileExists(dir.File("pic.x")));
+    EXPECT_FALSE(FileExists(dir.File("pic.fx")));
+}
+
+TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
+    TempDir dir;
+    const std::string picture = dir.File("pic.tga");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+    const Bytes before = ReadFileBytes(picture);
+    std::filesystem::create_directory(dir.File("pic.tga.org"));  // the copy cannot land there
+    const Converted converted = Convert(picture, CopyAsTga());
+    EXPECT_EQ(converted.result, -1);
+    EXPECT_EQ(converted.report.failure, kFailureBackup);
+    EXPECT_EQ(ReadFileBytes(picture), before);
+    EXPECT_FALSE(FileExists(dir.File("pic.x")));
+}
+
+TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
+    TempDir dir;
+    const std::string picture = dir.File("pic.tga");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+    std::filesystem::create_directory(dir.File("pic.x"));
+    ConversionOptions options = CopyAsTga();
+    options.alphaCutThreshold = 254;
+    const Converted converted = Convert(picture, options);
+    EXPECT_EQ(converted.result, -1);
+    EXPECT_EQ(converted.report.failure, kFailureAccessoryLocked);
+    EXPECT_EQ(converted.messages, LockedMessage(dir.File("pic.x")));
+    EXPECT_TRUE(FileExists(dir.File("pic.tga.org")));
+    EXPECT_NE(ReadFileBytes(picture), ReadFileBytes(dir.File("pic.tga.org")));
+}
+
+TEST(TransparencyPasses, AlphaCutAt254ClearsEverySemiTransparentPixelAndKeepsColour) {
+    TempDir dir;
+    const std::string picture = dir.File("alpha.tga");
+    const Bytes pixels = {10, 20, 30, 255, 40, 50, 60, 254, 70, 80, 90, 1, 1, 2, 3, 0};
+    WriteTga(picture, 4, 1, pixels);
+    ConversionOptions options = CopyAsTga();
+    options.alphaCutThreshold = 254;
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_EQ(LoadTgaPixels(picture),
+              (Bytes{10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}));
+}
+
+TEST(TransparencyPasses, ColorKeyTurnsEveryPixelOfTheCornerColourTransparentWhite) {
+    TempDir dir;
+    const std::string picture = dir.File("key.tga");
+    // The corner has alpha 0 and is keyed all the same; alpha is not compared.
+    const Bytes pixels = {200, 100, 50, 0,  200, 100, 50, 255, 200, 100, 51, 255,
+                          9,   9,   9,  9,  200, 100, 50, 128, 1,   1,   1,  1};
+    WriteTga(picture, 3, 2, pixels);
+    ConversionOptions options = CopyAsTga();
+    options.colorKeyCorner = 1;
+    options.alphaCutThreshold = 254;
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_EQ(LoadTgaPixels(picture),
+              (Bytes{255, 255, 255, 0, 255, 255, 255, 0, 200, 100, 51, 255,
+                     9,   9,   9,   0, 255, 255, 255, 0, 1,   1,   1,  0}));
+
+    const std::string plain = dir.File("plain.tga");
+    WriteTga(plain, 5, 4, Bytes(5 * 4 * 4, 77));
+    ConversionOptions keyOnly = CopyAsTga();
+    keyOnly.colorKeyCorner = 1;
+    ASSERT_EQ(Convert(plain, keyOnly).result, 0);
+    Bytes white(5 * 4 * 4, 255);
+    for (size_t i = 3; i < white.size(); i += 4) white[i] = 0;
+    EXPECT_EQ(LoadTgaPixels(plain), white);
+}
+
+TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
+    TempDir dir;
+    const std::string one = dir.File("one.tga");
+    const std::string two = dir.File("two.tga");
+    WriteTga(one, 1, 1, PatternRgba(1, 1, false));
+    WriteTga(two, 1, 1, PatternRgba(1, 1, false));
+    const std::string stage = dir.File("stage.x");
+    WriteFileBytes(stage, {'x'});
+    const std::string broken = dir.File("broken.tga");
+    WriteFileBytes(broken, {0});
+
+    std::vector<std::string> seen;
+    const auto listen = [&](const char* path, bool accepted, int result, const ConversionReport&) {
+        seen.push_back(std::string(accepted ? "" : "skip ") + path + " " + std::to_string(result));
+    };
+    const ConversionOptions options;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), two.c_str()}, options, nullptr), 2);
+    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), broken.c_str()}, options, nullptr,
+                                  listen),
+              1);
+    EXPECT_EQ(ConvertDroppedFiles({}, options, nullptr), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seen, (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
+    EXPECT_EQ(ReadFileBytes(stage), Bytes{'x'});
+}
