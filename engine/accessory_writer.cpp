@@ -25,18 +25,18 @@ struct Anchor {
     double top;
     double bottom;
 };
-constexpr double s = kUnitsPerPixel;
-constexpr double h = kHalfUnitsPerPixel;
+constexpr double kS = kUnitsPerPixel;
+constexpr double kH = kHalfUnitsPerPixel;
 constexpr Anchor kAnchors[9] = {
-    {-s, 0, 0, -s},   // 1 top right
-    {-h, h, 0, -s},   // 2 top centre
-    {0, s, 0, -s},    // 3 top left
-    {-s, 0, h, -h},   // 4 right middle
-    {-h, h, h, -h},   // 5 centre
-    {0, s, h, -h},    // 6 left middle
-    {-s, 0, s, 0},    // 7 bottom right
-    {-h, h, s, 0},    // 8 bottom centre
-    {0, s, s, 0},     // 9 bottom left
+    {-kS, 0, 0, -kS},    // 1 top right
+    {-kH, kH, 0, -kS},   // 2 top centre
+    {0, kS, 0, -kS},     // 3 top left
+    {-kS, 0, kH, -kH},   // 4 right middle
+    {-kH, kH, kH, -kH},  // 5 centre
+    {0, kS, kH, -kH},    // 6 left middle
+    {-kS, 0, kS, 0},     // 7 bottom right
+    {-kH, kH, kS, 0},    // 8 bottom centre
+    {0, kS, kS, 0},      // 9 bottom left
 };
 
 const Anchor& AnchorOf(int textureOrigin) {
@@ -58,8 +58,7 @@ constexpr Template kTemplates[] = {
     {"ColorRGBA", "35FF44E0-6C7C-11cf-8F52-0040333594A3",
      "FLOAT red;\nFLOAT green;\nFLOAT blue;\nFLOAT alpha;"},
     {"ColorRGB", "D3E16E81-7835-11cf-8F52-0040333594A3", "FLOAT red;\nFLOAT green;\nFLOAT blue;"},
-    {"IndexedColor", "1630B820-7842-11cf-8F52-0040333594A3",
-     "DWORD index;\nColorRGBA indexColor;"},
+    {"IndexedColor", "1630B820-7842-11cf-8F52-0040333594A3", "DWORD index;\nColorRGBA indexColor;"},
     {"Boolean", "4885AE61-78E8-11cf-8F52-0040333594A3", "WORD truefalse;"},
     {"Boolean2d", "4885AE63-78E8-11cf-8F52-0040333594A3", "Boolean u;\nBoolean v;"},
     {"MaterialWrap", "4885AE60-78E8-11cf-8F52-0040333594A3", "Boolean u;\nBoolean v;"},

@@ -18,7 +18,8 @@ namespace {
 
 const char kLitLine[] = "    Out.Normal = normalize( mul( Normal, (float3x3)WorldMatrix ) );\r\n";
 const char kUnlitLine[] = "    Out.Normal = 0.0f;// changed by palverin\r\n";
-const char kColorCutLine[] = "        if(Color.a <= 0.95f) Color.a = 0.0f; //appended by palverin\r\n";
+const char kColorCutLine[] =
+    "        if(Color.a <= 0.95f) Color.a = 0.0f; //appended by palverin\r\n";
 const char kTextureCutLine[] =
     "        if(TexColor.a <= 0.95f) TexColor.a = 0.0f; //appended by palverin\r\n";
 
@@ -39,7 +40,9 @@ std::string Cp932(const std::string& utf8) {
     return out;
 }
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Writes an effect for the base path "<folder>/sign." and returns the file, or "<none>".
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
@@ -126,9 +129,10 @@ TEST(WriteEffectFile, AntiAliasOffInsertsExactlyTheTwoCutLines) {
     EXPECT_EQ(Count(fx, std::string("        Color *= tex2D( ObjTexSampler, IN.Tex );\r\n") +
                             kColorCutLine),
               1u);
-    EXPECT_EQ(Count(fx, std::string("        float4 TexColor = tex2D( ObjTexSampler, IN.Tex );\r\n") +
-                            kTextureCutLine + "        Color *= TexColor;\r\n"),
-              1u);
+    EXPECT_EQ(
+        Count(fx, std::string("        float4 TexColor = tex2D( ObjTexSampler, IN.Tex );\r\n") +
+                      kTextureCutLine + "        Color *= TexColor;\r\n"),
+        1u);
     EXPECT_LT(fx.find("Basic_PS("), fx.find(kColorCutLine));
     EXPECT_LT(fx.find(kColorCutLine), fx.find("technique MainTec0"));
     EXPECT_LT(fx.find("BufferShadow_PS("), fx.find(kTextureCutLine));
@@ -218,8 +222,9 @@ TEST(WriteEffectFile, BannersAndHeadingsAreCodePage932) {
     ASSERT_GT(billboard.size(), 8u);
     EXPECT_EQ(billboard[0], std::string(96, '/'));
     EXPECT_EQ(billboard[1], "//");
-    EXPECT_EQ(billboard[2],
-              Cp932("//  FixedBoard.fx ver0.0.1  Vellumarで作成したアクセをスクリーン固定で表示します"));
+    EXPECT_EQ(
+        billboard[2],
+        Cp932("//  FixedBoard.fx ver0.0.1  Vellumarで作成したアクセをスクリーン固定で表示します"));
     EXPECT_EQ(billboard[3].rfind(Cp932("//  作成: "), 0), 0u) << billboard[3];
     EXPECT_EQ(billboard[4], "//");
     EXPECT_EQ(billboard[5], std::string(96, '/'));
@@ -229,7 +234,8 @@ TEST(WriteEffectFile, BannersAndHeadingsAreCodePage932) {
 
 TEST(WriteEffectFile, NoLineEndsInABackslashByte) {
     // The fault this guards against, shown on a small text.
-    EXPECT_EQ(FirstContinuedLine(Cp932("float a; // 座標表\r\nfloat b;")), Cp932("float a; // 座標表"));
+    EXPECT_EQ(FirstContinuedLine(Cp932("float a; // 座標表\r\nfloat b;")),
+              Cp932("float a; // 座標表"));
     EXPECT_EQ(FirstContinuedLine(Cp932("// ソ \r\nfloat b;")), Cp932("// ソ "));
     for (const Variant v : kAllVariants) {
         EXPECT_EQ(FirstContinuedLine(Effect(v.kind, v.lightingOff, v.antiAliasOff)), "")
@@ -237,53 +243,83 @@ TEST(WriteEffectFile, NoLineEndsInABackslashByte) {
     }
 }
 
-TEST(WriteEffectFile, NormalEffectDeclaresTheHostParameters) {
-    struct Parameter {
-        const char* type;
-        const char* name;
-        const char* semantic;
-        const char* object;  // the Object annotation, or empty
-    };
-    const Parameter parameters[] = {
-        {"float4x4", "WorldViewProjMatrix", "WORLDVIEWPROJECTION", ""},
-        {"float4x4", "WorldMatrix", "WORLD", ""},
-        {"float4x4", "ViewMatrix", "VIEW", ""},
-        {"float4x4", "LightWorldViewProjMatrix", "WORLDVIEWPROJECTION", "Light"},
-        {"float3", "LightDirection", "DIRECTION", "Light"},
-        {"float3", "CameraPosition", "POSITION", "Camera"},
-        {"float4", "MaterialDiffuse", "DIFFUSE", "Geometry"},
-        {"float3", "MaterialAmbient", "AMBIENT", "Geometry"},
-        {"float3", "MaterialEmmisive", "EMISSIVE", "Geometry"},
-        {"float3", "MaterialSpecular", "SPECULAR", "Geometry"},
-        {"float", "SpecularPower", "SPECULARPOWER", "Geometry"},
-        {"float3", "MaterialToon", "TOONCOLOR", ""},
-        {"float4", "EdgeColor", "EDGECOLOR", ""},
-        {"float3", "LightDiffuse", "DIFFUSE", "Light"},
-        {"float3", "LightAmbient", "AMBIENT", "Light"},
-        {"float3", "LightSpecular", "SPECULAR", "Light"},
-        {"texture", "ObjectTexture", "MATERIALTEXTURE", ""},
-        {"texture", "ObjectSphereMap", "MATERIALSPHEREMAP", ""},
-    };
-    const std::string fx = Effect(1, 0, 0);
+namespace {
+
+struct Parameter {
+    const char* type;
+    const char* name;
+    const char* semantic;
+    const char* object;  // the Object annotation, or empty
+};
+
+// Checks that `fx` declares each parameter, at the start of a line and in the order given.
+void ExpectParameters(const std::string& fx, const std::vector<Parameter>& parameters) {
     size_t previous = 0;
     for (const Parameter& p : parameters) {
         std::string pattern = std::string("\n") + p.type + " +" + p.name + " *: *" + p.semantic;
-        if (*p.object != '\0') pattern += std::string(" *< *string Object = \"") + p.object + "\"; *>";
+        if (*p.object != '\0')
+            pattern += std::string(" *< *string Object = \"") + p.object + "\"; *>";
         pattern += " *;\r";
         std::smatch match;
         ASSERT_TRUE(std::regex_search(fx, match, std::regex(pattern))) << pattern;
         EXPECT_GT(static_cast<size_t>(match.position(0)), previous) << p.name << " out of order";
         previous = static_cast<size_t>(match.position(0));
     }
+}
+
+bool HasLine(const std::string& fx, const std::string& pattern) {
+    return std::regex_search(fx, std::regex("\n" + pattern + "\r"));
+}
+
+}  // namespace
+
+TEST(WriteEffectFile, NormalEffectDeclaresTheHostParameters) {
+    const std::string fx = Effect(1, 0, 0);
+    ExpectParameters(fx,
+                     {
+                         {"float4x4", "WorldViewProjMatrix", "WORLDVIEWPROJECTION", ""},
+                         {"float4x4", "WorldMatrix", "WORLD", ""},
+                         {"float4x4", "ViewMatrix", "VIEW", ""},
+                         {"float4x4", "LightWorldViewProjMatrix", "WORLDVIEWPROJECTION", "Light"},
+                         {"float3", "LightDirection", "DIRECTION", "Light"},
+                         {"float3", "CameraPosition", "POSITION", "Camera"},
+                         {"float4", "MaterialDiffuse", "DIFFUSE", "Geometry"},
+                         {"float3", "MaterialAmbient", "AMBIENT", "Geometry"},
+                         {"float3", "MaterialEmmisive", "EMISSIVE", "Geometry"},
+                         {"float3", "MaterialSpecular", "SPECULAR", "Geometry"},
+                         {"float", "SpecularPower", "SPECULARPOWER", "Geometry"},
+                         {"float3", "MaterialToon", "TOONCOLOR", ""},
+                         {"float4", "EdgeColor", "EDGECOLOR", ""},
+                         {"float3", "LightDiffuse", "DIFFUSE", "Light"},
+                         {"float3", "LightAmbient", "AMBIENT", "Light"},
+                         {"float3", "LightSpecular", "SPECULAR", "Light"},
+                         {"texture", "ObjectTexture", "MATERIALTEXTURE", ""},
+                         {"texture", "ObjectSphereMap", "MATERIALSPHEREMAP", ""},
+                     });
     for (const char* flag : {"parthf", "transp", "spadd"}) {
-        EXPECT_TRUE(std::regex_search(fx, std::regex(std::string("\nbool +") + flag + " *;")))
-            << flag;
+        EXPECT_TRUE(HasLine(fx, std::string("bool +") + flag + " *;.*")) << flag;
     }
-    for (const char* sampler : {"MMDSamp0 *: *register\\(s0\\)", "MMDSamp1 *: *register\\(s1\\)",
-                                "MMDSamp2 *: *register\\(s2\\)", "DefSampler *: *register\\(s0\\)"}) {
-        EXPECT_TRUE(std::regex_search(fx, std::regex(std::string("\nsampler +") + sampler + " *;")))
-            << sampler;
+    for (const char* sampler :
+         {"MMDSamp0 *: *register\\(s0\\)", "MMDSamp1 *: *register\\(s1\\)",
+          "MMDSamp2 *: *register\\(s2\\)", "DefSampler *: *register\\(s0\\)"}) {
+        EXPECT_TRUE(HasLine(fx, std::string("sampler +") + sampler + " *;")) << sampler;
     }
+    for (const char* define : {"SKII1 +1500", "SKII2 +8000", "Toon +3"}) {
+        EXPECT_TRUE(HasLine(fx, std::string("#define +") + define)) << define;
+    }
+}
+
+TEST(WriteEffectFile, BillboardDeclaresItsParametersAndFixedCamera) {
+    const std::string fx = Effect(2, 0, 0);
+    ExpectParameters(fx, {
+                             {"float4x4", "WorldMatrix", "WORLD", ""},
+                             {"float2", "ScreenSize", "VIEWPORTPIXELSIZE", ""},
+                             {"float4", "MaterialDiffuse", "DIFFUSE", "Geometry"},
+                             {"texture", "ObjectTexture", "MATERIALTEXTURE", ""},
+                         });
+    EXPECT_TRUE(HasLine(fx, "#define +HVAL +2\\.41421"));
+    EXPECT_TRUE(HasLine(fx, "const +float3 +CameraPosition *= *float3\\(0, *10, *-35\\);"));
+    EXPECT_TRUE(HasLine(fx, "static +float4x4 +ProjMatrix *= *float4x4\\("));
 }
 
 TEST(WriteEffectFile, TheConversionWritesTheEffectEvenWithoutOtherOutputs) {

@@ -16,9 +16,9 @@ namespace {
 
 struct Expected {
     double left, right, top, bottom;  // rectangle edges in units
-    double hu, hv;                     // texel offsets
-    float normalZ;                     // z of every normal in the file
-    float alpha, emissive;             // of the textured material
+    double hu, hv;                    // texel offsets
+    float normalZ;                    // z of every normal in the file
+    float alpha, emissive;            // of the textured material
 };
 
 // What an accessory should hold, worked out independently of the writer: the anchor code

@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
     TempDir dir;
@@ -89,8 +91,8 @@ std::vector<Technique> TakeTechniques(std::string* text) {
         R"((VertexShader|PixelShader)\s*=\s*compile\s+((vs|ps)_\d_\d)\s+(\w+)\s*\(([^)]*)\)\s*;)");
     std::smatch match;
     size_t from = 0;
-    while (std::regex_search(text->cbegin() + static_cast<std::ptrdiff_t>(from), text->cend(), match,
-                             head)) {
+    while (std::regex_search(text->cbegin() + static_cast<std::ptrdiff_t>(from), text->cend(),
+                             match, head)) {
         const size_t begin = from + static_cast<size_t>(match.position(0) + match.length(1));
         const size_t open = from + static_cast<size_t>(match.position(0) + match.length(0)) - 1;
         size_t end = open;
@@ -106,7 +108,8 @@ std::vector<Technique> TakeTechniques(std::string* text) {
              it != std::sregex_iterator(); ++it) {
             const std::smatch& c = *it;
             const bool vertex = c[1] == "VertexShader";
-            EXPECT_EQ(c[3], vertex ? "vs" : "ps") << technique.name << ": profile of the wrong stage";
+            EXPECT_EQ(c[3], vertex ? "vs" : "ps")
+                << technique.name << ": profile of the wrong stage";
             technique.calls.push_back({vertex ? "vert" : "frag", c[2], c[4], SplitArguments(c[5])});
         }
         techniques.push_back(technique);
@@ -120,8 +123,7 @@ std::vector<Technique> TakeTechniques(std::string* text) {
 // and its uniform parameters set to the technique's literal arguments. Empty, with a test
 // failure, when the function or its parameters do not fit the call.
 std::string Wrapper(const std::string& text, const ShaderCall& call) {
-    const std::regex definition(R"((\w+)\s+)" + call.entry +
-                                R"(\s*\(([^)]*)\)\s*(:\s*\w+)?\s*\{)");
+    const std::regex definition(R"((\w+)\s+)" + call.entry + R"(\s*\(([^)]*)\)\s*(:\s*\w+)?\s*\{)");
     std::smatch match;
     if (!std::regex_search(text, match, definition)) {
         ADD_FAILURE() << "no definition of " << call.entry;
@@ -212,7 +214,7 @@ struct TechniqueSpec {
     std::string name;
     std::string pass;
     std::string mmdPass;
-    int flags;  // UseTexture bit 0, UseSphereMap bit 1, UseToon bit 2; -1: no flags
+    int flags;           // UseTexture bit 0, UseSphereMap bit 1, UseToon bit 2; -1: no flags
     std::string vertex;  // "profile entry"
     std::string pixel;
     std::vector<std::string> states;
@@ -220,24 +222,46 @@ struct TechniqueSpec {
 
 std::vector<TechniqueSpec> NormalEffectTechniques() {
     std::vector<TechniqueSpec> specs = {
-        {"EdgeTec", "DrawEdge", "edge", -1, "vs_2_0 ColorRender_VS", "ps_2_0 ColorRender_PS",
+        {"EdgeTec",
+         "DrawEdge",
+         "edge",
+         -1,
+         "vs_2_0 ColorRender_VS",
+         "ps_2_0 ColorRender_PS",
          {"AlphaBlendEnable = FALSE", "AlphaTestEnable = FALSE"}},
         {"ShadowTec", "DrawShadow", "shadow", -1, "vs_2_0 Shadow_VS", "ps_2_0 Shadow_PS", {}},
     };
     for (int n = 0; n < 8; ++n) {
-        specs.push_back({"MainTec" + std::to_string(n), "DrawObject", "object", n,
-                         "vs_2_0 Basic_VS", "ps_2_0 Basic_PS", {}});
+        specs.push_back({"MainTec" + std::to_string(n),
+                         "DrawObject",
+                         "object",
+                         n,
+                         "vs_2_0 Basic_VS",
+                         "ps_2_0 Basic_PS",
+                         {}});
     }
-    specs.push_back({"ZplotTec", "ZValuePlot", "zplot", -1, "vs_2_0 ZValuePlot_VS",
-                     "ps_2_0 ZValuePlot_PS", {"AlphaBlendEnable = FALSE"}});
+    specs.push_back({"ZplotTec",
+                     "ZValuePlot",
+                     "zplot",
+                     -1,
+                     "vs_2_0 ZValuePlot_VS",
+                     "ps_2_0 ZValuePlot_PS",
+                     {"AlphaBlendEnable = FALSE"}});
     for (int n = 0; n < 8; ++n) {
-        specs.push_back({"MainTecBS" + std::to_string(n), "DrawObject", "object_ss", n,
-                         "vs_3_0 BufferShadow_VS", "ps_3_0 BufferShadow_PS", {}});
+        specs.push_back({"MainTecBS" + std::to_string(n),
+                         "DrawObject",
+                         "object_ss",
+                         n,
+                         "vs_3_0 BufferShadow_VS",
+                         "ps_3_0 BufferShadow_PS",
+                         {}});
     }
     return specs;
 }
 
-std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Bool(bool value) {
+    return value ? "true" : "false";
+}
 
 void CheckTechnique(const Technique& technique, const TechniqueSpec& spec) {
     SCOPED_TRACE(spec.name);
@@ -248,10 +272,10 @@ void CheckTechnique(const Technique& technique, const TechniqueSpec& spec) {
     ASSERT_TRUE(std::regex_search(technique.body, match, pass));
     EXPECT_EQ(match[1], spec.pass);
     const std::regex anyPass(R"(\bpass\b)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(technique.body.begin(), technique.body.end(),
-                                                 anyPass),
-                            std::sregex_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(technique.body.begin(), technique.body.end(), anyPass),
+                      std::sregex_iterator()),
+        1);
     EXPECT_NE(technique.annotations.find("string MMDPass = \"" + spec.mmdPass + "\";"),
               std::string::npos)
         << technique.annotations;
@@ -261,8 +285,8 @@ void CheckTechnique(const Technique& technique, const TechniqueSpec& spec) {
         const bool sphere = (spec.flags & 2) != 0;
         const bool toon = (spec.flags & 4) != 0;
         for (const std::string& annotation :
-             {"bool UseTexture = " + Bool(texture) + ";", "bool UseSphereMap = " + Bool(sphere) + ";",
-              "bool UseToon = " + Bool(toon) + ";"}) {
+             {"bool UseTexture = " + Bool(texture) + ";",
+              "bool UseSphereMap = " + Bool(sphere) + ";", "bool UseToon = " + Bool(toon) + ";"}) {
             EXPECT_NE(technique.annotations.find(annotation), std::string::npos)
                 << technique.annotations << " lacks " << annotation;
         }
@@ -349,6 +373,11 @@ TEST(EffectTechniques, BillboardHasOneObjectTechnique) {
     std::string text = Effect(2, 0, 0);
     const std::vector<Technique> techniques = TakeTechniques(&text);
     ASSERT_EQ(techniques.size(), 1u);
-    CheckTechnique(techniques[0], {"MainTec", "DrawObject", "object", -1, "vs_2_0 FixedBoard_VS",
-                                   "ps_2_0 FixedBoard_PS", {"ZENABLE = false"}});
+    CheckTechnique(techniques[0], {"MainTec",
+                                   "DrawObject",
+                                   "object",
+                                   -1,
+                                   "vs_2_0 FixedBoard_VS",
+                                   "ps_2_0 FixedBoard_PS",
+                                   {"ZENABLE = false"}});
 }
