@@ -425,6 +425,13 @@ TEST(WriteAccessoryFile, SizesAndTexelOffsets) {
          " 12.583501; -0.001500; 0.000000;,| 0.000000; -0.001500; 0.000000;;",
          "  0.000060; 0.500000;,|  0.999940; 0.500000;,|  0.999940; 0.500000;,|"
          "  0.000060; 0.500000;;"},
+        // The offsets are rounded to single precision first: in double precision 1600 would
+        // give 0.000313 and 0.999687, and 8000 would give 0.999938.
+        {1600, 8000, 3,
+         " 0.000000; 0.000000; 0.000000;,| 2.400000; 0.000000; 0.000000;,|"
+         " 2.400000; -12.000000; 0.000000;,| 0.000000; -12.000000; 0.000000;;",
+         "  0.000312; 0.000063;,|  0.999688; 0.000063;,|  0.999688; 0.999937;,|"
+         "  0.000312; 0.999937;;"},
     };
     for (const Case& c : cases) {
         const std::string file = Accessory(c.width, c.height, AtOrigin(c.origin));
