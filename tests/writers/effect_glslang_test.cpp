@@ -210,7 +210,7 @@ const Variant kVariants[] = {
     {1, 0, 0, 2, 19}, {1, 1, 0, 2, 19}, {1, 0, 1, 2, 19}, {1, 1, 1, 2, 19}, {2, 0, 0, 1, 1},
 };
 
-struct TechniqueSpec {
+struct ExpectedTechnique {
     std::string name;
     std::string pass;
     std::string mmdPass;
@@ -220,8 +220,8 @@ struct TechniqueSpec {
     std::vector<std::string> states;
 };
 
-std::vector<TechniqueSpec> NormalEffectTechniques() {
-    std::vector<TechniqueSpec> specs = {
+std::vector<ExpectedTechnique> NormalEffectTechniques() {
+    std::vector<ExpectedTechnique> expected = {
         {"EdgeTec",
          "DrawEdge",
          "edge",
@@ -232,58 +232,58 @@ std::vector<TechniqueSpec> NormalEffectTechniques() {
         {"ShadowTec", "DrawShadow", "shadow", -1, "vs_2_0 Shadow_VS", "ps_2_0 Shadow_PS", {}},
     };
     for (int n = 0; n < 8; ++n) {
-        specs.push_back({"MainTec" + std::to_string(n),
-                         "DrawObject",
-                         "object",
-                         n,
-                         "vs_2_0 Basic_VS",
-                         "ps_2_0 Basic_PS",
-                         {}});
+        expected.push_back({"MainTec" + std::to_string(n),
+                            "DrawObject",
+                            "object",
+                            n,
+                            "vs_2_0 Basic_VS",
+                            "ps_2_0 Basic_PS",
+                            {}});
     }
-    specs.push_back({"ZplotTec",
-                     "ZValuePlot",
-                     "zplot",
-                     -1,
-                     "vs_2_0 ZValuePlot_VS",
-                     "ps_2_0 ZValuePlot_PS",
-                     {"AlphaBlendEnable = FALSE"}});
+    expected.push_back({"ZplotTec",
+                        "ZValuePlot",
+                        "zplot",
+                        -1,
+                        "vs_2_0 ZValuePlot_VS",
+                        "ps_2_0 ZValuePlot_PS",
+                        {"AlphaBlendEnable = FALSE"}});
     for (int n = 0; n < 8; ++n) {
-        specs.push_back({"MainTecBS" + std::to_string(n),
-                         "DrawObject",
-                         "object_ss",
-                         n,
-                         "vs_3_0 BufferShadow_VS",
-                         "ps_3_0 BufferShadow_PS",
-                         {}});
+        expected.push_back({"MainTecBS" + std::to_string(n),
+                            "DrawObject",
+                            "object_ss",
+                            n,
+                            "vs_3_0 BufferShadow_VS",
+                            "ps_3_0 BufferShadow_PS",
+                            {}});
     }
-    return specs;
+    return expected;
 }
 
 std::string Bool(bool value) {
     return value ? "true" : "false";
 }
 
-void CheckTechnique(const Technique& technique, const TechniqueSpec& spec) {
-    SCOPED_TRACE(spec.name);
+void CheckTechnique(const Technique& technique, const ExpectedTechnique& want) {
+    SCOPED_TRACE(want.name);
     const std::string body = std::regex_replace(technique.body, std::regex(R"(\s+)"), " ");
-    EXPECT_EQ(technique.name, spec.name);
+    EXPECT_EQ(technique.name, want.name);
     const std::regex pass(R"(\{\s*pass\s+(\w+)\s*\{)");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(technique.body, match, pass));
-    EXPECT_EQ(match[1], spec.pass);
+    EXPECT_EQ(match[1], want.pass);
     const std::regex anyPass(R"(\bpass\b)");
     EXPECT_EQ(
         std::distance(std::sregex_iterator(technique.body.begin(), technique.body.end(), anyPass),
                       std::sregex_iterator()),
         1);
-    EXPECT_NE(technique.annotations.find("string MMDPass = \"" + spec.mmdPass + "\";"),
+    EXPECT_NE(technique.annotations.find("string MMDPass = \"" + want.mmdPass + "\";"),
               std::string::npos)
         << technique.annotations;
     std::vector<std::string> arguments;
-    if (spec.flags >= 0) {
-        const bool texture = (spec.flags & 1) != 0;
-        const bool sphere = (spec.flags & 2) != 0;
-        const bool toon = (spec.flags & 4) != 0;
+    if (want.flags >= 0) {
+        const bool texture = (want.flags & 1) != 0;
+        const bool sphere = (want.flags & 2) != 0;
+        const bool toon = (want.flags & 4) != 0;
         for (const std::string& annotation :
              {"bool UseTexture = " + Bool(texture) + ";",
               "bool UseSphereMap = " + Bool(sphere) + ";", "bool UseToon = " + Bool(toon) + ";"}) {
@@ -295,14 +295,14 @@ void CheckTechnique(const Technique& technique, const TechniqueSpec& spec) {
         EXPECT_EQ(technique.annotations.find("bool "), std::string::npos);
     }
     ASSERT_EQ(technique.calls.size(), 2u);
-    EXPECT_EQ(technique.calls[0].profile + " " + technique.calls[0].entry, spec.vertex);
-    EXPECT_EQ(technique.calls[1].profile + " " + technique.calls[1].entry, spec.pixel);
+    EXPECT_EQ(technique.calls[0].profile + " " + technique.calls[0].entry, want.vertex);
+    EXPECT_EQ(technique.calls[1].profile + " " + technique.calls[1].entry, want.pixel);
     EXPECT_EQ(technique.calls[0].arguments, arguments);
     EXPECT_EQ(technique.calls[1].arguments, arguments);
-    for (const std::string& state : spec.states) {
+    for (const std::string& state : want.states) {
         EXPECT_NE(body.find(state + ";"), std::string::npos) << state;
     }
-    if (spec.states.empty()) {
+    if (want.states.empty()) {
         EXPECT_EQ(body.find("Enable"), std::string::npos) << body;
     }
 }
@@ -359,13 +359,13 @@ TEST(EffectInGlslang, TheOracleRejectsWhatItShould) {
 }
 
 TEST(EffectTechniques, NormalEffectTechniquesPassTheirFlags) {
-    const std::vector<TechniqueSpec> specs = NormalEffectTechniques();
+    const std::vector<ExpectedTechnique> expected = NormalEffectTechniques();
     for (const Variant& v : kVariants) {
         if (v.kind != 1) continue;
         std::string text = Effect(v.kind, v.lightingOff, v.antiAliasOff);
         const std::vector<Technique> techniques = TakeTechniques(&text);
-        ASSERT_EQ(techniques.size(), specs.size());
-        for (size_t i = 0; i < specs.size(); ++i) CheckTechnique(techniques[i], specs[i]);
+        ASSERT_EQ(techniques.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) CheckTechnique(techniques[i], expected[i]);
     }
 }
 
