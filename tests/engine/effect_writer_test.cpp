@@ -105,6 +105,9 @@ TEST(WriteEffectFile, NormalEffectWithBothSwitchesOff) {
     EXPECT_EQ(Count(fx, "appended by palverin"), 0u);
     // Each normal line follows the vertex shader's "頂点法線" comment.
     EXPECT_EQ(Count(fx, Cp932("    // 頂点法線\r\n") + kLitLine), 2u);
+    // In BufferShadow_VS a tab-indented comment and the light-space position follow it.
+    EXPECT_EQ(Count(fx, std::string(kLitLine) + "\t//"), 1u);
+    EXPECT_LT(fx.find("BufferShadow_VS("), fx.find(std::string(kLitLine) + "\t//"));
 }
 
 TEST(WriteEffectFile, LightingOffReplacesBothNormalLines) {
