@@ -27,8 +27,10 @@ struct BmpFields {
 // The 54 header bytes followed by `body` (what lies between the header and the pixels, then
 // the rows, bottom row first).
 Bytes BmpBytes(const BmpFields& fields, const Bytes& body) {
-    Bytes bytes = {static_cast<uint8_t>(fields.signature[0]), static_cast<uint8_t>(fields.signature[1])};
-    AppendLe32(&bytes, fields.fileSize != 0 ? fields.fileSize : static_cast<uint32_t>(54 + body.size()));
+    Bytes bytes = {static_cast<uint8_t>(fields.signature[0]),
+                   static_cast<uint8_t>(fields.signature[1])};
+    AppendLe32(&bytes,
+               fields.fileSize != 0 ? fields.fileSize : static_cast<uint32_t>(54 + body.size()));
     AppendLe32(&bytes, 0);
     AppendLe32(&bytes, fields.pixelOffset);
     AppendLe32(&bytes, 40);
@@ -76,7 +78,8 @@ LoadResult LoadFile(const std::string& path) {
 }
 
 Bytes BlockBytes(const LoadResult& load) {
-    return Bytes(load.pixels.get(), load.pixels.get() + static_cast<size_t>(load.width) * load.height * 4);
+    return Bytes(load.pixels.get(),
+                 load.pixels.get() + static_cast<size_t>(load.width) * load.height * 4);
 }
 
 struct LayoutCase {
@@ -93,32 +96,38 @@ TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
         {"24-bit rows with a fill byte, row length from the image size",
          {.width = 1, .height = 2, .imageSize = 8},
          {10, 20, 30, 0xEE, 40, 50, 60, 0xEE},
-         1, 2,
+         1,
+         2,
          {60, 50, 40, 255, 30, 20, 10, 255}},
         {"row length from the file size when the image size is 0",
          {.width = 2, .height = 2, .fileSize = 70},
          {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0},
-         2, 2,
+         2,
+         2,
          {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
         {"32-bit fourth bytes are alpha, also when all are 0",
          {.width = 2, .height = 1, .bits = 32, .imageSize = 8},
          {1, 2, 3, 0, 4, 5, 6, 0},
-         2, 1,
+         2,
+         1,
          {3, 2, 1, 0, 6, 5, 4, 0}},
         {"pixel data at offset 138 behind a longer header",
          {.width = 1, .height = 1, .imageSize = 4, .pixelOffset = 138},
          Concat({Bytes(84, 0x77), {70, 80, 90, 0}}),
-         1, 1,
+         1,
+         1,
          {90, 80, 70, 255}},
         {"standard bit-field masks read as plain B,G,R,A",
          {.width = 1, .height = 2, .bits = 32, .compression = 3, .imageSize = 8, .pixelOffset = 66},
          Concat({StandardMasks(), {1, 2, 3, 200, 4, 5, 6, 100}}),
-         1, 2,
+         1,
+         2,
          {6, 5, 4, 100, 3, 2, 1, 200}},
         {"rows longer than their pixels",
          {.width = 1, .height = 2, .bits = 32, .imageSize = 16},
          {1, 2, 3, 4, 9, 9, 9, 9, 5, 6, 7, 8, 9, 9, 9, 9},
-         1, 2,
+         1,
+         2,
          {7, 6, 5, 8, 3, 2, 1, 4}},
     };
     TempDir dir;
@@ -141,7 +150,8 @@ TEST(BmpReader, AcceptsSidesUpToTheLimit) {
     TempDir dir;
     const std::string path = dir.File("wide.bmp");
     // 10241 pixels of 3 bytes, filled to a multiple of 4: 30724 bytes a row.
-    WriteFileBytes(path, BmpBytes({.width = kBmpMaxSide, .height = 1, .imageSize = 30724}, Bytes(30724, 7)));
+    WriteFileBytes(
+        path, BmpBytes({.width = kBmpMaxSide, .height = 1, .imageSize = 30724}, Bytes(30724, 7)));
     EXPECT_EQ(LoadFile(path).result, kImageOk);
     WriteFileBytes(path, BmpBytes({.width = 1, .height = kBmpMaxSide, .imageSize = 4 * kBmpMaxSide},
                                   Bytes(4 * kBmpMaxSide, 7)));
@@ -156,7 +166,8 @@ struct RefusalCase {
 };
 
 TEST(BmpReader, RefusesWhatItCannotDecode) {
-    const char* notSupported = "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.\n";
+    const char* notSupported =
+        "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.\n";
     const char* notEnough = "File [%s] data is not enough.\n";
     Bytes wrongMasks;
     AppendLe32(&wrongMasks, 0x000000FF);
@@ -164,7 +175,8 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
     AppendLe32(&wrongMasks, 0x00FF0000);
     const Bytes row = {1, 2, 3, 0};
     const RefusalCase cases[] = {
-        {"signature BA", BmpBytes({.signature = "BA"}, row), kImageBadData, "File [%s] is not BMP.\n"},
+        {"signature BA", BmpBytes({.signature = "BA"}, row), kImageBadData,
+         "File [%s] is not BMP.\n"},
         {"shorter than the header", Bytes(53, 'B'), kImageBadData, ""},
         {"width 10242", BmpBytes({.width = 10242}, row), kImageNotSupported, notSupported},
         {"height 10242", BmpBytes({.height = 10242}, row), kImageNotSupported, notSupported},
@@ -175,21 +187,23 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
         {"height 0", BmpBytes({.height = 0}, row), kImageNotSupported, notSupported},
         {"stored top row first", BmpBytes({.height = -1}, row), kImageNotSupported, notSupported},
         {"negative width", BmpBytes({.width = -1}, row), kImageNotSupported, notSupported},
-        {"run-length compressed", BmpBytes({.compression = 4}, row), kImageNotSupported, notSupported},
+        {"run-length compressed", BmpBytes({.compression = 4}, row), kImageNotSupported,
+         notSupported},
         {"embedded PNG", BmpBytes({.compression = 5}, row), kImageNotSupported, notSupported},
         {"bit fields with other masks",
          BmpBytes({.bits = 32, .compression = 3, .pixelOffset = 66}, Concat({wrongMasks, row})),
          kImageNotSupported, notSupported},
         {"bit fields without room for masks", BmpBytes({.bits = 32, .compression = 3}, {1, 2}),
          kImageNotSupported, notSupported},
-        {"rows shorter than their pixels", BmpBytes({.width = 2, .height = 2, .imageSize = 10}, Bytes(10, 0)),
-         kImageNotSupported, notSupported},
+        {"rows shorter than their pixels",
+         BmpBytes({.width = 2, .height = 2, .imageSize = 10}, Bytes(10, 0)), kImageNotSupported,
+         notSupported},
         {"pixel offset beyond the file size", BmpBytes({.pixelOffset = 1000}, row), kImageBadData,
          notEnough},
-        {"rows end early", BmpBytes({.width = 1, .height = 3, .imageSize = 12}, Bytes(11, 0)), kImageBadData,
-         notEnough},
-        {"rows start beyond the end", BmpBytes({.imageSize = 4, .pixelOffset = 1000}, row), kImageBadData,
-         notEnough},
+        {"rows end early", BmpBytes({.width = 1, .height = 3, .imageSize = 12}, Bytes(11, 0)),
+         kImageBadData, notEnough},
+        {"rows start beyond the end", BmpBytes({.imageSize = 4, .pixelOffset = 1000}, row),
+         kImageBadData, notEnough},
     };
     TempDir dir;
     const std::string path = dir.File("picture.bmp");
@@ -200,7 +214,8 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
         EXPECT_EQ(load.result, c.result);
         EXPECT_EQ(load.pixels, nullptr);
         std::string message = c.message;
-        if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, path);
+        if (const size_t at = message.find("%s"); at != std::string::npos)
+            message.replace(at, 2, path);
         EXPECT_EQ(load.output, message);
     }
     EXPECT_EQ(LoadFile(dir.File("missing.bmp")).result, kImageCannotOpen);
@@ -257,7 +272,8 @@ TEST(BmpWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(BlockBytes(load), original);
-        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("bmp", path)), "");
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("bmp", path)),
+                  "");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct CorpusFormat {
     PictureReader reader;
 };
 
+void PrintTo(const CorpusFormat& format, std::ostream* out) {
+    *out << format.name;
+}
+
 const CorpusFormat kCorpusFormats[] = {
     {"bmp", LoadBmp},
     {"png", LoadPng},
@@ -34,10 +39,10 @@ const CorpusFormat kCorpusFormats[] = {
 // that table was worked out from: BMP files whose pixels are compressed or packed by
 // non-standard bit-field masks are refused instead of loading with wrong colours.
 const std::map<std::string, std::string> kStricterResults = {
-    {"bmpsuite/g/rgb32bf.bmp", "-4"},      {"bmpsuite/q/rgb32-111110.bmp", "-4"},
-    {"bmpsuite/q/rgb32-7187.bmp", "-4"},   {"bmpsuite/q/rgba32abf.bmp", "-4"},
-    {"bmpsuite/q/rgb32h52.bmp", "-4"},     {"bmpsuite/q/rgba32h56.bmp", "-4"},
-    {"bmpsuite/q/rgb32-xbgr.bmp", "-4"},   {"bmpsuite/q/rgba32-2.bmp", "-4"},
+    {"bmpsuite/g/rgb32bf.bmp", "-4"},        {"bmpsuite/q/rgb32-111110.bmp", "-4"},
+    {"bmpsuite/q/rgb32-7187.bmp", "-4"},     {"bmpsuite/q/rgba32abf.bmp", "-4"},
+    {"bmpsuite/q/rgb32h52.bmp", "-4"},       {"bmpsuite/q/rgba32h56.bmp", "-4"},
+    {"bmpsuite/q/rgb32-xbgr.bmp", "-4"},     {"bmpsuite/q/rgba32-2.bmp", "-4"},
     {"bmpsuite/q/rgba32-1010102.bmp", "-4"}, {"bmpsuite/q/rgba32-61754.bmp", "-4"},
     {"bmpsuite/q/rgba32-81284.bmp", "-4"},
 };
@@ -120,8 +125,8 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
         if (difference.empty()) ++matched;
     }
 
-    std::string summary = std::string(format.name) + ": " + std::to_string(entries.size()) +
-                          " files;";
+    std::string summary =
+        std::string(format.name) + ": " + std::to_string(entries.size()) + " files;";
     for (const auto& [result, count] : resultCounts) {
         summary += " result " + std::to_string(result) + ": " + std::to_string(count) + ";";
     }

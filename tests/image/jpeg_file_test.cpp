@@ -42,7 +42,8 @@ void WriteJpegFixture(const std::string& path, const JpegFixture& fixture) {
     if (fixture.progressive) jpeg_simple_progression(&info);
     info.restart_interval = fixture.restartInterval;
     jpeg_start_compress(&info, TRUE);
-    const size_t rowBytes = static_cast<size_t>(fixture.width) * static_cast<size_t>(fixture.components);
+    const size_t rowBytes =
+        static_cast<size_t>(fixture.width) * static_cast<size_t>(fixture.components);
     Bytes samples = fixture.samples;
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = samples.data() + info.next_scanline * rowBytes;
@@ -58,7 +59,8 @@ Bytes SmoothSamples(int width, int height, int components) {
     Bytes samples;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < components; ++c) samples.push_back(static_cast<uint8_t>(x * 5 + y * 3 + c * 60));
+            for (int c = 0; c < components; ++c)
+                samples.push_back(static_cast<uint8_t>(x * 5 + y * 3 + c * 60));
         }
     }
     return samples;
@@ -140,8 +142,11 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(std::string(c.name) + ".jpg");
-        WriteJpegFixture(path, {.width = width, .height = height, .progressive = c.progressive,
-                                .restartInterval = c.restartInterval, .samples = samples});
+        WriteJpegFixture(path, {.width = width,
+                                .height = height,
+                                .progressive = c.progressive,
+                                .restartInterval = c.restartInterval,
+                                .samples = samples});
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk) << load.output;
         EXPECT_EQ(load.output, "");
@@ -161,8 +166,16 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
 TEST(JpegReader, RefusesGreyAndCmykWithoutMessage) {
     TempDir dir;
     const JpegFixture fixtures[] = {
-        {.width = 8, .height = 8, .space = JCS_GRAYSCALE, .components = 1, .samples = SmoothSamples(8, 8, 1)},
-        {.width = 8, .height = 8, .space = JCS_CMYK, .components = 4, .samples = SmoothSamples(8, 8, 4)},
+        {.width = 8,
+         .height = 8,
+         .space = JCS_GRAYSCALE,
+         .components = 1,
+         .samples = SmoothSamples(8, 8, 1)},
+        {.width = 8,
+         .height = 8,
+         .space = JCS_CMYK,
+         .components = 4,
+         .samples = SmoothSamples(8, 8, 4)},
     };
     for (const JpegFixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.components);
@@ -182,7 +195,9 @@ TEST(JpegReader, RefusesBrokenFiles) {
     const Bytes file = ReadFileBytes(whole);
     const Bytes withRestarts = [&] {
         const std::string path = dir.File("restarts.jpg");
-        WriteJpegFixture(path, {.width = 64, .height = 64, .restartInterval = 2, .samples = NoiseSamples(64, 64)});
+        WriteJpegFixture(
+            path,
+            {.width = 64, .height = 64, .restartInterval = 2, .samples = NoiseSamples(64, 64)});
         return ReadFileBytes(path);
     }();
 
@@ -194,13 +209,16 @@ TEST(JpegReader, RefusesBrokenFiles) {
     const char* libraryError = "Libjpeg error is occured.\n";
     const char* notCompleted = "Libjpeg error is occured. Data is not completed.\n";
     const Case cases[] = {
-        {"a PNG named jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, libraryError},
+        {"a PNG named jpg",
+         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13},
+         libraryError},
         {"an empty file", {}, libraryError},
         {"tables only", {0xFF, 0xD8, 0xFF, 0xD9}, libraryError},
-        {"cut in the middle of the scan", Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)),
-         notCompleted},
+        {"cut in the middle of the scan",
+         Bytes(file.begin(), file.begin() + static_cast<long>(file.size() / 2)), notCompleted},
         {"with restart markers, cut in the middle of the scan",
-         Bytes(withRestarts.begin(), withRestarts.begin() + static_cast<long>(withRestarts.size() / 2)),
+         Bytes(withRestarts.begin(),
+               withRestarts.begin() + static_cast<long>(withRestarts.size() / 2)),
          notCompleted},
     };
     const std::string path = dir.File("broken.jpg");
@@ -220,9 +238,11 @@ TEST(JpegReader, DecodesCorpusPairsOfTheSameCoefficientsAlike) {
     const std::string corpus = CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
     const std::pair<const char*, const char*> pairs[] = {
-        {"jpeg-decoder/reftest/mozilla/jpg-progressive.jpg", "jpeg-decoder/reftest/mozilla/jpg-size-32x32.jpg"},
+        {"jpeg-decoder/reftest/mozilla/jpg-progressive.jpg",
+         "jpeg-decoder/reftest/mozilla/jpg-size-32x32.jpg"},
         {"jpeg-libjpeg-turbo/testimgari.jpg", "jpeg-libjpeg-turbo/testimgint.jpg"},
-        {"jpeg-decoder/reftest/extraneous-data.jpg", "jpeg-decoder/reftest/mozilla/jpg-size-16x16.jpg"},
+        {"jpeg-decoder/reftest/extraneous-data.jpg",
+         "jpeg-decoder/reftest/mozilla/jpg-size-16x16.jpg"},
         {"jpeg-pillow/truncated_app14.jpg", "jpeg-pillow/pil_sample_rgb.jpg"},
     };
     for (const auto& [first, second] : pairs) {
@@ -242,8 +262,9 @@ Bytes GradientRgba(int width, int height, uint8_t alpha) {
     Bytes rgba;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(20 + x * 6), static_cast<uint8_t>(200 - y * 5),
-                                     static_cast<uint8_t>(90 + x * 2 + y * 3), alpha});
+            rgba.insert(rgba.end(),
+                        {static_cast<uint8_t>(20 + x * 6), static_cast<uint8_t>(200 - y * 5),
+                         static_cast<uint8_t>(90 + x * 2 + y * 3), alpha});
         }
     }
     return rgba;
@@ -251,7 +272,8 @@ Bytes GradientRgba(int width, int height, uint8_t alpha) {
 
 TEST(JpegWriter, SavedPicturesLoadBackCloseToTheOriginal) {
     TempDir dir;
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {16, 16}, {30, 14}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1, 1}, {16, 16}, {30, 14}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const Bytes original = GradientRgba(width, height, 100);
         Bytes block = original;
@@ -266,7 +288,8 @@ TEST(JpegWriter, SavedPicturesLoadBackCloseToTheOriginal) {
         ASSERT_EQ(load.height, height);
         EXPECT_TRUE(AllOpaque(load.Block()));
         EXPECT_LE(LargestColourDifference(load.Block(), original), 6);
-        EXPECT_EQ(FirstDifference(width, height, load.pixels.get(), DecodeWithPillow("jpeg", path)), "");
+        EXPECT_EQ(FirstDifference(width, height, load.pixels.get(), DecodeWithPillow("jpeg", path)),
+                  "");
     }
 }
 
@@ -278,10 +301,11 @@ TEST(JpegWriter, WritesBaselineQuality100WithHalvedChroma) {
     ASSERT_EQ(SaveFile(16, 16, block.data(), path, &output), kImageOk);
     const CommandResult described = RunCommand(
         "/usr/bin/python3 -c " +
-        ShellQuote("import sys\nfrom PIL import Image, JpegImagePlugin\nim = Image.open(sys.argv[1])\n"
-                   "values = sorted({v for table in im.quantization.values() for v in table})\n"
-                   "print(im.mode, len(im.quantization), values, JpegImagePlugin.get_sampling(im),"
-                   " 'progressive' in im.info, im.info.get('jfif_version'))") +
+        ShellQuote(
+            "import sys\nfrom PIL import Image, JpegImagePlugin\nim = Image.open(sys.argv[1])\n"
+            "values = sorted({v for table in im.quantization.values() for v in table})\n"
+            "print(im.mode, len(im.quantization), values, JpegImagePlugin.get_sampling(im),"
+            " 'progressive' in im.info, im.info.get('jfif_version'))") +
         " " + ShellQuote(path));
     EXPECT_EQ(described.output, "RGB 2 [1] 2 False (1, 1)\n");
 }
@@ -292,7 +316,8 @@ TEST(JpegWriter, DropsAlphaAndKeepsTheColourOfTransparentPixels) {
     };
     TempDir dir;
     for (const Case& c : {Case{255, 255, 255}, Case{200, 0, 0}}) {
-        SCOPED_TRACE(std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue));
+        SCOPED_TRACE(std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                     std::to_string(c.blue));
         Bytes block;
         for (int i = 0; i < 64; ++i) block.insert(block.end(), {c.red, c.green, c.blue, 0});
         const std::string path = dir.File("clear.jpg");
@@ -316,7 +341,8 @@ TEST(JpegWriter, LibraryErrorsEndTheCallNotTheProgram) {
     for (const Case& c : {Case{0, 1}, Case{1, 0}, Case{70000, 1}, Case{1, 70000}, Case{-5, 1}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         std::string output;
-        EXPECT_EQ(SaveFile(c.width, c.height, block.data(), dir.File("bad.jpg"), &output), kImageBadData);
+        EXPECT_EQ(SaveFile(c.width, c.height, block.data(), dir.File("bad.jpg"), &output),
+                  kImageBadData);
         EXPECT_EQ(output, "Libjpeg error is occured. Data is not completed.\n");
     }
     // The next picture is written as usual.

@@ -12,7 +12,7 @@ struct ReferencePicture {
     bool decoded = false;  // false when Pillow could not decode the file
     int width = 0;
     int height = 0;
-    Bytes rgba;            // width * height pixels of red, green, blue, alpha, top row first
+    Bytes rgba;  // width * height pixels of red, green, blue, alpha, top row first
 };
 
 // Decodes every path as `format` ("bmp", "png", "jpeg", "tga") in one run of the decoder.
@@ -35,8 +35,8 @@ inline std::vector<ReferencePicture> DecodeWithPillow(const std::string& format,
         picture.width = static_cast<int>(raw[0] | raw[1] << 8 | raw[2] << 16 | raw[3] << 24);
         picture.height = static_cast<int>(raw[4] | raw[5] << 8 | raw[6] << 16 | raw[7] << 24);
         picture.rgba.assign(raw.begin() + 8, raw.end());
-        picture.decoded = picture.rgba.size() ==
-                          static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+        picture.decoded = picture.rgba.size() == static_cast<size_t>(picture.width) *
+                                                     static_cast<size_t>(picture.height) * 4;
     }
     return pictures;
 }

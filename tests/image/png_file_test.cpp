@@ -21,10 +21,10 @@ struct PngFixture {
     int height = 1;
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
-    Bytes rows;                                  // the file's rows, packed, top row first
+    Bytes rows;  // the file's rows, packed, top row first
     std::vector<png_color> palette;
-    Bytes paletteAlpha;                          // tRNS of a palette picture
-    std::optional<png_color_16> transparent;     // tRNS of a grey or truecolour picture
+    Bytes paletteAlpha;                       // tRNS of a palette picture
+    std::optional<png_color_16> transparent;  // tRNS of a grey or truecolour picture
     bool interlaced = false;
 };
 
@@ -53,7 +53,8 @@ void WritePngFixture(const std::string& path, const PngFixture& fixture) {
     const size_t rowBytes = fixture.rows.size() / static_cast<size_t>(fixture.height);
     std::vector<png_bytep> table;
     Bytes rows = fixture.rows;
-    for (int y = 0; y < fixture.height; ++y) table.push_back(rows.data() + static_cast<size_t>(y) * rowBytes);
+    for (int y = 0; y < fixture.height; ++y)
+        table.push_back(rows.data() + static_cast<size_t>(y) * rowBytes);
     png_write_image(png, table.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -101,10 +102,18 @@ struct KindCase {
 TEST(PngReader, DeliversEveryKindAsEightBitRgba) {
     const KindCase cases[] = {
         {"4-bit palette without transparency",
-         {.width = 3, .colorType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 4, .rows = {0x01, 0x20}, .palette = kPalette},
+         {.width = 3,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x01, 0x20},
+          .palette = kPalette},
          {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
         {"4-bit palette whose tRNS covers two entries",
-         {.width = 3, .colorType = PNG_COLOR_TYPE_PALETTE, .bitDepth = 4, .rows = {0x01, 0x20}, .palette = kPalette,
+         {.width = 3,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x01, 0x20},
+          .palette = kPalette,
           .paletteAlpha = {0, 128}},
          {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}},
         {"8-bit RGB whose tRNS colour is not applied",
@@ -120,7 +129,10 @@ TEST(PngReader, DeliversEveryKindAsEightBitRgba) {
          {.width = 4, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 2, .rows = {0x1B}},
          {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
         {"8-bit grey whose tRNS is not applied",
-         {.width = 2, .colorType = PNG_COLOR_TYPE_GRAY, .rows = {7, 9}, .transparent = png_color_16{0, 0, 0, 0, 7}},
+         {.width = 2,
+          .colorType = PNG_COLOR_TYPE_GRAY,
+          .rows = {7, 9},
+          .transparent = png_color_16{0, 0, 0, 0, 7}},
          {7, 7, 7, 255, 9, 9, 9, 255}},
         {"grey with alpha",
          {.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {100, 50}},
@@ -155,13 +167,15 @@ TEST(PngReader, InterlacedPictureEqualsTheSameStoredPlain) {
     const int side = 9;
     Bytes rgb;
     for (int i = 0; i < side * side; ++i) {
-        rgb.insert(rgb.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i)});
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                               static_cast<uint8_t>(255 - i)});
     }
     TempDir dir;
     std::vector<Bytes> blocks;
     for (const bool interlaced : {false, true}) {
         const std::string path = dir.File(interlaced ? "adam7.png" : "plain.png");
-        WritePngFixture(path, {.width = side, .height = side, .rows = rgb, .interlaced = interlaced});
+        WritePngFixture(path,
+                        {.width = side, .height = side, .rows = rgb, .interlaced = interlaced});
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.output, "");
@@ -185,9 +199,11 @@ TEST(PngReader, RefusesWhatTheLibraryCannotRead) {
         Bytes file;
     };
     const Case cases[] = {
-        {"a JPEG named png", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}},
+        {"a JPEG named png",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}},
         {"an empty file", {}},
-        {"cut inside the image data", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
+        {"cut inside the image data",
+         Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +221,10 @@ TEST(PngReader, RefusesWhatTheLibraryCannotRead) {
 std::vector<std::string> ChunkTypes(const Bytes& file) {
     std::vector<std::string> types;
     for (size_t at = 8; at + 8 <= file.size();) {
-        const size_t length = static_cast<size_t>(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
-        types.emplace_back(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+        const size_t length = static_cast<size_t>(file[at]) << 24 | file[at + 1] << 16 |
+                              file[at + 2] << 8 | file[at + 3];
+        types.emplace_back(file.begin() + static_cast<long>(at) + 4,
+                           file.begin() + static_cast<long>(at) + 8);
         at += 12 + length;
     }
     return types;
@@ -226,7 +244,8 @@ TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.Block(), original);
-        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("png", path)), "");
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("png", path)),
+                  "");
 
         const Bytes file = ReadFileBytes(path);
         ASSERT_GT(file.size(), 29u);
@@ -260,7 +279,8 @@ TEST(PngWriter, RefusesWhatItCannotWrite) {
 
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 2}, {2, 0}, {-1, 2}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        EXPECT_EQ(SaveFile(width, height, block.data(), dir.File("empty.png"), &output), kImageBadData);
+        EXPECT_EQ(SaveFile(width, height, block.data(), dir.File("empty.png"), &output),
+                  kImageBadData);
         EXPECT_EQ(output, "Libpng error is occured.\n");
     }
 }
