@@ -2,7 +2,9 @@
 // an independent decoder sees it, or is refused with the result its kind calls for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -85,6 +87,28 @@ bool ResultAllowed(const CorpusEntry& entry, int result) {
     return std::to_string(result) == entry.expected;
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_.empty()) {
+            unsetenv(name_);
+        } else {
+            setenv(name_, old_.c_str(), 1);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::string old_;
+};
+
 class CorpusTest : public testing::TestWithParam<CorpusFormat> {};
 
 TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
@@ -95,9 +119,18 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     ASSERT_FALSE(entries.empty());
 
     std::vector<std::string> paths;
-    for (const CorpusEntry& entry : entries) paths.push_back(corpus + "/" + entry.path);
-    const std::vector<ReferencePicture> references = DecodeWithPillow(format.name, paths);
+    std::vector<std::string> compared;  // the files whose pixels are compared
+    for (const CorpusEntry& entry : entries) {
+        paths.push_back(corpus + "/" + entry.path);
+        if (entry.path.rfind(kCodesOnlyFolder, 0) != 0) compared.push_back(paths.back());
+    }
+    const std::vector<ReferencePicture> references = DecodeWithPillow(format.name, compared);
 
+    // libjpeg buffers a whole multi-scan picture while decompression starts. One fuzzed file of
+    // 613 bytes declares a progressive 49157 x 27397 picture and would take about 4 GB and
+    // minutes before the library finds its damage. Capping the library's buffers at what a
+    // 32-bit process could hold makes it fail at once, as it does on the target system.
+    const ScopedEnvironment jpegMemory("JPEGMEM", "1024M");
     std::map<int, int> resultCounts;
     int matched = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -120,7 +153,10 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
         EXPECT_EQ(corner[1], pixels[1]) << entry.path;
         EXPECT_EQ(corner[2], pixels[0]) << entry.path;
         if (entry.path.rfind(kCodesOnlyFolder, 0) == 0) continue;
-        const std::string difference = FirstDifference(width, height, pixels.get(), references[i]);
+        const size_t reference = static_cast<size_t>(
+            std::find(compared.begin(), compared.end(), paths[i]) - compared.begin());
+        const std::string difference =
+            FirstDifference(width, height, pixels.get(), references[reference]);
         EXPECT_EQ(difference, "") << entry.path;
         if (difference.empty()) ++matched;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ struct ReferencePicture {
     int height = 0;
     Bytes rgba;  // width * height pixels of red, green, blue, alpha, top row first
 };
+
+// The bytes of a file, read in one piece (reference pictures can be tens of megabytes).
+inline Bytes ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    Bytes bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
 
 // Decodes every path as `format` ("bmp", "png", "jpeg", "tga") in one run of the decoder.
 inline std::vector<ReferencePicture> DecodeWithPillow(const std::string& format,
@@ -29,7 +40,7 @@ inline std::vector<ReferencePicture> DecodeWithPillow(const std::string& format,
                ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pil_rgba.py") + " " +
                ShellQuote(format) + " " + ShellQuote(dir.File("list.tsv")));
     for (size_t i = 0; i < paths.size(); ++i) {
-        const Bytes raw = ReadFileBytes(dir.File(std::to_string(i) + ".rgba"));
+        const Bytes raw = ReadWholeFile(dir.File(std::to_string(i) + ".rgba"));
         if (raw.size() < 8) continue;
         ReferencePicture& picture = pictures[i];
         picture.width = static_cast<int>(raw[0] | raw[1] << 8 | raw[2] << 16 | raw[3] << 24);
