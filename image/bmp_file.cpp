@@ -127,14 +127,17 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
         PrintDiagnostic("File [%s] is not BMP.", path);
         return kImageBadData;
     }
-    header->rowStride = header->bitsPerPixel == 32 ? header->width * 4 : header->width * 3;
-    if (!IsSupported(*header, file.get()) ||
-        RowLengthOf(*header) < static_cast<uint32_t>(header->rowStride)) {
+    const bool supported = IsSupported(*header, file.get());
+    if (supported) {
+        header->rowStride = header->bitsPerPixel == 32 ? header->width * 4 : header->width * 3;
+        header->rowLength = RowLengthOf(*header);
+    }
+    // Rows shorter than their pixels cannot be decoded either.
+    if (!supported || header->rowLength < static_cast<uint32_t>(header->rowStride)) {
         PrintDiagnostic("File [%s] is not supported. Please use 24bit or 32bit BMP or small size.",
                         path);
         return kImageNotSupported;
     }
-    header->rowLength = RowLengthOf(*header);
 
     // The rows start at the pixel data offset, or straight after the header.
     const uint32_t start =

@@ -179,6 +179,8 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
          "File [%s] is not BMP.\n"},
         {"shorter than the header", Bytes(53, 'B'), kImageBadData, ""},
         {"width 10242", BmpBytes({.width = 10242}, row), kImageNotSupported, notSupported},
+        {"width 2147483647", BmpBytes({.width = 2147483647}, row), kImageNotSupported,
+         notSupported},
         {"height 10242", BmpBytes({.height = 10242}, row), kImageNotSupported, notSupported},
         {"8 bits a pixel", BmpBytes({.bits = 8}, row), kImageNotSupported, notSupported},
         {"16 bits a pixel", BmpBytes({.bits = 16}, row), kImageNotSupported, notSupported},
