@@ -1,5 +1,7 @@
 # Fails unless each program imports DLLs that come with Windows only, so that it runs without any
 # DLL beside it. Run as: cmake -DOBJDUMP=<objdump> -DPROGRAMS=<a.exe;b.exe> -P check_imports.cmake
+cmake_minimum_required(VERSION 3.25)
+
 set(system_dlls
   kernel32 user32 gdi32 comctl32 comdlg32 shell32 shlwapi advapi32 ole32 oleaut32 uxtheme
   imm32 version winmm msvcrt ucrtbase)
