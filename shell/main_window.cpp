@@ -103,8 +103,8 @@ struct MessageHandler {
 };
 
 constexpr MessageHandler kMessageHandlers[] = {
-    {WM_CREATE, OnCreate},         {WM_PAINT, OnPaint},     {WM_COMMAND, OnCommand},
-    {WM_DROPFILES, OnDropFiles},   {WM_DESTROY, OnDestroy},
+    {WM_CREATE, OnCreate},       {WM_PAINT, OnPaint},     {WM_COMMAND, OnCommand},
+    {WM_DROPFILES, OnDropFiles}, {WM_DESTROY, OnDestroy},
 };
 
 struct Frame {
@@ -153,10 +153,9 @@ HWND CreateMainWindow() {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
     const POINT origin = MainWindowOrigin(workArea);
 
-    const HWND window = CreateWindowExA(0, className, title,
-                                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
-                                        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr,
-                                        nullptr, instance, nullptr);
+    const HWND window = CreateWindowExA(
+        0, className, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x, origin.y,
+        kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
@@ -182,14 +181,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG: return TRUE;
+        case WM_INITDIALOG:
+            return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, LOWORD(wParam));
                 return TRUE;
             }
             return FALSE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// Needs the declarations of windows.h.
 #include <shellapi.h>
 
 #include "shell/option_panel.h"

@@ -26,6 +26,7 @@ constexpr DWORD kGroup = WS_GROUP;
 constexpr DWORD kOff = WS_DISABLED;
 
 // Creation order matters: it bounds the radio groups.
+// clang-format off
 constexpr ControlSpec kControls[] = {
     {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false},
     {&OptionPanel::formatLabel, kLabel, 0, 201, 40, 20, 200, 20, 0, false},
@@ -64,17 +65,23 @@ constexpr ControlSpec kControls[] = {
     {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false},
     {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false},
 };
+// clang-format on
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
 
 constexpr int kTextBufferBytes = 512;
 
-const char* ClassOf(ControlKind kind) { return kind == kLabel ? "STATIC" : "BUTTON"; }
+const char* ClassOf(ControlKind kind) {
+    return kind == kLabel ? "STATIC" : "BUTTON";
+}
 
 DWORD KindStyle(ControlKind kind) {
     switch (kind) {
-        case kCheckBox: return BS_AUTOCHECKBOX;
-        case kRadio: return BS_AUTORADIOBUTTON;
-        case kLabel: break;
+        case kCheckBox:
+            return BS_AUTOCHECKBOX;
+        case kRadio:
+            return BS_AUTORADIOBUTTON;
+        case kLabel:
+            break;
     }
     return SS_LEFT;
 }
@@ -88,10 +95,10 @@ void EnableControls(std::initializer_list<HWND> controls, bool enable) {
 }
 
 void EnableOriginAndVersion(const OptionPanel& p, bool enable) {
-    EnableControls({p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4,
-                    p.originRadio5, p.originRadio6, p.originRadio7, p.originRadio8,
-                    p.originRadio9, p.mmd7Radio, p.mmd5Radio},
-                   enable);
+    EnableControls(
+        {p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4, p.originRadio5,
+         p.originRadio6, p.originRadio7, p.originRadio8, p.originRadio9, p.mmd7Radio, p.mmd5Radio},
+        enable);
 }
 
 void EnableShadowRadios(const OptionPanel& p, bool enable) {
@@ -117,9 +124,9 @@ void ApplyDisplayRule(const OptionPanel& p) {
 }
 
 void ApplyConvertRule(const OptionPanel& p) {
-    EnableControls({p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
-                    p.clearSemiCheck},
-                   IsChecked(p.convertCheck));
+    EnableControls(
+        {p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck, p.clearSemiCheck},
+        IsChecked(p.convertCheck));
 }
 
 void ApplyAccessoryRule(const OptionPanel& p) {
@@ -174,7 +181,9 @@ int EffectKindOf(const OptionPanel& p) {
     return IsChecked(p.effectNormalRadio) ? kEffectNormal : kEffectBillboard;
 }
 
-int Flag(HWND control) { return IsChecked(control) ? 1 : 0; }
+int Flag(HWND control) {
+    return IsChecked(control) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -190,9 +199,9 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) 
     }
 
     InitCommonControls();
-    panel->statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr,
-                                       WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0, 0,
-                                       mainWindow, nullptr, instance, nullptr);
+    panel->statusBar =
+        CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0,
+                        0, mainWindow, nullptr, instance, nullptr);
     SendMessageA(panel->statusBar, SB_SIMPLE, 1, 0);
 
     for (const ControlSpec& spec : kControls) {
@@ -204,14 +213,25 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) 
 
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam) {
     switch (LOWORD(wParam)) {
-        case IDC_CONVERT_CHECK: ApplyConvertRule(panel); return true;
-        case IDC_ACCESSORY_CHECK: ApplyAccessoryRule(panel); return true;
+        case IDC_CONVERT_CHECK:
+            ApplyConvertRule(panel);
+            return true;
+        case IDC_ACCESSORY_CHECK:
+            ApplyAccessoryRule(panel);
+            return true;
         case IDC_MMD7_RADIO:
-        case IDC_MMD5_RADIO: ApplyVersionRule(panel); return true;
-        case IDC_EFFECT_CHECK: ApplyEffectRule(panel); return true;
+        case IDC_MMD5_RADIO:
+            ApplyVersionRule(panel);
+            return true;
+        case IDC_EFFECT_CHECK:
+            ApplyEffectRule(panel);
+            return true;
         case IDC_EFFECT_NORMAL_RADIO:
-        case IDC_EFFECT_BILLBOARD_RADIO: ApplyDisplayRule(panel); return true;
-        default: return false;
+        case IDC_EFFECT_BILLBOARD_RADIO:
+            ApplyDisplayRule(panel);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,6 +1,6 @@
 // An accessory written by the program loads through the system's own DirectX mesh loader.
 #include <windows.h>
-
+// Need the declarations of windows.h.
 #include <d3d9.h>
 #include <d3dx9.h>
 
@@ -20,7 +20,7 @@ struct Released {
 };
 
 class AccessoryLoaderTest : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         direct3d_.object = Direct3DCreate9(D3D_SDK_VERSION);
@@ -63,11 +63,11 @@ TEST_F(AccessoryLoaderTest, LoadsAsOneTexturedRectangleWithTwoMaterials) {
         Released<ID3DXBuffer> materials;
         Released<ID3DXMesh> mesh;
         DWORD materialCount = 0;
-        ASSERT_EQ(D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
-                                            D3DXMESH_SYSTEMMEM, device_.object, nullptr,
-                                            &materials.object, nullptr, &materialCount,
-                                            &mesh.object),
-                  D3D_OK)
+        ASSERT_EQ(
+            D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+                                      D3DXMESH_SYSTEMMEM, device_.object, nullptr,
+                                      &materials.object, nullptr, &materialCount, &mesh.object),
+            D3D_OK)
             << entry.picture;
         EXPECT_EQ(mesh.object->GetNumVertices(), 4u);
         EXPECT_EQ(mesh.object->GetNumFaces(), 2u);

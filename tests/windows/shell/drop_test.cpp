@@ -1,6 +1,8 @@
 // Drops delivered to the real main window as WM_DROPFILES with a DROPFILES block of code page
 // 932 paths: the files written, the status texts, and the message box about a locked target.
 #include <windows.h>
+// Needs the declarations of windows.h.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@
 namespace {
 
 class DropTest : public MainWindowTest {
-protected:
+  protected:
     void Drop(const std::vector<std::string>& paths) {
         EXPECT_EQ(SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0),
                   0);
@@ -33,8 +35,8 @@ TEST_F(DropTest, ConvertsThePicturesAndCountsSuccessesOfAllDroppedPaths) {
     Drop({dir_.File(japanese + ".bmp"), dir_.File("notes.txt"), dir_.File("Second.BMP")});
 
     EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3"));
-    for (const std::string& name : {japanese + ".tga", japanese + ".x", std::string("second.tga"),
-                                    std::string("second.x")}) {
+    for (const std::string& name :
+         {japanese + ".tga", japanese + ".x", std::string("second.tga"), std::string("second.x")}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
     }
     EXPECT_EQ(ReadBytes(dir_.File(japanese + ".x")).substr(0, 4), "xof ");
@@ -42,9 +44,16 @@ TEST_F(DropTest, ConvertsThePicturesAndCountsSuccessesOfAllDroppedPaths) {
     EXPECT_EQ(ReadBytes(dir_.File("notes.txt")), "not a picture");
 }
 
-TEST_F(DropTest, ADropOfNoPathsReportsZeroOfZero) {
+// Windows counts an empty list as no paths (0 / 0); Wine's DragQueryFileA counts it as one
+// empty path, which is refused by name. Either way nothing succeeds and the count is the
+// system's own.
+TEST_F(DropTest, ADropOfNoPathsReportsNoSuccessOfTheSystemsCount) {
+    const HDROP probe = MakeDrop({});
+    const UINT count = DragQueryFileA(probe, 0xFFFFFFFF, nullptr, 0);
+    DragFinish(probe);
+    EXPECT_LE(count, 1u);
     Drop({});
-    EXPECT_EQ(StatusText(*panel_), DoneText(0, 0));
+    EXPECT_EQ(StatusText(*panel_), DoneText(0, static_cast<int>(count)));
     EXPECT_EQ(DoneText(0, 0), Cp932("処理が完了しました。成功：0 / 0"));
 }
 
@@ -69,7 +78,7 @@ struct SeenBox {
 
 // Holds a file open the way another program would, until destroyed.
 class HeldFile {
-public:
+  public:
     HeldFile(const std::string& path, DWORD share) {
         handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -81,12 +90,12 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
     bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<DWORD> {
-protected:
+  protected:
     // Drops the paths while a watcher reads the message box that must appear and presses OK.
     SeenBox DropExpectingBox(const std::vector<std::string>& paths) {
         SeenBox box;

@@ -17,12 +17,11 @@ TEST(MainWindowOriginTest, PlacesByTheWorkAreasRightAndBottomEdgesTruncated) {
         RECT workArea;
         LONG left, top;
     } cases[] = {
-        {{0, 0, 1920, 1040}, 695, 235},
-        {{0, 0, 1367, 768}, 418, 99},       // 418.5 and 99 truncated
-        {{0, 0, 1366, 769}, 418, 99},       // 99.5 truncated
-        {{64, 0, 1920, 1040}, 695, 235},    // task bar on the left
-        {{0, 48, 1920, 1040}, 695, 235},    // task bar at the top
-        {{0, 0, 401, 301}, -64, -134},      // -64.5 and -134.5 truncated toward zero
+        {{0, 0, 1920, 1040}, 695, 235},  {{0, 0, 1367, 768}, 418, 99},  // 418.5 and 99 truncated
+        {{0, 0, 1366, 769}, 418, 99},                                   // 99.5 truncated
+        {{64, 0, 1920, 1040}, 695, 235},                                // task bar on the left
+        {{0, 48, 1920, 1040}, 695, 235},                                // task bar at the top
+        {{0, 0, 401, 301}, -64, -134},  // -64.5 and -134.5 truncated toward zero
         {{0, 0, 0, 0}, -265, -285},
     };
     for (const auto& entry : cases) {
@@ -59,8 +58,10 @@ TEST_F(MainWindowShellTest, HasAFixedFrameOfItsSizeAtItsPlace) {
     GetClassNameA(window_, className, sizeof(className));
     EXPECT_STREQ(className, "BILLBOARD");
     EXPECT_EQ(WindowText(window_), Cp932("Vellumar バージョン3.10"));
-    EXPECT_EQ(GetClassLongPtrA(window_, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_MENU + 1));
-    EXPECT_EQ(GetClassLongPtrA(window_, GCL_STYLE), static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_EQ(GetClassLongPtrA(window_, GCLP_HBRBACKGROUND),
+              static_cast<ULONG_PTR>(COLOR_MENU + 1));
+    EXPECT_EQ(GetClassLongPtrA(window_, GCL_STYLE),
+              static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICON), 0u);
     EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICONSM), 0u);
 }
@@ -134,11 +135,15 @@ SeenDialog OpenAndClose(HWND window, WORD command, WORD highWord, CloseBy closeB
         },
         [closeBy](HWND dialog) {
             switch (closeBy) {
-                case CloseBy::kEscape: PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0); break;
+                case CloseBy::kEscape:
+                    PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+                    break;
                 case CloseBy::kButton:
                     PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
                     break;
-                case CloseBy::kCloseBox: PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+                case CloseBy::kCloseBox:
+                    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
             }
         });
     EXPECT_EQ(SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, highWord), 0), 0);
@@ -160,8 +165,8 @@ TEST_F(MainWindowShellTest, HelpCommandsOpenTheirDialogsWhateverTheHighWord) {
             EXPECT_EQ(info.button, Cp932(entry.button)) << entry.command;
             EXPECT_EQ(info.owner, window_);
             EXPECT_FALSE(info.mainEnabled) << "the main window is disabled while a dialog is open";
-            EXPECT_FALSE(IsWindow(dialog)) << "command " << entry.command << " way "
-                                           << static_cast<int>(way.closeBy);
+            EXPECT_FALSE(IsWindow(dialog))
+                << "command " << entry.command << " way " << static_cast<int>(way.closeBy);
             EXPECT_TRUE(IsWindowEnabled(window_));
             EXPECT_TRUE(IsWindow(window_));
         }
@@ -173,11 +178,13 @@ TEST_F(MainWindowShellTest, ConversionHelpShowsTheIllustrationAtItsOwnSize) {
     DialogWatcher watcher(
         [&](HWND dialog) {
             HWND picture = FindWindowExA(dialog, nullptr, "Static", nullptr);
-            while (picture != nullptr && (GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) {
+            while (picture != nullptr &&
+                   (GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) {
                 picture = FindWindowExA(dialog, picture, "Static", nullptr);
             }
             if (picture == nullptr) return;
-            const auto image = reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+            const auto image =
+                reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
             GetObjectA(image, sizeof(bitmap), &bitmap);
         },
         [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });

@@ -1,6 +1,7 @@
 // The option panel inside the real main window: texts, initial states, radio groups, interlock
 // rules and the options read from the controls.
 #include <windows.h>
+// Needs the declarations of windows.h.
 #include <commctrl.h>
 
 #include <initializer_list>
@@ -15,22 +16,22 @@ using Control = HWND OptionPanel::*;
 
 // The 34 controls in creation order; their texts are strings 200 to 233 in this order.
 constexpr Control kControlsInOrder[] = {
-    &OptionPanel::convertCheck,      &OptionPanel::formatLabel,
-    &OptionPanel::tgaRadio,          &OptionPanel::bmpRadio,
-    &OptionPanel::pngRadio,          &OptionPanel::jpgRadio,
-    &OptionPanel::cornerKeyCheck,    &OptionPanel::clearSemiCheck,
-    &OptionPanel::accessoryCheck,    &OptionPanel::originLabel,
-    &OptionPanel::originRadio7,      &OptionPanel::originRadio8,
-    &OptionPanel::originRadio9,      &OptionPanel::originRadio4,
-    &OptionPanel::originRadio5,      &OptionPanel::originRadio6,
-    &OptionPanel::originRadio1,      &OptionPanel::originRadio2,
-    &OptionPanel::originRadio3,      &OptionPanel::mmd7Radio,
-    &OptionPanel::mmd5Radio,         &OptionPanel::accLightingOffCheck,
-    &OptionPanel::selfShadowLabel,   &OptionPanel::shadowStrongRadio,
-    &OptionPanel::shadowNormalRadio, &OptionPanel::shadowLightRadio,
-    &OptionPanel::castShadowLabel,   &OptionPanel::castOnRadio,
-    &OptionPanel::castOffRadio,      &OptionPanel::effectCheck,
-    &OptionPanel::effectNormalRadio, &OptionPanel::effectBillboardRadio,
+    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
+    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
 };
 
@@ -42,9 +43,9 @@ constexpr Control kOriginAndVersion[] = {
     &OptionPanel::originRadio4, &OptionPanel::originRadio5, &OptionPanel::originRadio6,
     &OptionPanel::originRadio7, &OptionPanel::originRadio8, &OptionPanel::originRadio9,
     &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio};
-constexpr Control kShadowRadios[] = {&OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
-                                     &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio,
-                                     &OptionPanel::castOffRadio};
+constexpr Control kShadowRadios[] = {
+    &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
+    &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
 constexpr Control kLabels[] = {&OptionPanel::formatLabel, &OptionPanel::originLabel,
                                &OptionPanel::selfShadowLabel, &OptionPanel::castShadowLabel};
 constexpr Control kEffectSwitches[] = {&OptionPanel::fxLightingOffCheck,
@@ -69,7 +70,7 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
 }
 
 class OptionPanelTest : public MainWindowTest {
-protected:
+  protected:
     HWND Get(Control control) const { return panel_->*control; }
     void ClickOn(Control control) const { Click(Get(control)); }
 
@@ -118,11 +119,16 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
                               &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
                               &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
                               &OptionPanel::effectNormalRadio};
-    const Control disabled[] = {&OptionPanel::tgaRadio,          &OptionPanel::bmpRadio,
-                                &OptionPanel::pngRadio,          &OptionPanel::jpgRadio,
-                                &OptionPanel::cornerKeyCheck,    &OptionPanel::clearSemiCheck,
-                                &OptionPanel::accLightingOffCheck, &OptionPanel::effectNormalRadio,
-                                &OptionPanel::effectBillboardRadio, &OptionPanel::fxLightingOffCheck,
+    const Control disabled[] = {&OptionPanel::tgaRadio,
+                                &OptionPanel::bmpRadio,
+                                &OptionPanel::pngRadio,
+                                &OptionPanel::jpgRadio,
+                                &OptionPanel::cornerKeyCheck,
+                                &OptionPanel::clearSemiCheck,
+                                &OptionPanel::accLightingOffCheck,
+                                &OptionPanel::effectNormalRadio,
+                                &OptionPanel::effectBillboardRadio,
+                                &OptionPanel::fxLightingOffCheck,
                                 &OptionPanel::fxAntiAliasOffCheck};
     auto contains = [](const auto& list, Control control) {
         for (Control entry : list) {
@@ -214,8 +220,8 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
     };
     for (const auto& entry : cases) {
         ClickOn(entry.click);
-        EXPECT_EQ(Read().*entry.field, entry.value) << "after clicking the control for "
-                                                    << entry.value;
+        EXPECT_EQ(Read().*entry.field, entry.value)
+            << "after clicking the control for " << entry.value;
     }
     EXPECT_EQ(Read().castShadowAlpha, 1.0f);
     SendMessageA(Get(&OptionPanel::castOnRadio), BM_SETCHECK, BST_UNCHECKED, 0);

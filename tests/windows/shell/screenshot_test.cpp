@@ -66,7 +66,8 @@ TEST_F(ScreenshotTest, MainWindowAfterADrop) {
                  reinterpret_cast<WPARAM>(MakeDrop({dir.File("sign.bmp"), dir.File("notes.txt")})),
                  0);
     SetForegroundWindow(window_);
-    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (int round = 0; round < 10; ++round) {
         PumpPendingMessages();
         Sleep(50);  // lets the display server catch up with what was drawn

@@ -96,7 +96,9 @@ AnsiTempDir::AnsiTempDir() {
     }
 }
 
-AnsiTempDir::~AnsiTempDir() { RemoveTree(path_); }
+AnsiTempDir::~AnsiTempDir() {
+    RemoveTree(path_);
+}
 
 std::string AsciiLower(std::string text) {
     for (char& c : text) {
@@ -132,7 +134,8 @@ std::string SmallBmp(int width, int height) {
     const int imageBytes = rowBytes * height;
     std::string bytes;
     auto le = [&bytes](uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     };
     bytes += "BM";
     le(static_cast<uint32_t>(54 + imageBytes), 4);
@@ -178,10 +181,9 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
 }
 
 std::string StatusText(const OptionPanel& panel) {
-    const LRESULT lengthAndType = SendMessageA(panel.statusBar, SB_GETTEXTLENGTHA, SB_SIMPLEID, 0);
-    std::string text(LOWORD(lengthAndType) + 1u, '\0');
-    SendMessageA(panel.statusBar, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(strlen(text.c_str()));
+    // In simple mode the single pane is read as part 0.
+    char text[1024] = "";
+    SendMessageA(panel.statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -196,7 +198,9 @@ DialogWatcher::DialogWatcher(Action inspect, Action close)
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
 }
 
-DialogWatcher::~DialogWatcher() { Finish(); }
+DialogWatcher::~DialogWatcher() {
+    Finish();
+}
 
 bool DialogWatcher::Finish() {
     if (thread_ != nullptr) {
@@ -253,7 +257,9 @@ bool MainWindowTest::Checked(HWND control) {
     return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool MainWindowTest::Enabled(HWND control) { return IsWindowEnabled(control) != FALSE; }
+bool MainWindowTest::Enabled(HWND control) {
+    return IsWindowEnabled(control) != FALSE;
+}
 
 bool TakeQuitMessage(WPARAM* exitCode) {
     MSG message;

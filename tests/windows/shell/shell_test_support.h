@@ -3,13 +3,12 @@
 // windows a command opens.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "shell/main_window.h"
 
@@ -22,7 +21,7 @@ std::string TableString(int id);
 
 // A fresh folder under the temporary folder, with an ASCII path, removed with its files.
 class AnsiTempDir {
-public:
+  public:
     AnsiTempDir();
     ~AnsiTempDir();
     AnsiTempDir(const AnsiTempDir&) = delete;
@@ -32,7 +31,7 @@ public:
     // `name` (code page 932) inside the folder.
     std::string File(const std::string& name) const { return path_ + "\\" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -60,7 +59,7 @@ HWND FindProcessWindow(const std::function<bool(HWND)>& match);
 // `close` on it from the watching thread. Waits at most a generous while, so that a window
 // that never appears fails the test instead of hanging it.
 class DialogWatcher {
-public:
+  public:
     using Action = std::function<void(HWND dialog)>;
     DialogWatcher(Action inspect, Action close);
     ~DialogWatcher();
@@ -70,7 +69,7 @@ public:
     // Joins the watching thread; true when a dialog was seen and handled.
     bool Finish();
 
-private:
+  private:
     static DWORD WINAPI Run(void* self);
     Action inspect_;
     Action close_;
@@ -84,7 +83,7 @@ std::string WindowText(HWND window);
 // A main window created for one test and destroyed after it; the quit message that its
 // destruction posts is taken off the queue so that it ends no later modal loop.
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
