@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -175,9 +176,9 @@ TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldTarget) {
     EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{7, 7}));
 }
 
-// The engine's lock test opens the target for reading, then for appending. A program that holds
-// the file and lets others read it fails only the second open: that is the "in use" case. One
-// that shares nothing fails the first open too, so the file looks unreadable rather than locked.
+// The engine's lock test opens the target for reading, then for appending, and takes a failed
+// read as "in use" unless the system says the file is not there. A program that lets others read
+// fails only the second open; one that shares nothing fails the first one too, with EACCES.
 TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
     struct Case {
         const char* name;
@@ -197,10 +198,15 @@ TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
         SCOPED_TRACE(c.name);
         HeldFile held(path, c.shareMode);
         ASSERT_TRUE(held.held());
+        errno = 0;
         EXPECT_EQ(OpenFile(path.c_str(), "rb") != nullptr, c.readable);
+        if (!c.readable) EXPECT_EQ(errno, EACCES);
         EXPECT_EQ(OpenFile(path.c_str(), "ab") != nullptr, c.appendable);
     }
     EXPECT_EQ(ReadFileBytes(path), (Bytes{5, 6, 7}));
+    errno = 0;
+    EXPECT_EQ(OpenFile(dir.File("absent.png").c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(Win32Platform, MessageHasNoOwnerOnlyOkAndTheGivenTexts) {
