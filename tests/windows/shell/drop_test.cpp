@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
@@ -159,5 +160,62 @@ TEST_P(LockedTargetTest, AnAccessoryInUseIsReportedAndKeptAndTheBatchGoesOn) {
 // Without sharing at all, and sharing reading only (as the host holds its textures).
 INSTANTIATE_TEST_SUITE_P(ShareModes, LockedTargetTest,
                          ::testing::Values(DWORD{0}, DWORD{FILE_SHARE_READ}));
+
+}  // namespace
+
+namespace {
+
+// While the message box of a locked file is open the main window stays enabled, so a second
+// drop can run to its end inside the first; each keeps its own paths, options and counts.
+TEST_F(DropTest, ANestedDropDuringTheMessageBoxRunsCompletelyInsideTheFirst) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("outer.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("inner1.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("inner2.bmp"), SmallBmp(2, 2));
+    std::string statusAfterInner;
+    bool enabledMeanwhile = false;
+    {
+        HeldFile held(dir_.File("stage.x"), 0);
+        ASSERT_TRUE(held.held());
+        const std::vector<std::string> inner = {dir_.File("inner1.bmp"), dir_.File("inner2.bmp"),
+                                                dir_.File("inner.txt")};
+        DialogWatcher watcher(
+            [&](HWND) {
+                enabledMeanwhile = IsWindowEnabled(window_) != FALSE;
+                // Delivered to the window while the box's own message loop runs.
+                SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(inner)), 0);
+                statusAfterInner = StatusText(*panel_);
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        Drop({dir_.File("stage.bmp"), dir_.File("outer.bmp")});
+        EXPECT_TRUE(watcher.Finish());
+    }
+    EXPECT_TRUE(enabledMeanwhile);
+    EXPECT_EQ(statusAfterInner, DoneText(2, 3));
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+    for (const char* name : {"inner1.x", "inner2.x", "outer.x"}) {
+        EXPECT_TRUE(Exists(dir_.File(name))) << name;
+    }
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "held");
+}
+
+// The window can be closed while the box is open; the batch that is still running finishes its
+// files without touching the destroyed window.
+TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxLetsTheBatchFinish) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
+    {
+        HeldFile held(dir_.File("stage.x"), 0);
+        ASSERT_TRUE(held.held());
+        DialogWatcher watcher([&](HWND) { SendMessageA(window_, WM_COMMAND, IDM_EXIT, 0); },
+                              [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        Drop({dir_.File("stage.bmp"), dir_.File("later.bmp")});
+        EXPECT_TRUE(watcher.Finish());
+    }
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_TRUE(Exists(dir_.File("later.x")));
+}
 
 }  // namespace
