@@ -214,8 +214,12 @@ void HandleDrop(HWND window, HDROP drop) {
     std::vector<const char*> paths;
     paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
+        // A path too long for the buffer would be cut to the name of some other file; it stays
+        // empty instead, which no name rule accepts.
         buffers[i][0] = '\0';
-        DragQueryFileA(drop, i, buffers[i].data(), kPathBufferBytes);
+        if (DragQueryFileA(drop, i, nullptr, 0) < kPathBufferBytes) {
+            DragQueryFileA(drop, i, buffers[i].data(), kPathBufferBytes);
+        }
         paths.push_back(buffers[i].data());
     }
 
