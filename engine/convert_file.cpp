@@ -1,5 +1,6 @@
 #include "engine/convert_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -33,9 +34,12 @@ void ShowLockedMessage(const char* path, ModuleHandle module) {
 enum class TargetState { kAbsent, kWritable, kLocked };
 
 // A file that can be read but not opened for appending is in use by another program. Opening
-// for appending neither truncates nor changes the file.
+// for appending neither truncates nor changes the file. A file that cannot even be read is
+// absent only when the system says so: one held open without any sharing refuses reading too,
+// and is in use.
 TargetState TestTarget(const char* path) {
-    if (!OpenFile(path, "rb")) return TargetState::kAbsent;
+    errno = 0;
+    if (!OpenFile(path, "rb")) return errno == ENOENT ? TargetState::kAbsent : TargetState::kLocked;
     return OpenFile(path, "ab") ? TargetState::kWritable : TargetState::kLocked;
 }
 

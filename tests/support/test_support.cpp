@@ -1,18 +1,40 @@
 #include "tests/support/test_support.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
+#ifdef _WIN32
+TempDir::TempDir() {
+    // No mkdtemp on Windows: try random names until a new folder is made.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate =
+            base / ("vellumar-test-" + std::to_string(random() % 1000000000000ULL));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+#else
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vellumar-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -68,13 +90,22 @@ std::string CorpusDir() {
 
 CommandResult RunCommand(const std::string& command) {
     CommandResult result;
+#ifdef _WIN32
+    // The command runs under cmd.exe; _pclose gives the program's exit code itself.
+    FILE* pipe = _popen((command + " 2>&1").c_str(), "rb");
+#else
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+#endif
     if (pipe == nullptr) return result;
     char buffer[4096];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
+#ifdef _WIN32
+    result.exitCode = _pclose(pipe);
+#else
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return result;
 }
 

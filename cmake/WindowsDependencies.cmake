@@ -1,0 +1,23 @@
+# zlib, libpng and libjpeg-turbo for the Windows build: static libraries that scripts/build-windows
+# builds from Debian's source packages into build/windows-deps/prefix.
+set(VELLUMAR_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps/prefix" CACHE PATH
+    "Prefix holding the static zlib, libpng and libjpeg-turbo built for Windows")
+
+foreach(file lib/libz.a lib/libpng16.a lib/libjpeg.a include/zlib.h include/png.h include/jpeglib.h)
+  if(NOT EXISTS "${VELLUMAR_WINDOWS_DEPS}/${file}")
+    message(FATAL_ERROR "${VELLUMAR_WINDOWS_DEPS}/${file} is missing: run scripts/build-windows, "
+                        "which builds the libraries for Windows first")
+  endif()
+endforeach()
+
+function(vellumar_imported_library name library)
+  add_library(${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES
+    IMPORTED_LOCATION "${VELLUMAR_WINDOWS_DEPS}/lib/${library}"
+    INTERFACE_INCLUDE_DIRECTORIES "${VELLUMAR_WINDOWS_DEPS}/include")
+endfunction()
+
+vellumar_imported_library(ZLIB::ZLIB libz.a)
+vellumar_imported_library(PNG::PNG libpng16.a)
+set_target_properties(PNG::PNG PROPERTIES INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+vellumar_imported_library(JPEG::JPEG libjpeg.a)

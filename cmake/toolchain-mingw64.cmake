@@ -1,0 +1,31 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 toolchain.
+# The posix thread model gives the C++ library std::thread and std::mutex (GoogleTest and the
+# tests use them); -static keeps its winpthread runtime inside each program.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(VELLUMAR_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VELLUMAR_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VELLUMAR_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${VELLUMAR_MINGW_TRIPLE}-windres)
+set(CMAKE_AR ${VELLUMAR_MINGW_TRIPLE}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${VELLUMAR_MINGW_TRIPLE}-ranlib CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VELLUMAR_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program stands alone: no libgcc, libstdc++ or winpthread DLL beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Programs built here run on Linux under Wine (tests, try_run).
+find_program(VELLUMAR_WINE wine)
+if(VELLUMAR_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELLUMAR_WINE})
+endif()
+
+# GCC 12 warns of overlapping copies inside std::string's inlined operator+ when optimising
+# (GCC bug 105329), a false report that -Werror would turn into a failed build.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -1,0 +1,39 @@
+// The main window: class registration, placement, the window procedure with its message and
+// command tables, the drop, the help dialogs and the group frames.
+#pragma once
+
+#include <windows.h>
+// Needs the declarations of windows.h.
+#include <shellapi.h>
+
+#include "shell/option_panel.h"
+
+// Outer size of the main window in pixels; it has a fixed frame.
+constexpr int kMainWindowWidth = 530;
+constexpr int kMainWindowHeight = 570;
+
+// Top-left corner of the main window for a work area: half its right and bottom edges less
+// half the window, truncated toward zero. The work area's left and top do not enter.
+POINT MainWindowOrigin(const RECT& workArea);
+
+// Registers the class "BILLBOARD", creates the main window (which builds its option panel) and
+// shows it. Returns the window, or null when it could not be created.
+HWND CreateMainWindow();
+
+// Runs the message loop until the quit message; returns the program's exit code.
+int RunMessageLoop();
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shared by the About box and the four help pages: the button, Enter, Esc and the close box
+// end the dialog.
+INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Draws the outlines of the six group frames.
+void PaintPanelFrames(HDC dc);
+
+// Runs one drop on the main window: status text, options, paths, batch, release, result, beep.
+void HandleDrop(HWND window, HDROP drop);
+
+// The panel of a main window, or null when the window has none (not created, or destroyed).
+const OptionPanel* PanelOfWindow(HWND window);

@@ -1,0 +1,63 @@
+// The option panel: the controls of the main window's client area, their interlocks, and the
+// reading of their states into the options of a drop.
+#pragma once
+
+#include <windows.h>
+
+#include "engine/conversion_options.h"
+
+// Handles of the panel's controls and of its status bar; lives as long as the main window.
+struct OptionPanel {
+    HWND convertCheck = nullptr;
+    HWND formatLabel = nullptr;
+    HWND tgaRadio = nullptr;
+    HWND bmpRadio = nullptr;
+    HWND pngRadio = nullptr;
+    HWND jpgRadio = nullptr;
+    HWND cornerKeyCheck = nullptr;
+    HWND clearSemiCheck = nullptr;
+    HWND accessoryCheck = nullptr;
+    HWND originLabel = nullptr;
+    HWND originRadio7 = nullptr;
+    HWND originRadio8 = nullptr;
+    HWND originRadio9 = nullptr;
+    HWND originRadio4 = nullptr;
+    HWND originRadio5 = nullptr;
+    HWND originRadio6 = nullptr;
+    HWND originRadio1 = nullptr;
+    HWND originRadio2 = nullptr;
+    HWND originRadio3 = nullptr;
+    HWND mmd7Radio = nullptr;
+    HWND mmd5Radio = nullptr;
+    HWND accLightingOffCheck = nullptr;
+    HWND selfShadowLabel = nullptr;
+    HWND shadowStrongRadio = nullptr;
+    HWND shadowNormalRadio = nullptr;
+    HWND shadowLightRadio = nullptr;
+    HWND castShadowLabel = nullptr;
+    HWND castOnRadio = nullptr;
+    HWND castOffRadio = nullptr;
+    HWND effectCheck = nullptr;
+    HWND effectNormalRadio = nullptr;
+    HWND effectBillboardRadio = nullptr;
+    HWND fxLightingOffCheck = nullptr;
+    HWND fxAntiAliasOffCheck = nullptr;
+    HWND statusBar = nullptr;
+};
+
+// Creates the 34 controls in their fixed order with their initial states, then the status bar
+// in simple mode, then sets the controls' texts from the string table (ids 200 to 233).
+void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance);
+
+// Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
+// 1010, whatever the notification). Returns false when the id is not one of the panel's.
+bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
+
+// The options of one drop, read from every control whatever its enabled state.
+ConversionOptions ReadConversionOptions(const OptionPanel& panel);
+
+// Destroys the controls and the status bar and clears the handles.
+void DestroyOptionPanel(OptionPanel* panel);
+
+// Shows `text` (code page 932) in the status bar's simple pane.
+void SetStatusText(const OptionPanel& panel, const char* text);

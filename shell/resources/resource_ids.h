@@ -1,0 +1,41 @@
+// Ids shared by the resource script and the program: icons, menu, menu commands, dialogs,
+// the illustration bitmap and the panel's control ids.
+#pragma once
+
+#include "shell/resources/string_ids.h"
+
+// Icons.
+#define IDI_VELLUMAR 107
+#define IDI_SMALL 108
+
+// The main menu and its commands.
+#define IDC_VELLUMAR 109
+#define IDM_ABOUT 104
+#define IDM_EXIT 105
+#define IDM_HELP_CONVERT 110
+#define IDM_HELP_ACCESSORY 112
+#define IDM_HELP_USAGE 114
+#define IDM_HELP_EFFECT 116
+
+// Dialogs: the About box and the four help pages.
+#define IDD_ABOUTBOX 103
+#define IDD_HELP_CONVERT 111
+#define IDD_HELP_ACCESSORY 113
+#define IDD_HELP_USAGE 115
+#define IDD_HELP_EFFECT 117
+
+// The colour-key illustration shown on the picture-conversion help page.
+#define IDB_BITMAP1 130
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// Panel controls that have an id; all others have id 0.
+#define IDC_MMD7_RADIO 1004
+#define IDC_MMD5_RADIO 1005
+#define IDC_CONVERT_CHECK 1006
+#define IDC_ACCESSORY_CHECK 1007
+#define IDC_EFFECT_CHECK 1008
+#define IDC_EFFECT_NORMAL_RADIO 1009
+#define IDC_EFFECT_BILLBOARD_RADIO 1010

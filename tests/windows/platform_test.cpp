@@ -1,0 +1,225 @@
+// The platform services as the engine meets them on Windows: code page 932, the string table as
+// a resource, CopyFileA, a file held open by another program, and the owner-less message box.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "engine/platform.h"
+#include "image/file_handle.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct TableEntry {
+    int id;
+    const char* utf8;
+};
+
+constexpr TableEntry kTable[] = {
+#define VELLUMAR_STRING(id, text) {id, text},
+#include "shell/resources/string_table.inc"
+#undef VELLUMAR_STRING
+};
+
+// UTF-8 text in code page 932, by the system's own converters.
+std::string Utf8ToCp932(const std::string& utf8) {
+    const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                               static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide.data(), wideLength);
+    const int length = WideCharToMultiByte(932, 0, wide.data(), wideLength, nullptr, 0, nullptr,
+                                           nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(932, 0, wide.data(), wideLength, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+// Holds a file open the way another program would, with the given share mode.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD shareMode)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+std::string WindowText(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// What a watcher saw of a message box before it pressed OK.
+struct SeenBox {
+    bool found = false;
+    bool owned = true;
+    std::string text;
+    int buttons = 0;
+    bool hasOk = false;
+};
+
+// Waits on another thread for a top-level dialog with `caption`, notes what it shows, and
+// presses its OK button. Gives up after about half a minute so that a missing box fails the
+// test instead of hanging it.
+class MessageBoxWatcher {
+public:
+    explicit MessageBoxWatcher(std::string caption)
+        : caption_(std::move(caption)), thread_([this] { Watch(); }) {}
+    ~MessageBoxWatcher() { Join(); }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    const SeenBox& Join() {
+        if (thread_.joinable()) thread_.join();
+        return seen_;
+    }
+
+private:
+    void Watch() {
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            HWND box = FindWindowA("#32770", caption_.c_str());
+            if (box != nullptr) {
+                Inspect(box);
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(50);
+        }
+    }
+
+    void Inspect(HWND box) {
+        seen_.found = true;
+        seen_.owned = GetWindow(box, GW_OWNER) != nullptr;
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::string kind = ClassOf(child);
+            if (_stricmp(kind.c_str(), "Button") == 0) {
+                ++seen_.buttons;
+                if (GetDlgCtrlID(child) == IDOK) seen_.hasOk = true;
+            } else if (_stricmp(kind.c_str(), "Static") == 0 && !WindowText(child).empty()) {
+                seen_.text = WindowText(child);
+            }
+        }
+    }
+
+    std::string caption_;
+    SeenBox seen_;
+    std::thread thread_;
+};
+
+TEST(Win32Platform, SystemCodePageIsJapanese) {
+    EXPECT_EQ(GetACP(), 932u);
+}
+
+TEST(Win32Platform, EveryStringLoadsFromTheResourceInCodePage932) {
+    for (const TableEntry& entry : kTable) {
+        SCOPED_TRACE(entry.id);
+        const std::string loaded = PlatformLoadString(nullptr, entry.id);
+        EXPECT_FALSE(loaded.empty());
+        EXPECT_EQ(loaded, Utf8ToCp932(entry.utf8));
+    }
+}
+
+TEST(Win32Platform, StringsHaveTheirShiftJisBytes) {
+    // Bytes written out by hand from the code page 932 table.
+    EXPECT_EQ(PlatformLoadString(nullptr, 103),
+              "Vellumar \x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93"
+              "3.10");
+    const std::string locked = PlatformLoadString(GetModuleHandleA(nullptr), 303);
+    ASSERT_GE(locked.size(), 3u);
+    EXPECT_EQ(locked.substr(0, 3), "\x82\xCD\n");  // "は" and a line feed
+    EXPECT_EQ(std::count(locked.begin(), locked.end(), '\n'), 2);
+}
+
+TEST(Win32Platform, UnknownStringIsEmpty) {
+    EXPECT_EQ(PlatformLoadString(nullptr, 9999), "");
+}
+
+TEST(Win32Platform, CopyReplacesAnExistingTarget) {
+    TempDir dir;
+    WriteFileBytes(dir.File("from.tga"), {1, 2, 3, 4});
+    WriteFileBytes(dir.File("to.tga"), {9, 9, 9, 9, 9, 9});
+    EXPECT_TRUE(PlatformCopyFile(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
+    EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{1, 2, 3, 4}));
+}
+
+TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldTarget) {
+    TempDir dir;
+    WriteFileBytes(dir.File("from.tga"), {1, 2, 3, 4});
+    WriteFileBytes(dir.File("to.tga"), {7, 7});
+    EXPECT_FALSE(PlatformCopyFile(dir.File("missing.tga").c_str(), dir.File("to.tga").c_str()));
+    {
+        HeldFile held(dir.File("to.tga"), FILE_SHARE_READ);
+        ASSERT_TRUE(held.held());
+        EXPECT_FALSE(PlatformCopyFile(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{7, 7}));
+}
+
+// The engine's lock test opens the target for reading, then for appending, and takes a failed
+// read as "in use" unless the system says the file is not there. A program that lets others read
+// fails only the second open; one that shares nothing fails the first one too, with EACCES.
+TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
+    struct Case {
+        const char* name;
+        DWORD shareMode;
+        bool readable;
+        bool appendable;
+    };
+    const Case cases[] = {
+        {"read sharing", FILE_SHARE_READ, true, false},
+        {"no sharing", 0, false, false},
+        {"read and write sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, true, true},
+    };
+    TempDir dir;
+    const std::string path = dir.File("held.png");
+    WriteFileBytes(path, {5, 6, 7});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldFile held(path, c.shareMode);
+        ASSERT_TRUE(held.held());
+        errno = 0;
+        EXPECT_EQ(OpenFile(path.c_str(), "rb") != nullptr, c.readable);
+        if (!c.readable) EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(OpenFile(path.c_str(), "ab") != nullptr, c.appendable);
+    }
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{5, 6, 7}));
+    errno = 0;
+    EXPECT_EQ(OpenFile(dir.File("absent.png").c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(Win32Platform, MessageHasNoOwnerOnlyOkAndTheGivenTexts) {
+    const std::string caption = PlatformLoadString(nullptr, 103);
+    const std::string text = "C:\\art\\sign.tga" + PlatformLoadString(nullptr, 303);
+    MessageBoxWatcher watcher(caption);
+    PlatformShowMessage(text.c_str(), caption.c_str());
+    const SeenBox& seen = watcher.Join();
+    ASSERT_TRUE(seen.found);
+    EXPECT_FALSE(seen.owned);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.hasOk);
+    EXPECT_EQ(seen.text, text);
+}
+
+}  // namespace

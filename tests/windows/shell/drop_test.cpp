@@ -1,0 +1,243 @@
+// Drops delivered to the real main window as WM_DROPFILES with a DROPFILES block of code page
+// 932 paths: the files written, the status texts, and the message box about a locked target.
+#include <windows.h>
+// Needs the declarations of windows.h.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/resources/resource_ids.h"
+#include "tests/windows/shell/shell_test_support.h"
+
+namespace {
+
+class DropTest : public MainWindowTest {
+  protected:
+    void Drop(const std::vector<std::string>& paths) {
+        EXPECT_EQ(SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0),
+                  0);
+    }
+
+    std::string DoneText(int successes, int dropped) {
+        return TableString(301) + std::to_string(successes) + " / " + std::to_string(dropped);
+    }
+
+    AnsiTempDir dir_;
+};
+
+TEST_F(DropTest, ConvertsThePicturesAndCountsSuccessesOfAllDroppedPaths) {
+    Click(panel_->convertCheck);  // a TGA copy as well as the accessory
+    const std::string japanese = Cp932("画像");
+    WriteBytes(dir_.File(japanese + ".bmp"), SmallBmp(4, 3));
+    WriteBytes(dir_.File("Second.BMP"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("notes.txt"), "not a picture");
+
+    Drop({dir_.File(japanese + ".bmp"), dir_.File("notes.txt"), dir_.File("Second.BMP")});
+
+    EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3"));
+    for (const std::string& name :
+         {japanese + ".tga", japanese + ".x", std::string("second.tga"), std::string("second.x")}) {
+        EXPECT_TRUE(Exists(dir_.File(name))) << name;
+    }
+    EXPECT_EQ(ReadBytes(dir_.File(japanese + ".x")).substr(0, 4), "xof ");
+    EXPECT_FALSE(Exists(dir_.File("notes.x")));
+    EXPECT_EQ(ReadBytes(dir_.File("notes.txt")), "not a picture");
+}
+
+// Windows counts an empty list as no paths (0 / 0); Wine's DragQueryFileA counts it as one
+// empty path, which is refused by name. Either way nothing succeeds and the count is the
+// system's own.
+TEST_F(DropTest, ADropOfNoPathsReportsNoSuccessOfTheSystemsCount) {
+    const HDROP probe = MakeDrop({});
+    const UINT count = DragQueryFileA(probe, 0xFFFFFFFF, nullptr, 0);
+    DragFinish(probe);
+    EXPECT_LE(count, 1u);
+    Drop({});
+    EXPECT_EQ(StatusText(*panel_), DoneText(0, static_cast<int>(count)));
+    EXPECT_EQ(DoneText(0, 0), Cp932("処理が完了しました。成功：0 / 0"));
+}
+
+TEST_F(DropTest, AFailedPictureIsNotCountedAndTheTextStaysUntilTheNextDrop) {
+    WriteBytes(dir_.File("broken.bmp"), "BM not really");
+    WriteBytes(dir_.File("good.bmp"), SmallBmp(3, 3));
+    Drop({dir_.File("broken.bmp"), dir_.File("good.bmp")});
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+    Click(panel_->effectCheck);  // panel clicks leave the status text alone
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+    Drop({dir_.File("good.bmp")});
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
+    EXPECT_TRUE(Exists(dir_.File("good.fx")));
+}
+
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    std::string statusMeanwhile;
+    HWND owner = nullptr;
+};
+
+// Holds a file open the way another program would, until destroyed.
+class HeldFile {
+  public:
+    HeldFile(const std::string& path, DWORD share) {
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    ~HeldFile() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<DWORD> {
+  protected:
+    // Drops the paths while a watcher reads the message box that must appear and presses OK.
+    SeenBox DropExpectingBox(const std::vector<std::string>& paths) {
+        SeenBox box;
+        DialogWatcher watcher(
+            [&](HWND dialog) {
+                box.caption = WindowText(dialog);
+                char text[1024] = "";
+                GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
+                box.text = text;
+                box.owner = GetWindow(dialog, GW_OWNER);
+                box.statusMeanwhile = StatusText(*panel_);
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        Drop(paths);
+        EXPECT_TRUE(watcher.Finish()) << "no message box appeared";
+        return box;
+    }
+};
+
+TEST_P(LockedTargetTest, ACopyTargetInUseIsReportedAndKeptAndTheBatchGoesOn) {
+    Click(panel_->convertCheck);
+    WriteBytes(dir_.File("locked.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("locked.tga"), "the host's texture");
+    WriteBytes(dir_.File("after.bmp"), SmallBmp(2, 2));
+    SeenBox box;
+    {
+        HeldFile held(dir_.File("locked.tga"), GetParam());
+        ASSERT_TRUE(held.held());
+        box = DropExpectingBox({dir_.File("locked.bmp"), dir_.File("after.bmp")});
+    }
+    EXPECT_EQ(box.caption, TableString(103));
+    EXPECT_EQ(box.text, AsciiLower(dir_.File("locked.tga")) + TableString(303));
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(box.statusMeanwhile, TableString(302));
+
+    EXPECT_EQ(ReadBytes(dir_.File("locked.tga")), "the host's texture");
+    EXPECT_FALSE(Exists(dir_.File("locked.tga.org")));
+    EXPECT_FALSE(Exists(dir_.File("locked.x")));
+    EXPECT_TRUE(Exists(dir_.File("after.tga")));
+    EXPECT_TRUE(Exists(dir_.File("after.x")));
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+}
+
+TEST_P(LockedTargetTest, AnAccessoryInUseIsReportedAndKeptAndTheBatchGoesOn) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "the host's accessory");
+    WriteBytes(dir_.File("next.bmp"), SmallBmp(2, 2));
+    SeenBox box;
+    {
+        HeldFile held(dir_.File("stage.x"), GetParam());
+        ASSERT_TRUE(held.held());
+        box = DropExpectingBox({dir_.File("stage.bmp"), dir_.File("next.bmp")});
+    }
+    EXPECT_EQ(box.caption, TableString(103));
+    EXPECT_EQ(box.text, AsciiLower(dir_.File("stage.x")) + TableString(303));
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "the host's accessory");
+    EXPECT_EQ(ReadBytes(dir_.File("next.x")).substr(0, 4), "xof ");
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+}
+
+// Without sharing at all, and sharing reading only (as the host holds its textures).
+INSTANTIATE_TEST_SUITE_P(ShareModes, LockedTargetTest,
+                         ::testing::Values(DWORD{0}, DWORD{FILE_SHARE_READ}));
+
+}  // namespace
+
+namespace {
+
+// While the message box of a locked file is open the main window stays enabled, so a second
+// drop can run to its end inside the first; each keeps its own paths, options and counts.
+TEST_F(DropTest, ANestedDropDuringTheMessageBoxRunsCompletelyInsideTheFirst) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("outer.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("inner1.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("inner2.bmp"), SmallBmp(2, 2));
+    std::string statusAfterInner;
+    bool enabledMeanwhile = false;
+    {
+        HeldFile held(dir_.File("stage.x"), 0);
+        ASSERT_TRUE(held.held());
+        const std::vector<std::string> inner = {dir_.File("inner1.bmp"), dir_.File("inner2.bmp"),
+                                                dir_.File("inner.txt")};
+        DialogWatcher watcher(
+            [&](HWND) {
+                enabledMeanwhile = IsWindowEnabled(window_) != FALSE;
+                // Delivered to the window while the box's own message loop runs.
+                SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(inner)), 0);
+                statusAfterInner = StatusText(*panel_);
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        Drop({dir_.File("stage.bmp"), dir_.File("outer.bmp")});
+        EXPECT_TRUE(watcher.Finish());
+    }
+    EXPECT_TRUE(enabledMeanwhile);
+    EXPECT_EQ(statusAfterInner, DoneText(2, 3));
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+    for (const char* name : {"inner1.x", "inner2.x", "outer.x"}) {
+        EXPECT_TRUE(Exists(dir_.File(name))) << name;
+    }
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "held");
+}
+
+// The window can be closed while the box is open; the batch that is still running finishes its
+// files without touching the destroyed window.
+TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxLetsTheBatchFinish) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
+    {
+        HeldFile held(dir_.File("stage.x"), 0);
+        ASSERT_TRUE(held.held());
+        DialogWatcher watcher([&](HWND) { SendMessageA(window_, WM_COMMAND, IDM_EXIT, 0); },
+                              [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        Drop({dir_.File("stage.bmp"), dir_.File("later.bmp")});
+        EXPECT_TRUE(watcher.Finish());
+    }
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_TRUE(Exists(dir_.File("later.x")));
+}
+
+}  // namespace
+
+namespace {
+
+// A dropped path longer than the 259 bytes the buffer holds is refused as a whole; cutting it
+// would name another picture, here one whose path is exactly its first 259 bytes.
+TEST_F(DropTest, APathTooLongForTheBufferIsRefusedNotCut) {
+    const std::string prefix = dir_.File("");
+    ASSERT_LT(prefix.size(), 200u);
+    const std::string shortPicture = prefix + std::string(259 - prefix.size() - 4, 'p') + ".bmp";
+    ASSERT_EQ(shortPicture.size(), 259u);
+    WriteBytes(shortPicture, SmallBmp(2, 2));
+    ASSERT_TRUE(Exists(shortPicture));
+
+    Drop({shortPicture + "x.bmp"});
+    EXPECT_EQ(StatusText(*panel_), DoneText(0, 1));
+    EXPECT_FALSE(Exists(shortPicture.substr(0, shortPicture.size() - 3) + "x"));
+
+    Drop({shortPicture});  // the 259-byte path itself fits
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The main window: placement, frame, class, menu, help dialogs, closing, and the group frames.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/resources/resource_ids.h"
+#include "tests/windows/shell/shell_test_support.h"
+
+namespace {
+
+TEST(MainWindowOriginTest, PlacesByTheWorkAreasRightAndBottomEdgesTruncated) {
+    const struct {
+        RECT workArea;
+        LONG left, top;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, 695, 235},  {{0, 0, 1367, 768}, 418, 99},  // 418.5 and 99 truncated
+        {{0, 0, 1366, 769}, 418, 99},                                   // 99.5 truncated
+        {{64, 0, 1920, 1040}, 695, 235},                                // task bar on the left
+        {{0, 48, 1920, 1040}, 695, 235},                                // task bar at the top
+        {{0, 0, 401, 301}, -64, -134},  // -64.5 and -134.5 truncated toward zero
+        {{0, 0, 0, 0}, -265, -285},
+    };
+    for (const auto& entry : cases) {
+        const POINT origin = MainWindowOrigin(entry.workArea);
+        EXPECT_EQ(origin.x, entry.left) << entry.workArea.right;
+        EXPECT_EQ(origin.y, entry.top) << entry.workArea.bottom;
+    }
+}
+
+using MainWindowShellTest = MainWindowTest;
+
+TEST_F(MainWindowShellTest, HasAFixedFrameOfItsSizeAtItsPlace) {
+    const LONG_PTR style = GetWindowLongPtrA(window_, GWL_STYLE);
+    EXPECT_EQ(style & WS_THICKFRAME, 0);
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0);
+    EXPECT_NE(style & WS_MINIMIZEBOX, 0);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_NE(style & WS_SYSMENU, 0);
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE & ~WS_EX_ACCEPTFILES, 0);
+    EXPECT_NE(GetWindowLongPtrA(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_TRUE(IsWindowVisible(window_));
+
+    RECT workArea = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+    const POINT origin = MainWindowOrigin(workArea);
+    RECT frame = {};
+    GetWindowRect(window_, &frame);
+    EXPECT_EQ(frame.left, origin.x);
+    EXPECT_EQ(frame.top, origin.y);
+    EXPECT_EQ(frame.right - frame.left, 530);
+    EXPECT_EQ(frame.bottom - frame.top, 570);
+
+    char className[64] = "";
+    GetClassNameA(window_, className, sizeof(className));
+    EXPECT_STREQ(className, "BILLBOARD");
+    EXPECT_EQ(WindowText(window_), Cp932("Vellumar バージョン3.10"));
+    EXPECT_EQ(GetClassLongPtrA(window_, GCLP_HBRBACKGROUND),
+              static_cast<ULONG_PTR>(COLOR_MENU + 1));
+    EXPECT_EQ(GetClassLongPtrA(window_, GCL_STYLE),
+              static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICON), 0u);
+    EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICONSM), 0u);
+}
+
+TEST_F(MainWindowShellTest, MenuHoldsTheCommandsInOrder) {
+    const HMENU menu = GetMenu(window_);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    const struct {
+        int position;
+        const char* title;
+        std::vector<std::pair<UINT, const char*>> items;
+    } popups[] = {
+        {0, "ファイル(&F)", {{IDM_EXIT, "終了(&X)"}}},
+        {1,
+         "ヘルプ(&H)",
+         {{IDM_HELP_USAGE, "操作説明(&H)"},
+          {IDM_HELP_CONVERT, "【画像を変換】説明(&I)"},
+          {IDM_HELP_ACCESSORY, "【アクセサリ(.x)を作成】説明(&X)"},
+          {IDM_HELP_EFFECT, "【MMEのファイル(.fx)を作成】説明(&F)"},
+          {IDM_ABOUT, "Vellumarについて(&A)"}}},
+    };
+    for (const auto& popup : popups) {
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(popup.position), text, sizeof(text), MF_BYPOSITION);
+        EXPECT_EQ(std::string(text), Cp932(popup.title));
+        const HMENU submenu = GetSubMenu(menu, popup.position);
+        ASSERT_EQ(GetMenuItemCount(submenu), static_cast<int>(popup.items.size()));
+        for (size_t i = 0; i < popup.items.size(); ++i) {
+            EXPECT_EQ(GetMenuItemID(submenu, static_cast<int>(i)), popup.items[i].first);
+            GetMenuStringA(submenu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+            EXPECT_EQ(std::string(text), Cp932(popup.items[i].second));
+        }
+    }
+}
+
+struct DialogCase {
+    WORD command;
+    const char* caption;
+    const char* button;
+};
+
+constexpr DialogCase kDialogCases[] = {
+    {IDM_ABOUT, "About", "OK"},
+    {IDM_HELP_CONVERT, "【画像を変換】説明", "閉じる"},
+    {IDM_HELP_ACCESSORY, "【アクセサリ(.x)を作成】説明", "閉じる"},
+    {IDM_HELP_USAGE, "操作説明", "閉じる"},
+    {IDM_HELP_EFFECT, "【MMEのファイル(.fx)を作成】説明", "閉じる"},
+};
+
+enum class CloseBy { kEscape, kButton, kCloseBox };
+
+struct SeenDialog {
+    std::string caption;
+    std::string button;
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    int firstTextTop = -1;
+};
+
+// Opens the dialog of `command` with the given high word and closes it as the user would.
+SeenDialog OpenAndClose(HWND window, WORD command, WORD highWord, CloseBy closeBy, HWND* seen) {
+    SeenDialog info;
+    DialogWatcher watcher(
+        [&](HWND dialog) {
+            *seen = dialog;
+            info.caption = WindowText(dialog);
+            info.button = WindowText(GetDlgItem(dialog, IDOK));
+            info.owner = GetWindow(dialog, GW_OWNER);
+            info.mainEnabled = IsWindowEnabled(window) != FALSE;
+        },
+        [closeBy](HWND dialog) {
+            switch (closeBy) {
+                case CloseBy::kEscape:
+                    PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+                    break;
+                case CloseBy::kButton:
+                    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                    break;
+                case CloseBy::kCloseBox:
+                    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+            }
+        });
+    EXPECT_EQ(SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, highWord), 0), 0);
+    EXPECT_TRUE(watcher.Finish()) << "no dialog appeared for command " << command;
+    return info;
+}
+
+TEST_F(MainWindowShellTest, HelpCommandsOpenTheirDialogsWhateverTheHighWord) {
+    const struct {
+        WORD highWord;
+        CloseBy closeBy;
+    } ways[] = {{0, CloseBy::kEscape}, {1, CloseBy::kButton}, {0x5A5A, CloseBy::kCloseBox}};
+    for (const DialogCase& entry : kDialogCases) {
+        for (const auto& way : ways) {
+            HWND dialog = nullptr;
+            const SeenDialog info =
+                OpenAndClose(window_, entry.command, way.highWord, way.closeBy, &dialog);
+            EXPECT_EQ(info.caption, Cp932(entry.caption)) << entry.command;
+            EXPECT_EQ(info.button, Cp932(entry.button)) << entry.command;
+            EXPECT_EQ(info.owner, window_);
+            EXPECT_FALSE(info.mainEnabled) << "the main window is disabled while a dialog is open";
+            EXPECT_FALSE(IsWindow(dialog))
+                << "command " << entry.command << " way " << static_cast<int>(way.closeBy);
+            EXPECT_TRUE(IsWindowEnabled(window_));
+            EXPECT_TRUE(IsWindow(window_));
+        }
+    }
+}
+
+TEST_F(MainWindowShellTest, ConversionHelpShowsTheIllustrationAtItsOwnSize) {
+    BITMAP bitmap = {};
+    DialogWatcher watcher(
+        [&](HWND dialog) {
+            HWND picture = FindWindowExA(dialog, nullptr, "Static", nullptr);
+            while (picture != nullptr &&
+                   (GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) {
+                picture = FindWindowExA(dialog, picture, "Static", nullptr);
+            }
+            if (picture == nullptr) return;
+            const auto image =
+                reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+            GetObjectA(image, sizeof(bitmap), &bitmap);
+        },
+        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageA(window_, WM_COMMAND, IDM_HELP_CONVERT, 0);
+    ASSERT_TRUE(watcher.Finish());
+    EXPECT_EQ(bitmap.bmWidth, 300);
+    EXPECT_EQ(bitmap.bmHeight, 90);
+}
+
+TEST(HelpDialogProcTest, EndsOnOkAndCancelOnly) {
+    EXPECT_EQ(HelpDialogProc(nullptr, WM_INITDIALOG, 0, 0), TRUE);
+    EXPECT_EQ(HelpDialogProc(nullptr, WM_COMMAND, MAKEWPARAM(1006, BN_CLICKED), 0), FALSE);
+    EXPECT_EQ(HelpDialogProc(nullptr, WM_PAINT, 0, 0), FALSE);
+}
+
+TEST_F(MainWindowShellTest, ExitCommandAndCloseBoxDestroyTheWindowAndPostQuitZero) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } ways[] = {{WM_COMMAND, MAKEWPARAM(IDM_EXIT, 0)},
+                {WM_COMMAND, MAKEWPARAM(IDM_EXIT, 0x4242)},
+                {WM_CLOSE, 0}};
+    for (const auto& way : ways) {
+        if (!IsWindow(window_)) window_ = CreateMainWindow();
+        ASSERT_NE(window_, nullptr);
+        SendMessageA(window_, way.message, way.wParam, 0);
+        EXPECT_FALSE(IsWindow(window_)) << way.message;
+        WPARAM exitCode = 99;
+        EXPECT_TRUE(TakeQuitMessage(&exitCode));
+        EXPECT_EQ(exitCode, 0u);
+    }
+}
+
+TEST_F(MainWindowShellTest, MessageLoopEndsWithZeroAfterTheWindowIsDestroyed) {
+    PostMessageA(window_, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_FALSE(IsWindow(window_));
+}
+
+// The six frames are hollow one-pixel black outlines at their client coordinates.
+TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
+    constexpr int kWidth = 520;
+    constexpr int kHeight = 500;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    std::fill(pixels, pixels + kWidth * kHeight, 0x00FFFFFFu);
+
+    PaintPanelFrames(dc);
+    GdiFlush();
+
+    const struct {
+        int left, top, right, bottom;
+    } frames[] = {{10, 10, 505, 110},  {10, 130, 505, 350}, {30, 210, 485, 250},
+                  {30, 270, 485, 330}, {10, 370, 505, 490}, {30, 390, 485, 450}};
+    std::vector<bool> onFrame(kWidth * kHeight, false);
+    for (const auto& f : frames) {
+        for (int x = f.left; x < f.right; ++x) {
+            onFrame[f.top * kWidth + x] = onFrame[(f.bottom - 1) * kWidth + x] = true;
+        }
+        for (int y = f.top; y < f.bottom; ++y) {
+            onFrame[y * kWidth + f.left] = onFrame[y * kWidth + f.right - 1] = true;
+        }
+    }
+    int wrong = 0;
+    for (int i = 0; i < kWidth * kHeight && wrong < 5; ++i) {
+        const uint32_t expected = onFrame[i] ? 0u : 0x00FFFFFFu;
+        if ((pixels[i] & 0x00FFFFFFu) != expected) {
+            ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex
+                          << pixels[i];
+            ++wrong;
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// The option panel inside the real main window: texts, initial states, radio groups, interlock
+// rules and the options read from the controls.
+#include <windows.h>
+// Needs the declarations of windows.h.
+#include <commctrl.h>
+
+#include <initializer_list>
+#include <iterator>
+
+#include "shell/resources/resource_ids.h"
+#include "tests/windows/shell/shell_test_support.h"
+
+namespace {
+
+using Control = HWND OptionPanel::*;
+
+// The 34 controls in creation order; their texts are strings 200 to 233 in this order.
+constexpr Control kControlsInOrder[] = {
+    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
+    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
+};
+
+constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
+                                        &OptionPanel::pngRadio,       &OptionPanel::jpgRadio,
+                                        &OptionPanel::cornerKeyCheck, &OptionPanel::clearSemiCheck};
+constexpr Control kOriginAndVersion[] = {
+    &OptionPanel::originRadio1, &OptionPanel::originRadio2, &OptionPanel::originRadio3,
+    &OptionPanel::originRadio4, &OptionPanel::originRadio5, &OptionPanel::originRadio6,
+    &OptionPanel::originRadio7, &OptionPanel::originRadio8, &OptionPanel::originRadio9,
+    &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio};
+constexpr Control kShadowRadios[] = {
+    &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
+    &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
+constexpr Control kLabels[] = {&OptionPanel::formatLabel, &OptionPanel::originLabel,
+                               &OptionPanel::selfShadowLabel, &OptionPanel::castShadowLabel};
+constexpr Control kEffectSwitches[] = {&OptionPanel::fxLightingOffCheck,
+                                       &OptionPanel::fxAntiAliasOffCheck};
+constexpr Control kDisplayRadios[] = {&OptionPanel::effectNormalRadio,
+                                      &OptionPanel::effectBillboardRadio};
+
+void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions& expected) {
+    EXPECT_EQ(actual.convertImage, expected.convertImage);
+    EXPECT_EQ(actual.outputFormat, expected.outputFormat);
+    EXPECT_EQ(actual.colorKeyCorner, expected.colorKeyCorner);
+    EXPECT_EQ(actual.alphaCutThreshold, expected.alphaCutThreshold);
+    EXPECT_EQ(actual.makeAccessory, expected.makeAccessory);
+    EXPECT_EQ(actual.textureOrigin, expected.textureOrigin);
+    EXPECT_EQ(actual.mmdVersion, expected.mmdVersion);
+    EXPECT_EQ(actual.lightingOff, expected.lightingOff);
+    EXPECT_EQ(actual.selfShadowLevel, expected.selfShadowLevel);
+    EXPECT_EQ(actual.castShadowAlpha, expected.castShadowAlpha);
+    EXPECT_EQ(actual.effectKind, expected.effectKind);
+    EXPECT_EQ(actual.effectLightingOff, expected.effectLightingOff);
+    EXPECT_EQ(actual.effectAntiAliasOff, expected.effectAntiAliasOff);
+}
+
+class OptionPanelTest : public MainWindowTest {
+  protected:
+    HWND Get(Control control) const { return panel_->*control; }
+    void ClickOn(Control control) const { Click(Get(control)); }
+
+    template <size_t N>
+    void ExpectEnabled(const Control (&controls)[N], bool enabled, const char* what) const {
+        for (size_t i = 0; i < N; ++i) {
+            EXPECT_EQ(Enabled(Get(controls[i])), enabled) << what << " #" << i;
+        }
+    }
+
+    ConversionOptions Read() const { return ReadConversionOptions(*panel_); }
+};
+
+TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
+    HWND previous = nullptr;
+    for (size_t i = 0; i < std::size(kControlsInOrder); ++i) {
+        const HWND control = Get(kControlsInOrder[i]);
+        ASSERT_NE(control, nullptr) << i;
+        EXPECT_EQ(GetParent(control), window_);
+        EXPECT_EQ(WindowText(control), TableString(200 + static_cast<int>(i))) << "control " << i;
+        // Creation order is the order of the children, which bounds the radio groups.
+        EXPECT_EQ(GetWindow(control, GW_HWNDPREV), previous) << i;
+        previous = control;
+    }
+    const struct {
+        Control control;
+        int id;
+    } ids[] = {
+        {&OptionPanel::mmd7Radio, IDC_MMD7_RADIO},
+        {&OptionPanel::mmd5Radio, IDC_MMD5_RADIO},
+        {&OptionPanel::convertCheck, IDC_CONVERT_CHECK},
+        {&OptionPanel::accessoryCheck, IDC_ACCESSORY_CHECK},
+        {&OptionPanel::effectCheck, IDC_EFFECT_CHECK},
+        {&OptionPanel::effectNormalRadio, IDC_EFFECT_NORMAL_RADIO},
+        {&OptionPanel::effectBillboardRadio, IDC_EFFECT_BILLBOARD_RADIO},
+        {&OptionPanel::tgaRadio, 0},
+        {&OptionPanel::originRadio5, 0},
+    };
+    for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
+    EXPECT_EQ(StatusText(*panel_), "");
+    EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
+}
+
+TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
+    const Control ticked[] = {&OptionPanel::tgaRadio,          &OptionPanel::accessoryCheck,
+                              &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
+                              &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
+                              &OptionPanel::effectNormalRadio};
+    const Control disabled[] = {&OptionPanel::tgaRadio,
+                                &OptionPanel::bmpRadio,
+                                &OptionPanel::pngRadio,
+                                &OptionPanel::jpgRadio,
+                                &OptionPanel::cornerKeyCheck,
+                                &OptionPanel::clearSemiCheck,
+                                &OptionPanel::accLightingOffCheck,
+                                &OptionPanel::effectNormalRadio,
+                                &OptionPanel::effectBillboardRadio,
+                                &OptionPanel::fxLightingOffCheck,
+                                &OptionPanel::fxAntiAliasOffCheck};
+    auto contains = [](const auto& list, Control control) {
+        for (Control entry : list) {
+            if (entry == control) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < std::size(kControlsInOrder); ++i) {
+        const Control control = kControlsInOrder[i];
+        EXPECT_EQ(Checked(Get(control)), contains(ticked, control)) << "control " << i;
+        EXPECT_EQ(Enabled(Get(control)), !contains(disabled, control)) << "control " << i;
+    }
+    ConversionOptions expected;
+    expected.convertImage = 0;
+    expected.outputFormat = kFormatTga;
+    expected.colorKeyCorner = 0;
+    expected.alphaCutThreshold = 255;
+    expected.makeAccessory = 1;
+    expected.textureOrigin = 5;
+    expected.mmdVersion = 7;
+    expected.lightingOff = 0;
+    expected.selfShadowLevel = 1;
+    expected.castShadowAlpha = 1.0f;
+    expected.effectKind = 0;
+    expected.effectLightingOff = 0;
+    expected.effectAntiAliasOff = 0;
+    ExpectOptionsEqual(Read(), expected);
+}
+
+// Each radio group is bounded by the group style in creation order: selecting one radio clears
+// the others of its group and no radio of another group.
+TEST_F(OptionPanelTest, RadioGroupsAreBoundedByCreationOrder) {
+    ClickOn(&OptionPanel::convertCheck);
+    ClickOn(&OptionPanel::effectCheck);
+    const struct {
+        Control click;
+        Control cleared;
+    } cases[] = {
+        {&OptionPanel::jpgRadio, &OptionPanel::tgaRadio},
+        {&OptionPanel::originRadio3, &OptionPanel::originRadio5},
+        {&OptionPanel::castOffRadio, &OptionPanel::castOnRadio},
+        {&OptionPanel::shadowLightRadio, &OptionPanel::shadowNormalRadio},
+        {&OptionPanel::effectBillboardRadio, &OptionPanel::effectNormalRadio},
+        {&OptionPanel::mmd5Radio, &OptionPanel::mmd7Radio},
+        {&OptionPanel::mmd7Radio, &OptionPanel::mmd5Radio},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ClickOn(cases[i].click);
+        EXPECT_TRUE(Checked(Get(cases[i].click))) << "case " << i;
+        EXPECT_FALSE(Checked(Get(cases[i].cleared))) << "case " << i;
+    }
+    // One selection per group survives all the clicks above.
+    for (Control kept : {&OptionPanel::jpgRadio, &OptionPanel::originRadio3,
+                         &OptionPanel::castOffRadio, &OptionPanel::effectBillboardRadio,
+                         &OptionPanel::mmd7Radio, &OptionPanel::shadowLightRadio}) {
+        EXPECT_TRUE(Checked(Get(kept)));
+    }
+}
+
+TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
+    ClickOn(&OptionPanel::convertCheck);
+    const struct {
+        Control click;
+        int ConversionOptions::*field;
+        int value;
+    } cases[] = {
+        {&OptionPanel::bmpRadio, &ConversionOptions::outputFormat, kFormatBmp},
+        {&OptionPanel::pngRadio, &ConversionOptions::outputFormat, kFormatPng},
+        {&OptionPanel::jpgRadio, &ConversionOptions::outputFormat, kFormatJpg},
+        {&OptionPanel::tgaRadio, &ConversionOptions::outputFormat, kFormatTga},
+        {&OptionPanel::originRadio1, &ConversionOptions::textureOrigin, 1},
+        {&OptionPanel::originRadio2, &ConversionOptions::textureOrigin, 2},
+        {&OptionPanel::originRadio3, &ConversionOptions::textureOrigin, 3},
+        {&OptionPanel::originRadio4, &ConversionOptions::textureOrigin, 4},
+        {&OptionPanel::originRadio6, &ConversionOptions::textureOrigin, 6},
+        {&OptionPanel::originRadio7, &ConversionOptions::textureOrigin, 7},
+        {&OptionPanel::originRadio8, &ConversionOptions::textureOrigin, 8},
+        {&OptionPanel::originRadio9, &ConversionOptions::textureOrigin, 9},
+        {&OptionPanel::originRadio5, &ConversionOptions::textureOrigin, 5},
+        {&OptionPanel::shadowStrongRadio, &ConversionOptions::selfShadowLevel, kShadowStrong},
+        {&OptionPanel::shadowLightRadio, &ConversionOptions::selfShadowLevel, kShadowSlight},
+        {&OptionPanel::shadowNormalRadio, &ConversionOptions::selfShadowLevel, kShadowNormal},
+        {&OptionPanel::mmd5Radio, &ConversionOptions::mmdVersion, 5},
+        {&OptionPanel::mmd7Radio, &ConversionOptions::mmdVersion, 7},
+        {&OptionPanel::cornerKeyCheck, &ConversionOptions::colorKeyCorner, 1},
+        {&OptionPanel::clearSemiCheck, &ConversionOptions::alphaCutThreshold, 254},
+        {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
+        {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
+    };
+    for (const auto& entry : cases) {
+        ClickOn(entry.click);
+        EXPECT_EQ(Read().*entry.field, entry.value)
+            << "after clicking the control for " << entry.value;
+    }
+    EXPECT_EQ(Read().castShadowAlpha, 1.0f);
+    SendMessageA(Get(&OptionPanel::castOnRadio), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(Get(&OptionPanel::castOffRadio), BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(Read().castShadowAlpha, 0.98f);
+}
+
+TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirStates) {
+    ClickOn(&OptionPanel::convertCheck);
+    ExpectEnabled(kPictureControls, true, "picture control, ticked");
+    ClickOn(&OptionPanel::pngRadio);
+    ClickOn(&OptionPanel::cornerKeyCheck);
+    ClickOn(&OptionPanel::clearSemiCheck);
+
+    ClickOn(&OptionPanel::convertCheck);
+    ExpectEnabled(kPictureControls, false, "picture control, unticked");
+    EXPECT_TRUE(Checked(Get(&OptionPanel::pngRadio)));
+    const ConversionOptions options = Read();
+    EXPECT_EQ(options.convertImage, 0);
+    EXPECT_EQ(options.outputFormat, kFormatPng);
+    EXPECT_EQ(options.colorKeyCorner, 1);
+    EXPECT_EQ(options.alphaCutThreshold, 254);
+    // Nothing outside the picture group moved.
+    ExpectEnabled(kOriginAndVersion, true, "origin or version");
+    ExpectEnabled(kShadowRadios, true, "shadow radio");
+}
+
+TEST_F(OptionPanelTest, AccessoryCheckDisablesSeventeenControlsButNotTheLabels) {
+    ClickOn(&OptionPanel::accessoryCheck);
+    ExpectEnabled(kOriginAndVersion, false, "origin or version");
+    ExpectEnabled(kShadowRadios, false, "shadow radio");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+    ExpectEnabled(kLabels, true, "label");
+    EXPECT_EQ(Read().makeAccessory, 0);
+
+    ClickOn(&OptionPanel::accessoryCheck);  // version 7 is selected
+    ExpectEnabled(kOriginAndVersion, true, "origin or version");
+    ExpectEnabled(kShadowRadios, true, "shadow radio");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+}
+
+TEST_F(OptionPanelTest, VersionRadiosSwapShadowsAndLightingSwitch) {
+    ClickOn(&OptionPanel::mmd5Radio);
+    ExpectEnabled(kShadowRadios, false, "shadow radio, version 5");
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+
+    ClickOn(&OptionPanel::accessoryCheck);
+    ClickOn(&OptionPanel::accessoryCheck);  // ticked again with version 5 selected
+    ExpectEnabled(kOriginAndVersion, true, "origin or version");
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+    ExpectEnabled(kShadowRadios, false, "shadow radio, version 5 after ticking");
+
+    ClickOn(&OptionPanel::mmd7Radio);
+    ExpectEnabled(kShadowRadios, true, "shadow radio, version 7");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+}
+
+TEST_F(OptionPanelTest, NoVersionSelectedLeavesTheSubgroupsAlone) {
+    SendMessageA(Get(&OptionPanel::mmd7Radio), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_MMD7_RADIO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Get(&OptionPanel::mmd7Radio)));
+    ExpectEnabled(kShadowRadios, true, "shadow radio");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+    EXPECT_EQ(Read().mmdVersion, 5);
+}
+
+TEST_F(OptionPanelTest, EffectCheckLeavesADisabledAccessoryGroupDisabled) {
+    ClickOn(&OptionPanel::accessoryCheck);
+    for (int click = 0; click < 2; ++click) {
+        ClickOn(&OptionPanel::effectCheck);
+        ExpectEnabled(kOriginAndVersion, false, "origin or version");
+        ExpectEnabled(kShadowRadios, false, "shadow radio");
+        EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+    }
+}
+
+TEST_F(OptionPanelTest, EffectCheckAndDisplayRadiosDriveTheEffectSwitches) {
+    ClickOn(&OptionPanel::effectCheck);
+    ExpectEnabled(kDisplayRadios, true, "display radio");
+    ExpectEnabled(kEffectSwitches, true, "effect switch, normal");
+    EXPECT_EQ(Read().effectKind, kEffectNormal);
+
+    ClickOn(&OptionPanel::effectBillboardRadio);
+    ExpectEnabled(kEffectSwitches, false, "effect switch, billboard");
+    EXPECT_EQ(Read().effectKind, kEffectBillboard);
+
+    ClickOn(&OptionPanel::effectCheck);
+    ExpectEnabled(kDisplayRadios, false, "display radio, unticked");
+    EXPECT_EQ(Read().effectKind, kEffectNone);
+
+    ClickOn(&OptionPanel::effectCheck);  // ticked again with the billboard selected
+    ExpectEnabled(kDisplayRadios, true, "display radio, ticked again");
+    ExpectEnabled(kEffectSwitches, false, "effect switch, billboard after ticking");
+    EXPECT_EQ(Read().effectKind, kEffectBillboard);
+
+    ClickOn(&OptionPanel::effectNormalRadio);
+    ExpectEnabled(kEffectSwitches, true, "effect switch, normal again");
+}
+
+TEST_F(OptionPanelTest, DisabledSwitchesPassOnTheirState) {
+    ClickOn(&OptionPanel::mmd5Radio);
+    ClickOn(&OptionPanel::accLightingOffCheck);
+    ClickOn(&OptionPanel::mmd7Radio);
+    ASSERT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+
+    ClickOn(&OptionPanel::effectCheck);
+    ClickOn(&OptionPanel::fxLightingOffCheck);
+    ClickOn(&OptionPanel::fxAntiAliasOffCheck);
+    ClickOn(&OptionPanel::effectBillboardRadio);
+    ASSERT_FALSE(Enabled(Get(&OptionPanel::fxLightingOffCheck)));
+
+    ConversionOptions options = Read();
+    EXPECT_EQ(options.mmdVersion, 7);
+    EXPECT_EQ(options.lightingOff, 1);
+    EXPECT_EQ(options.effectKind, kEffectBillboard);
+    EXPECT_EQ(options.effectLightingOff, 1);
+    EXPECT_EQ(options.effectAntiAliasOff, 1);
+
+    ClickOn(&OptionPanel::effectCheck);
+    options = Read();
+    EXPECT_EQ(options.effectKind, kEffectNone);
+    EXPECT_EQ(options.effectLightingOff, 1);
+}
+
+// The rules react to the control id whatever the notification code; other ids are not theirs.
+TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
+    SendMessageA(Get(&OptionPanel::convertCheck), BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(IDC_CONVERT_CHECK, BN_SETFOCUS)));
+    ExpectEnabled(kPictureControls, true, "picture control");
+
+    SendMessageA(Get(&OptionPanel::effectCheck), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_EFFECT_CHECK, 0x7777), 0);
+    ExpectEnabled(kDisplayRadios, true, "display radio");
+
+    for (WORD id = IDC_MMD7_RADIO; id <= IDC_EFFECT_BILLBOARD_RADIO; ++id) {
+        EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
+    }
+    for (int id : {0, 1003, 1011, IDM_ABOUT}) {
+        EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
+            << id;
+    }
+}
+
+}  // namespace

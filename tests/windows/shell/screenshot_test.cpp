@@ -1,0 +1,81 @@
+// Takes a picture of the main window as the display shows it, for the README. Runs only when
+// VELLUMAR_SCREENSHOT names the BMP file to write.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/windows/shell/shell_test_support.h"
+
+namespace {
+
+void PumpPendingMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// The screen rectangle as a 24-bit bottom-up BMP file.
+std::string CaptureScreenRect(const RECT& rect) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const size_t imageBytes = static_cast<size_t>((width * 3 + 3) / 4 * 4) * height;
+
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + imageBytes);
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    bytes.append(static_cast<const char*>(bits), imageBytes);
+
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bytes;
+}
+
+using ScreenshotTest = MainWindowTest;
+
+TEST_F(ScreenshotTest, MainWindowAfterADrop) {
+    const char* target = std::getenv("VELLUMAR_SCREENSHOT");
+    if (target == nullptr || *target == '\0') GTEST_SKIP() << "VELLUMAR_SCREENSHOT is not set";
+
+    // A typical state: a converted copy and an effect asked for, and one drop done.
+    Click(panel_->convertCheck);
+    Click(panel_->effectCheck);
+    AnsiTempDir dir;
+    WriteBytes(dir.File("sign.bmp"), SmallBmp(4, 4));
+    SendMessageA(window_, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({dir.File("sign.bmp"), dir.File("notes.txt")})),
+                 0);
+    SetForegroundWindow(window_);
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int round = 0; round < 10; ++round) {
+        PumpPendingMessages();
+        Sleep(50);  // lets the display server catch up with what was drawn
+    }
+    RECT rect = {};
+    GetWindowRect(window_, &rect);
+    WriteBytes(target, CaptureScreenRect(rect));
+    EXPECT_TRUE(Exists(target));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "tests/windows/shell/shell_test_support.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct TableEntry {
+    int id;
+    const char* text;
+};
+
+constexpr TableEntry kTable[] = {
+#define VELLUMAR_STRING(id, text) {id, text},
+#include "shell/resources/string_table.inc"
+#undef VELLUMAR_STRING
+};
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+struct FindContext {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM context) {
+    auto* find = reinterpret_cast<FindContext*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !(*find->match)(window)) return TRUE;
+    find->found = window;
+    return FALSE;
+}
+
+bool IsDialogWindow(HWND window) {
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof(className));
+    return std::string(className) == "#32770" && IsWindowVisible(window);
+}
+
+}  // namespace
+
+std::string Cp932(const char* utf8) {
+    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), wideLength);
+    const int length = WideCharToMultiByte(932, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(932, 0, wide.c_str(), -1, bytes.data(), length, nullptr, nullptr);
+    bytes.resize(bytes.size() - 1);  // the terminator
+    return bytes;
+}
+
+std::string TableString(int id) {
+    for (const TableEntry& entry : kTable) {
+        if (entry.id == id) return Cp932(entry.text);
+    }
+    ADD_FAILURE() << "no string " << id << " in the table";
+    return std::string();
+}
+
+AnsiTempDir::AnsiTempDir() {
+    char base[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof(name), "%svellumar-shell-%lu-%u", base, GetCurrentProcessId(),
+                      ++counter);
+        if (CreateDirectoryA(name, nullptr)) {
+            path_ = name;
+            return;
+        }
+    }
+}
+
+AnsiTempDir::~AnsiTempDir() {
+    RemoveTree(path_);
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    }
+    return text;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
+    std::fclose(file);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string SmallBmp(int width, int height) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int imageBytes = rowBytes * height;
+    std::string bytes;
+    auto le = [&bytes](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    bytes += "BM";
+    le(static_cast<uint32_t>(54 + imageBytes), 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(static_cast<uint32_t>(width), 4);
+    le(static_cast<uint32_t>(height), 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(static_cast<uint32_t>(imageBytes), 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bytes.push_back(static_cast<char>(x * 40));
+            bytes.push_back(static_cast<char>(y * 40));
+            bytes.push_back(static_cast<char>(200));
+        }
+        bytes.append(static_cast<size_t>(rowBytes - width * 3), '\0');
+    }
+    return bytes;
+}
+
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    size_t listBytes = 1;  // the empty string that ends the list
+    for (const std::string& path : paths) listBytes += path.size() + 1;
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + listBytes);
+    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+    block->pFiles = sizeof(DROPFILES);
+    block->fWide = FALSE;
+    char* list = reinterpret_cast<char*>(block) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        memcpy(list, path.c_str(), path.size() + 1);
+        list += path.size() + 1;
+    }
+    *list = '\0';
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+std::string StatusText(const OptionPanel& panel) {
+    // In simple mode the single pane is read as part 0.
+    char text[1024] = "";
+    SendMessageA(panel.statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+HWND FindProcessWindow(const std::function<bool(HWND)>& match) {
+    FindContext find{&match, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+DialogWatcher::DialogWatcher(Action inspect, Action close)
+    : inspect_(std::move(inspect)), close_(std::move(close)) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+DialogWatcher::~DialogWatcher() {
+    Finish();
+}
+
+bool DialogWatcher::Finish() {
+    if (thread_ != nullptr) {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return seen_;
+}
+
+DWORD WINAPI DialogWatcher::Run(void* self) {
+    auto* watcher = static_cast<DialogWatcher*>(self);
+    // A watchdog, not a measurement: a dialog that has not appeared after this long never will.
+    for (int attempt = 0; attempt < 1500; ++attempt) {
+        const HWND dialog = FindProcessWindow(IsDialogWindow);
+        if (dialog != nullptr) {
+            watcher->seen_ = true;
+            if (watcher->inspect_) watcher->inspect_(dialog);
+            watcher->close_(dialog);
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
+std::string WindowText(HWND window) {
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
+void MainWindowTest::SetUp() {
+    ASSERT_EQ(GetACP(), 932u) << "run the tests with LANG=ja_JP.UTF-8";
+    window_ = CreateMainWindow();
+    ASSERT_NE(window_, nullptr);
+    panel_ = PanelOfWindow(window_);
+    ASSERT_NE(panel_, nullptr);
+}
+
+void MainWindowTest::TearDown() {
+    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+    WPARAM exitCode = 0;
+    TakeQuitMessage(&exitCode);
+}
+
+void MainWindowTest::Click(HWND control) {
+    // A disabled control ignores the mouse; BM_CLICK would act on it all the same.
+    ASSERT_TRUE(IsWindowEnabled(control)) << "clicking a disabled control";
+    SendMessageA(control, BM_CLICK, 0, 0);
+}
+
+bool MainWindowTest::Checked(HWND control) {
+    return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool MainWindowTest::Enabled(HWND control) {
+    return IsWindowEnabled(control) != FALSE;
+}
+
+bool TakeQuitMessage(WPARAM* exitCode) {
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    *exitCode = message.wParam;
+    return true;
+}

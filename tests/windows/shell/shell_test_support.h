@@ -1,0 +1,100 @@
+// Helpers for the tests that drive the real main window in this process: code page 932 texts,
+// an ANSI temporary folder, dropped-file blocks, and a watcher that finds and closes the modal
+// windows a command opens.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/main_window.h"
+
+// The code page 932 bytes of a UTF-8 text.
+std::string Cp932(const char* utf8);
+
+// The string-table entry `id` as written in string_table.inc, in code page 932; independent of
+// the resource that the program loads.
+std::string TableString(int id);
+
+// A fresh folder under the temporary folder, with an ASCII path, removed with its files.
+class AnsiTempDir {
+  public:
+    AnsiTempDir();
+    ~AnsiTempDir();
+    AnsiTempDir(const AnsiTempDir&) = delete;
+    AnsiTempDir& operator=(const AnsiTempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `name` (code page 932) inside the folder.
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+  private:
+    std::string path_;
+};
+
+// The folder's path with "A" to "Z" lowered, as the program derives output names.
+std::string AsciiLower(std::string text);
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// A 24-bit bottom-up BMP of the given size in a fixed pattern.
+std::string SmallBmp(int width, int height);
+
+// A DROPFILES block in movable global memory holding the ANSI paths, as the shell hands it over.
+HDROP MakeDrop(const std::vector<std::string>& paths);
+
+// The text of the status bar's simple pane.
+std::string StatusText(const OptionPanel& panel);
+
+// The first top-level window of this process that satisfies `match`, or null.
+HWND FindProcessWindow(const std::function<bool(HWND)>& match);
+
+// Watches from a second thread for a top-level dialog window of this process (class "#32770")
+// while the test's own thread is inside a modal loop; when it appears, calls `inspect` and then
+// `close` on it from the watching thread. Waits at most a generous while, so that a window
+// that never appears fails the test instead of hanging it.
+class DialogWatcher {
+  public:
+    using Action = std::function<void(HWND dialog)>;
+    DialogWatcher(Action inspect, Action close);
+    ~DialogWatcher();
+    DialogWatcher(const DialogWatcher&) = delete;
+    DialogWatcher& operator=(const DialogWatcher&) = delete;
+
+    // Joins the watching thread; true when a dialog was seen and handled.
+    bool Finish();
+
+  private:
+    static DWORD WINAPI Run(void* self);
+    Action inspect_;
+    Action close_;
+    HANDLE thread_ = nullptr;
+    bool seen_ = false;
+};
+
+// The window's text in the ANSI code page.
+std::string WindowText(HWND window);
+
+// A main window created for one test and destroyed after it; the quit message that its
+// destruction posts is taken off the queue so that it ends no later modal loop.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // BM_CLICK on a control, as a mouse click: toggles or selects it and notifies the window.
+    static void Click(HWND control);
+    static bool Checked(HWND control);
+    static bool Enabled(HWND control);
+
+    HWND window_ = nullptr;
+    const OptionPanel* panel_ = nullptr;
+};
+
+// Removes a pending quit message; returns true and its exit code when there was one.
+bool TakeQuitMessage(WPARAM* exitCode);
