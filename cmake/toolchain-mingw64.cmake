@@ -26,6 +26,3 @@ if(VELLUMAR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELLUMAR_WINE})
 endif()
 
-# GCC 12 warns of overlapping copies inside std::string's inlined operator+ when optimising
-# (GCC bug 105329), a false report that -Werror would turn into a failed build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

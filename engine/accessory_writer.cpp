@@ -1,12 +1,15 @@
 #include "engine/accessory_writer.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "engine/name_rules.h"
 #include "engine/text_sink.h"
+#include "image/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
@@ -85,6 +88,14 @@ constexpr Template kTemplates[] = {
      "array MeshFace faces[nFaces];\n[...]"},
 };
 
+// The value rounded to single precision. The rounding goes through memory: GCC 12's vectoriser
+// at -O2 drops a float conversion that is widened again at once, which changes printed digits
+// (a 1600-pixel side gives 0.000313 instead of 0.000312).
+double RoundToSingle(double value) {
+    const volatile float rounded = static_cast<float>(value);
+    return rounded;
+}
+
 // Everything the text says about the rectangle, computed before any of it is written.
 struct AccessoryMesh {
     double position[4][2];  // x, y of the corners top-left, top-right, bottom-right, bottom-left
@@ -106,8 +117,8 @@ AccessoryMesh BuildMesh(const char* picturePath, int width, int height,
     const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 
     // Half a texel inwards from each edge, the offsets rounded to single precision.
-    const double hu = static_cast<float>(0.5 / width);
-    const double hv = static_cast<float>(0.5 / height);
+    const double hu = RoundToSingle(0.5 / width);
+    const double hv = RoundToSingle(0.5 / height);
     const double uv[4][2] = {{hu, hv}, {1.0 - hu, hv}, {1.0 - hu, 1.0 - hv}, {hu, 1.0 - hv}};
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 2; ++k) {
@@ -132,20 +143,25 @@ AccessoryMesh BuildMesh(const char* picturePath, int width, int height,
     return mesh;
 }
 
-std::string Fixed(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    return buffer;
+// Appends printf-formatted text; every number of the file goes through "%.6f" here.
+void AppendFormat(std::string* text, const char* format, ...) VELLUMAR_PRINTF(2, 3);
+void AppendFormat(std::string* text, const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (length > 0) text->append(buffer, std::min(static_cast<size_t>(length), sizeof buffer - 1));
 }
 
 void AppendTemplates(std::string* text) {
     for (const Template& entry : kTemplates) {
-        *text += std::string("template ") + entry.name + " {\n <" + entry.guid + ">\n ";
+        AppendFormat(text, "template %s {\n <%s>\n ", entry.name, entry.guid);
         for (const char* c = entry.members; *c != '\0'; ++c) {
-            *text += *c;
-            if (*c == '\n') *text += ' ';
+            text->push_back(*c);
+            if (*c == '\n') text->push_back(' ');
         }
-        *text += "\n}\n\n";
+        text->append("\n}\n\n");
     }
 }
 
@@ -156,8 +172,8 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
 
     text += "Mesh {\n 4;\n";
     for (int i = 0; i < 4; ++i) {
-        text += " " + Fixed(mesh.position[i][0]) + "; " + Fixed(mesh.position[i][1]) + "; " +
-                Fixed(0.0) + (i < 3 ? ";,\n" : ";;\n");
+        AppendFormat(&text, i < 3 ? " %.6f; %.6f; %.6f;,\n" : " %.6f; %.6f; %.6f;;\n",
+                     mesh.position[i][0], mesh.position[i][1], 0.0);
     }
     text += " 1;\n 4;0,1,2,3;;\n\n";
 
@@ -169,26 +185,32 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
         "    0.000000; 0.000000; 0.000000;;\n"
         "    0.0; 0.0; 0.0;;\n"
         "  }\n";
-    const std::string emissive = Fixed(mesh.emissive);
-    text += "  Material {\n   1.000000;1.000000;1.000000;" + Fixed(mesh.diffuseAlpha) + ";;\n";
+    text += "  Material {\n";
+    AppendFormat(&text, "   1.000000;1.000000;1.000000;%.6f;;\n", mesh.diffuseAlpha);
     text += "   1.000000;\n   1.000000;1.000000;1.000000;;\n";
-    text += "   " + emissive + ";" + emissive + ";" + emissive + ";;\n";
-    text += "   TextureFilename {\n    \"" + std::string(mesh.textureName) + "\";\n   }\n  }\n }\n";
+    AppendFormat(&text, "   %.6f;%.6f;%.6f;;\n", mesh.emissive, mesh.emissive, mesh.emissive);
+    // The name is copied byte for byte, whatever its length.
+    text += "   TextureFilename {\n    \"";
+    text += mesh.textureName;
+    text += "\";\n   }\n  }\n }\n";
 
     text += " MeshNormals {\n  4;\n";
-    const std::string normal = "  0.000000;0.000000;" + Fixed(mesh.normalZ) + ";";
-    text += normal + ",\n" + normal + ",\n" + normal + ",\n" + normal + ";1;\n";
-    text += "  4; 0, 3, 2, 1;;\n }\n";
+    for (int i = 0; i < 4; ++i) {
+        AppendFormat(&text, i < 3 ? "  0.000000;0.000000;%.6f;,\n" : "  0.000000;0.000000;%.6f;;",
+                     mesh.normalZ);
+    }
+    text += "1;\n  4; 0, 3, 2, 1;;\n }\n";
 
     text += " MeshTextureCoords {\n  4;\n";
     for (int i = 0; i < 4; ++i) {
-        text += "  " + Fixed(mesh.texCoord[i][0]) + "; " + Fixed(mesh.texCoord[i][1]) +
-                (i < 3 ? ";,\n" : ";;\n");
+        AppendFormat(&text, i < 3 ? "  %.6f; %.6f;,\n" : "  %.6f; %.6f;;\n", mesh.texCoord[i][0],
+                     mesh.texCoord[i][1]);
     }
     text += " }\n MeshVertexColors {\n  4;\n";
     for (int i = 0; i < 4; ++i) {
-        text += "  " + std::to_string(i) + ";1.000000;1.000000;1.000000;1.000000;" +
-                (i < 3 ? ",\n" : ";\n");
+        AppendFormat(&text, i < 3 ? "  %d;1.000000;1.000000;1.000000;1.000000;,\n"
+                                  : "  %d;1.000000;1.000000;1.000000;1.000000;;\n",
+                     i);
     }
     text += " }\n}";
     return text;

@@ -260,11 +260,13 @@ TEST(JpegReader, DecodesCorpusPairsOfTheSameCoefficientsAlike) {
 // A picture whose colours change slowly, so that halved chroma loses little of it.
 Bytes GradientRgba(int width, int height, uint8_t alpha) {
     Bytes rgba;
+    rgba.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            rgba.insert(rgba.end(),
-                        {static_cast<uint8_t>(20 + x * 6), static_cast<uint8_t>(200 - y * 5),
-                         static_cast<uint8_t>(90 + x * 2 + y * 3), alpha});
+            rgba.push_back(static_cast<uint8_t>(20 + x * 6));
+            rgba.push_back(static_cast<uint8_t>(200 - y * 5));
+            rgba.push_back(static_cast<uint8_t>(90 + x * 2 + y * 3));
+            rgba.push_back(alpha);
         }
     }
     return rgba;
