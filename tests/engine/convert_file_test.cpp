@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/drop_batch.h"
+#include "engine/name_rules.h"
 #include "image/tga_file.h"
 #include "tests/support/test_support.h"
 
@@ -52,10 +53,26 @@ Converted Convert(const std::string& path, const ConversionOptions& options) {
     return converted;
 }
 
+// What the user is shown for a locked file, "[caption] text" as the tests record it: the derived
+// (lower-cased) path followed by the lock text, in the platform's narrow encoding.
 std::string LockedMessage(const std::string& path) {
-    return "[Vellumar バージョン3.10] " + path +
+#ifdef _WIN32
+    return "[Vellumar \x83o\x81[\x83W\x83\x87\x83\x93" "3.10] " + LowerCasePathForNames(path.c_str()) +
+           "\x82\xCD\n\x83\x8D\x83" "b\x83N\x82\xB3\x82\xEA\x8F\xE3\x8F\x91\x82\xAB\x82\xC5\x82\xAB\x82\xDC"
+           "\x82\xB9\x82\xF1\x81" "B\nMMD\x82\xC5\x8Eg\x97p\x92\x86\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+           "\x82\xB9\x82\xF1\x82\xA9\x81H\n";
+#else
+    return "[Vellumar バージョン3.10] " + LowerCasePathForNames(path.c_str()) +
            "は\nロックされ上書きできません。\nMMDで使用中ではありませんか？\n";
+#endif
 }
+
+// Windows names are case-insensitive: a dropped Sign.TGA and its derived sign.tga are one file.
+#ifdef _WIN32
+constexpr bool kNamesAreCaseSensitive = false;
+#else
+constexpr bool kNamesAreCaseSensitive = true;
+#endif
 
 }  // namespace
 
@@ -91,7 +108,8 @@ TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
     ASSERT_EQ(Convert(picture, options).result, 0);
     EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.tga")));
     EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.x")));
-    EXPECT_FALSE(FileExists(dir.File("Set1.2/logo.final.tga.org")));  // nothing was replaced
+    // The copy replaces a file only where the dropped name and the derived one are the same file.
+    EXPECT_EQ(FileExists(dir.File("Set1.2/logo.final.tga.org")), !kNamesAreCaseSensitive);
 }
 
 TEST(ConvertOneFile, ANameWithTextAfterThePictureTokenIsReadAsThatFormat) {
@@ -116,7 +134,7 @@ TEST(ConvertOneFile, WithoutACopyThePictureIsNotTouchedAndOnlyTheAccessoryIsWrit
     ASSERT_EQ(converted.result, 0);
     EXPECT_EQ(ReadFileBytes(picture), before);
     EXPECT_FALSE(FileExists(picture + ".org"));
-    EXPECT_FALSE(FileExists(dir.File("sign.tga")));
+    if (kNamesAreCaseSensitive) EXPECT_FALSE(FileExists(dir.File("sign.tga")));
     EXPECT_TRUE(FileExists(dir.File("sign.x")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),

@@ -81,8 +81,15 @@ TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
         {"x.bmp.tga", kPictureBmp, "x."},
         {"Photo.JPG", kPictureJpg, "photo."},
         {"shot.Tga", kPictureTga, "shot."},
+#ifdef _WIN32
+        // Windows names are case-insensitive: the whole path is lowered.
+        {"C:\\Set1.2\\Logo.Final.png", kPicturePng, "c:\\set1.2\\logo.final."},
+        {"C:\\Data2.5\\pic.bmp", kPictureBmp, "c:\\data2.5\\pic."},
+        {"C:\\Art\\a..png", kPicturePng, "c:\\art\\a."},
+#else
         {"/tmp/Set1.2/Logo.Final.png", kPicturePng, "/tmp/Set1.2/logo.final."},
         {"/tmp/Data2.5/pic.bmp", kPictureBmp, "/tmp/Data2.5/pic."},
+#endif
         {"noextension", kPictureNone, ""},
     };
     for (const Case& c : cases) {
@@ -92,12 +99,29 @@ TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
     }
 }
 
+#ifdef _WIN32
+TEST(LowerCasePathForNames, OnWindowsLowersTheWholePathByTheCodePage932Rule) {
+    EXPECT_EQ(LowerCasePathForNames("D:\\Art\\Sign.PNG"), "d:\\art\\sign.png");
+    EXPECT_EQ(LowerCasePathForNames("D:\\\x83\x41RT\\Sign.PNG"), "d:\\\x83\x41rt\\sign.png");
+}
+
+TEST(TextureNameOf, OnWindowsFollowsTheCodePage932Rule) {
+    EXPECT_STREQ(TextureNameOf("d:\\art\\Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(TextureNameOf("d:\\art\\\x95\x5C.tga"), "\x95\x5C.tga");
+}
+#else
 TEST(LowerCasePathForNames, OnPosixLowersOnlyAsciiCapitalsOfTheLastComponent) {
     EXPECT_EQ(LowerCasePathForNames("/Work/Art/Sign.PNG"), "/Work/Art/sign.png");
     // UTF-8 bytes are never touched: "É" is C3 89.
     EXPECT_EQ(LowerCasePathForNames("/A/\xC3\x89T\xC3\x89.PNG"), "/A/\xC3\x89t\xC3\x89.png");
     EXPECT_EQ(LowerCasePathForNames("NoSlash.TGA"), "noslash.tga");
 }
+
+TEST(TextureNameOf, OnPosixIsEverythingAfterTheLastSlash) {
+    EXPECT_STREQ(TextureNameOf("/work/art/Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(TextureNameOf("Sign.PNG"), "Sign.PNG");
+}
+#endif
 
 TEST(TextureNameOfCp932Path, SplitsAtSingleByteBackslashesOnly) {
     struct Case {
@@ -116,9 +140,4 @@ TEST(TextureNameOfCp932Path, SplitsAtSingleByteBackslashesOnly) {
     for (const Case& c : cases) {
         EXPECT_STREQ(TextureNameOfCp932Path(c.path), c.name) << c.path;
     }
-}
-
-TEST(TextureNameOf, OnPosixIsEverythingAfterTheLastSlash) {
-    EXPECT_STREQ(TextureNameOf("/work/art/Sign.PNG"), "Sign.PNG");
-    EXPECT_STREQ(TextureNameOf("Sign.PNG"), "Sign.PNG");
 }

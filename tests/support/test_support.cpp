@@ -41,7 +41,19 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::File(const std::string& name) const { return (path_ / name).string(); }
+// Joined as bytes: a name may hold code page 932 bytes, which a conversion through the
+// filesystem library's wide paths would not keep.
+std::string TempDir::File(const std::string& name) const {
+#ifdef _WIN32
+    std::string joined = path_.string() + "\\" + name;
+    for (char& c : joined) {
+        if (c == '/') c = '\\';
+    }
+    return joined;
+#else
+    return path_.string() + "/" + name;
+#endif
+}
 
 Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
