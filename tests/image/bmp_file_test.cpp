@@ -8,6 +8,7 @@
 
 #include "image/diagnostics.h"
 #include "tests/image/pillow_reference.h"
+#include "tests/image/picture_io.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -59,28 +60,7 @@ Bytes Concat(std::vector<Bytes> parts) {
     return all;
 }
 
-struct LoadResult {
-    int result = 0;
-    PixelBlock pixels;
-    int width = -1;
-    int height = -1;
-    uint8_t corner[3] = {0, 0, 0};
-    std::string output;
-};
-
-LoadResult LoadFile(const std::string& path) {
-    LoadResult load;
-    testing::internal::CaptureStdout();
-    load.result = LoadBmp(path.c_str(), &load.pixels, &load.width, &load.height, load.corner);
-    FinishDiagnosticLine();
-    load.output = testing::internal::GetCapturedStdout();
-    return load;
-}
-
-Bytes BlockBytes(const LoadResult& load) {
-    return Bytes(load.pixels.get(),
-                 load.pixels.get() + static_cast<size_t>(load.width) * load.height * 4);
-}
+LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadBmp, path); }
 
 struct LayoutCase {
     const char* name;
@@ -140,7 +120,7 @@ TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
         EXPECT_EQ(load.output, "");
         EXPECT_EQ(load.width, c.width);
         EXPECT_EQ(load.height, c.height);
-        EXPECT_EQ(BlockBytes(load), c.rgba);
+        EXPECT_EQ(load.Block(), c.rgba);
         // Blue, green, red of the top-left pixel, which is the first pixel of the last file row.
         EXPECT_EQ(Bytes(load.corner, load.corner + 3), (Bytes{c.rgba[2], c.rgba[1], c.rgba[0]}));
     }
@@ -273,7 +253,7 @@ TEST(BmpWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         ASSERT_EQ(SaveBmp(width, height, block.data(), path.c_str()), kImageOk);
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
-        EXPECT_EQ(BlockBytes(load), original);
+        EXPECT_EQ(load.Block(), original);
         EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("bmp", path)),
                   "");
     }

@@ -10,6 +10,7 @@
 
 #include "image/diagnostics.h"
 #include "tests/image/pillow_reference.h"
+#include "tests/image/picture_io.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -77,34 +78,10 @@ Bytes NoiseSamples(int width, int height) {
     return samples;
 }
 
-struct LoadResult {
-    int result = 0;
-    PixelBlock pixels;
-    int width = -1;
-    int height = -1;
-    uint8_t corner[3] = {0, 0, 0};
-    std::string output;
-
-    Bytes Block() const {
-        return Bytes(pixels.get(), pixels.get() + static_cast<size_t>(width) * height * 4);
-    }
-};
-
-LoadResult LoadFile(const std::string& path) {
-    LoadResult load;
-    testing::internal::CaptureStdout();
-    load.result = LoadJpeg(path.c_str(), &load.pixels, &load.width, &load.height, load.corner);
-    FinishDiagnosticLine();
-    load.output = testing::internal::GetCapturedStdout();
-    return load;
-}
+LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadJpeg, path); }
 
 int SaveFile(int width, int height, uint8_t* pixels, const std::string& path, std::string* output) {
-    testing::internal::CaptureStdout();
-    const int result = SaveJpeg(width, height, pixels, path.c_str());
-    FinishDiagnosticLine();
-    *output = testing::internal::GetCapturedStdout();
-    return result;
+    return SavePicture(SaveJpeg, width, height, pixels, path, output);
 }
 
 bool AllOpaque(const Bytes& rgba) {

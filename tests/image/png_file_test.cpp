@@ -11,6 +11,7 @@
 
 #include "image/diagnostics.h"
 #include "tests/image/pillow_reference.h"
+#include "tests/image/picture_io.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -61,34 +62,10 @@ void WritePngFixture(const std::string& path, const PngFixture& fixture) {
     std::fclose(file);
 }
 
-struct LoadResult {
-    int result = 0;
-    PixelBlock pixels;
-    int width = -1;
-    int height = -1;
-    uint8_t corner[3] = {0, 0, 0};
-    std::string output;
-
-    Bytes Block() const {
-        return Bytes(pixels.get(), pixels.get() + static_cast<size_t>(width) * height * 4);
-    }
-};
-
-LoadResult LoadFile(const std::string& path) {
-    LoadResult load;
-    testing::internal::CaptureStdout();
-    load.result = LoadPng(path.c_str(), &load.pixels, &load.width, &load.height, load.corner);
-    FinishDiagnosticLine();
-    load.output = testing::internal::GetCapturedStdout();
-    return load;
-}
+LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadPng, path); }
 
 int SaveFile(int width, int height, uint8_t* pixels, const std::string& path, std::string* output) {
-    testing::internal::CaptureStdout();
-    const int result = SavePng(width, height, pixels, path.c_str());
-    FinishDiagnosticLine();
-    *output = testing::internal::GetCapturedStdout();
-    return result;
+    return SavePicture(SavePng, width, height, pixels, path, output);
 }
 
 const std::vector<png_color> kPalette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
