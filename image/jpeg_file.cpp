@@ -1,9 +1,173 @@
-// Placeholder until the Jpeg module lands: the format fails cleanly as unreadable.
 #include "image/jpeg_file.h"
 
-int LoadJpeg(const char*, PixelBlock* pixels, int*, int*, uint8_t*) {
-    if (pixels != nullptr) pixels->reset();
-    return kImageCannotOpen;
+#include <cstring>
+
+#include "image/diagnostics.h"
+#include "image/file_handle.h"
+
+namespace {
+
+constexpr int kJpegQuality = 100;
+
+// The writer's error exit: prints the library's message and jumps back; the writer's recovery
+// point prints our line.
+[[noreturn]] void JpegWriteErrorExit(j_common_ptr common) {
+    (*common->err->output_message)(common);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
 
-int SaveJpeg(int, int, uint8_t*, const char*) { return kImageCannotOpen; }
+// Everything one read owns, released on every return. It lives in the caller of the function
+// that sets the recovery point, so a jump back never skips a destructor.
+struct JpegReadState {
+    JpegErrorManager error{};
+    jpeg_decompress_struct info{};
+    FileHandle file;
+    PixelBlock block;
+
+    ~JpegReadState() { jpeg_destroy_decompress(&info); }
+};
+
+struct JpegWriteState {
+    JpegErrorManager error{};
+    jpeg_compress_struct info{};
+    FileHandle file;
+
+    ~JpegWriteState() { jpeg_destroy_compress(&info); }
+};
+
+// Reads the rows one at a time into the block. A warning while they are decoded (a file cut
+// short, damaged entropy-coded data) means the picture is not complete.
+int ReadJpegRows(JpegReadState* state) {
+    jpeg_decompress_struct* info = &state->info;
+    JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                info->output_width * 3, 1);
+    size_t bytes = 0;
+    if (CheckedImageBytes(info->image_width, info->image_height, 4, &bytes)) {
+        state->block = AllocateBlock(bytes);
+    }
+    if (!state->block) {
+        PrintDiagnostic("Libjpeg memory allocate error.\n");
+        return kImageNoMemory;
+    }
+    const long warnings = info->err->num_warnings;
+    const size_t imageRow = static_cast<size_t>(info->image_width) * 4;
+    while (info->output_scanline < info->output_height) {
+        jpeg_read_scanlines(info, row, 1);
+        uint8_t* target = state->block.get() + (info->output_scanline - 1) * imageRow;
+        const uint8_t* source = row[0];
+        for (JDIMENSION x = 0; x < info->image_width; ++x) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+            target[3] = 255;
+            source += 3;
+            target += 4;
+        }
+        if (info->err->num_warnings != warnings) {
+            PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
+            return kImageBadData;
+        }
+    }
+    jpeg_finish_decompress(info);
+    return kImageOk;
+}
+
+int DecodeJpeg(JpegReadState* state) {
+    state->info.err = jpeg_std_error(&state->error.pub);
+    state->error.pub.error_exit = JpegErrorExit;
+    if (setjmp(state->error.recovery)) return kImageBadData;
+    jpeg_create_decompress(&state->info);
+    jpeg_stdio_src(&state->info, state->file.get());
+    jpeg_read_header(&state->info, TRUE);
+    if (state->info.num_components != 3) return kImageBadData;
+    jpeg_start_decompress(&state->info);
+    // Without scaling or quantizing, three components come out as R,G,B of the picture's size.
+    if (state->info.output_components != 3 || state->info.output_width != state->info.image_width) {
+        return kImageBadData;
+    }
+    return ReadJpegRows(state);
+}
+
+int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb,
+               const char* path) {
+    state->info.err = jpeg_std_error(&state->error.pub);
+    state->error.pub.error_exit = JpegWriteErrorExit;
+    if (setjmp(state->error.recovery)) {
+        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
+        return kImageBadData;
+    }
+    jpeg_create_compress(&state->info);
+    state->file = OpenFile(path, "wb");
+    if (!state->file) {
+        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
+        return kImageCannotOpen;
+    }
+    jpeg_stdio_dest(&state->info, state->file.get());
+    state->info.image_width = static_cast<JDIMENSION>(width);
+    state->info.image_height = static_cast<JDIMENSION>(height);
+    state->info.input_components = 3;
+    state->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&state->info);
+    jpeg_set_quality(&state->info, kJpegQuality, TRUE);
+    jpeg_start_compress(&state->info, TRUE);
+    // The library checked the size when compression started, so the rows are within the copy.
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    while (state->info.next_scanline < state->info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + state->info.next_scanline * rowBytes);
+        jpeg_write_scanlines(&state->info, &row, 1);
+    }
+    jpeg_finish_compress(&state->info);
+    return kImageOk;
+}
+
+}  // namespace
+
+void JpegErrorExit(j_common_ptr common) {
+    (*common->err->output_message)(common);
+    PrintDiagnostic("Libjpeg error is occured.\n");
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
+}
+
+int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
+    if (pixels == nullptr) return kImageCannotOpen;
+    pixels->reset();
+    JpegReadState state;
+    state.file = OpenFile(path, "rb");
+    if (!state.file) return kImageCannotOpen;
+    const int result = DecodeJpeg(&state);
+    if (result != kImageOk) return result;
+
+    StoreCornerColor(state.block.get(), corner);
+    if (width != nullptr) *width = static_cast<int>(state.info.image_width);
+    if (height != nullptr) *height = static_cast<int>(state.info.image_height);
+    *pixels = std::move(state.block);
+    return kImageOk;
+}
+
+int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
+    // A side below 0 leaves an empty copy; the library then refuses the size.
+    const int copyWidth = width > 0 ? width : 0;
+    const int copyHeight = height > 0 ? height : 0;
+    size_t bytes = 0;
+    PixelBlock rgb;
+    if (CheckedImageBytes(copyWidth, copyHeight, 3, &bytes)) rgb = AllocateBlock(bytes);
+    if (!rgb) {
+        PrintDiagnostic("Libjpeg memory allocate error.\n");
+        return kImageNoMemory;
+    }
+    const size_t count = bytes / 3;
+    for (size_t i = 0; i < count; ++i) std::memcpy(rgb.get() + i * 3, pixels + i * 4, 3);
+    return SaveJpegRgb(width, height, rgb.get(), path);
+}
+
+int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path) {
+    JpegWriteState state;
+    const int result = EncodeJpeg(&state, width, height, rgb, path);
+    if (result != kImageOk) return result;
+    // The library flushed its buffer; a failing close means bytes lost on the way to the disk.
+    if (std::fclose(state.file.release()) != 0) {
+        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
+        return kImageBadData;
+    }
+    return kImageOk;
+}
