@@ -127,20 +127,23 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
         PrintDiagnostic("File [%s] is not BMP.", path);
         return kImageBadData;
     }
-    header->rowStride = header->bitsPerPixel == 32 ? header->width * 4 : header->width * 3;
-    if (!IsSupported(*header, file.get()) ||
-        RowLengthOf(*header) < static_cast<uint32_t>(header->rowStride)) {
-        PrintDiagnostic(
-            "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.", path);
+    const bool supported = IsSupported(*header, file.get());
+    if (supported) {
+        header->rowStride = header->bitsPerPixel == 32 ? header->width * 4 : header->width * 3;
+        header->rowLength = RowLengthOf(*header);
+    }
+    // Rows shorter than their pixels cannot be decoded either.
+    if (!supported || header->rowLength < static_cast<uint32_t>(header->rowStride)) {
+        PrintDiagnostic("File [%s] is not supported. Please use 24bit or 32bit BMP or small size.",
+                        path);
         return kImageNotSupported;
     }
-    header->rowLength = RowLengthOf(*header);
 
     // The rows start at the pixel data offset, or straight after the header.
-    const uint32_t start = header->pixelOffset > kBmpHeaderBytes ? header->pixelOffset
-                                                                 : kBmpHeaderBytes;
-    const uint64_t rowsBytes = static_cast<uint64_t>(header->rowLength) *
-                               static_cast<uint64_t>(header->height);
+    const uint32_t start =
+        header->pixelOffset > kBmpHeaderBytes ? header->pixelOffset : kBmpHeaderBytes;
+    const uint64_t rowsBytes =
+        static_cast<uint64_t>(header->rowLength) * static_cast<uint64_t>(header->height);
     const long long remaining = std::fseek(file.get(), static_cast<long>(start), SEEK_SET) == 0
                                     ? RemainingBytes(file.get())
                                     : -1;
@@ -150,7 +153,8 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
         return kImageBadData;
     }
 
-    std::unique_ptr<PixelBlock[]> rows(new (std::nothrow) PixelBlock[static_cast<size_t>(header->height)]);
+    std::unique_ptr<PixelBlock[]> rows(new (std::nothrow)
+                                           PixelBlock[static_cast<size_t>(header->height)]);
     if (!rows) {
         PrintDiagnostic("BMPFile memory allocate error.\n");
         return kImageNoMemory;

@@ -35,10 +35,10 @@ struct BmpHeader {
     int32_t yResolution = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    int32_t rowStride = 0;                 // bytes of pixels in a row: width * 4 or width * 3
-    uint32_t rowLength = 0;                // reader: bytes of a row in the file, fill included
-    std::unique_ptr<PixelBlock[]> rows;    // reader: height rows of rowLength bytes, file order
-    const uint8_t* pixels = nullptr;       // writer: the caller's whole block, borrowed
+    int32_t rowStride = 0;               // bytes of pixels in a row: width * 4 or width * 3
+    uint32_t rowLength = 0;              // reader: bytes of a row in the file, fill included
+    std::unique_ptr<PixelBlock[]> rows;  // reader: height rows of rowLength bytes, file order
+    const uint8_t* pixels = nullptr;     // writer: the caller's whole block, borrowed
 };
 
 // Reads a BMP file into `header`. On failure `header` holds no rows.

@@ -88,8 +88,7 @@ int DecodeJpeg(JpegReadState* state) {
     return ReadJpegRows(state);
 }
 
-int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb,
-               const char* path) {
+int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb, const char* path) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegWriteErrorExit;
     if (setjmp(state->error.recovery)) {

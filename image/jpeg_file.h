@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+// jpeglib.h uses size_t and FILE without including their headers.
 #include <jpeglib.h>
 
 #include "image/rgba_image.h"

@@ -23,7 +23,8 @@ struct PngReadState {
     std::unique_ptr<png_bytep[]> rowTable;
 
     ~PngReadState() {
-        if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        if (png != nullptr)
+            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     }
 };
 
@@ -83,8 +84,8 @@ int ReadPngHeader(PngReadState* state) {
         // the library does not warn about it.
         png_set_interlace_handling(state->png);
         png_read_update_info(state->png, state->info);
-        png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth,
-                     &colorType, &interlace, nullptr, nullptr);
+        png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth, &colorType,
+                     &interlace, nullptr, nullptr);
     }
     // The library must never write more than width * 4 bytes into a row buffer.
     size_t rowBytes = 0;

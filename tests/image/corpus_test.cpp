@@ -1,0 +1,179 @@
+// Differential test over the public picture corpora: every file either loads pixel for pixel as
+// an independent decoder sees it, or is refused with the result its kind calls for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/bmp_file.h"
+#include "image/diagnostics.h"
+#include "image/jpeg_file.h"
+#include "image/png_file.h"
+#include "tests/image/pillow_reference.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// One row per reader: its name in the format column of expected.tsv, and the reader.
+struct CorpusFormat {
+    const char* name;
+    PictureReader reader;
+};
+
+void PrintTo(const CorpusFormat& format, std::ostream* out) {
+    *out << format.name;
+}
+
+const CorpusFormat kCorpusFormats[] = {
+    {"bmp", LoadBmp},
+    {"png", LoadPng},
+    {"jpeg", LoadJpeg},
+};
+
+// Files whose result differs from expected.tsv because the readers are stricter than the rules
+// that table was worked out from: BMP files whose pixels are compressed or packed by
+// non-standard bit-field masks are refused instead of loading with wrong colours.
+const std::map<std::string, std::string> kStricterResults = {
+    {"bmpsuite/g/rgb32bf.bmp", "-4"},        {"bmpsuite/q/rgb32-111110.bmp", "-4"},
+    {"bmpsuite/q/rgb32-7187.bmp", "-4"},     {"bmpsuite/q/rgba32abf.bmp", "-4"},
+    {"bmpsuite/q/rgb32h52.bmp", "-4"},       {"bmpsuite/q/rgba32h56.bmp", "-4"},
+    {"bmpsuite/q/rgb32-xbgr.bmp", "-4"},     {"bmpsuite/q/rgba32-2.bmp", "-4"},
+    {"bmpsuite/q/rgba32-1010102.bmp", "-4"}, {"bmpsuite/q/rgba32-61754.bmp", "-4"},
+    {"bmpsuite/q/rgba32-81284.bmp", "-4"},
+};
+
+// Fuzzed files: only "loads or is refused as broken, without a crash or a leak" is expected of
+// them, and the reference decoder's recovery from damage differs from the library's.
+const std::string kCodesOnlyFolder = "jpeg-decoder/crashtest/";
+
+struct CorpusEntry {
+    std::string path;      // relative to the corpus folder
+    std::string expected;  // "0", "-2", "-4", or a choice the table leaves open
+};
+
+std::vector<CorpusEntry> EntriesOf(const std::string& corpus, const std::string& format) {
+    std::vector<CorpusEntry> entries;
+    std::ifstream in(corpus + "/expected.tsv");
+    std::string line;
+    std::getline(in, line);  // column names
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        CorpusEntry entry;
+        std::string rowFormat;
+        std::getline(fields, entry.path, '\t');
+        std::getline(fields, rowFormat, '\t');
+        std::getline(fields, entry.expected, '\t');
+        if (rowFormat != format) continue;
+        const auto stricter = kStricterResults.find(entry.path);
+        if (stricter != kStricterResults.end()) entry.expected = stricter->second;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The result our readers give where the table leaves the choice open: greyscale and 16-bit PNG
+// and restart-marker JPEG load; a BMP whose rows are shorter than its pixels is not supported.
+bool ResultAllowed(const CorpusEntry& entry, int result) {
+    if (entry.path.rfind(kCodesOnlyFolder, 0) == 0) return result == 0 || result == kImageBadData;
+    if (entry.expected == "0|-2") return result == 0;
+    if (entry.expected == "refuse") return result == kImageNotSupported;
+    return std::to_string(result) == entry.expected;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_.empty()) {
+            unsetenv(name_);
+        } else {
+            setenv(name_, old_.c_str(), 1);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+    std::string old_;
+};
+
+class CorpusTest : public testing::TestWithParam<CorpusFormat> {};
+
+TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
+    const std::string corpus = CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
+    const CorpusFormat& format = GetParam();
+    const std::vector<CorpusEntry> entries = EntriesOf(corpus, format.name);
+    ASSERT_FALSE(entries.empty());
+
+    std::vector<std::string> paths;
+    std::vector<std::string> compared;  // the files whose pixels are compared
+    for (const CorpusEntry& entry : entries) {
+        paths.push_back(corpus + "/" + entry.path);
+        if (entry.path.rfind(kCodesOnlyFolder, 0) != 0) compared.push_back(paths.back());
+    }
+    const std::vector<ReferencePicture> references = DecodeWithPillow(format.name, compared);
+
+    // libjpeg buffers a whole multi-scan picture while decompression starts. One fuzzed file of
+    // 613 bytes declares a progressive 49157 x 27397 picture and would take about 4 GB and
+    // minutes before the library finds its damage. Capping the library's buffers at what a
+    // 32-bit process could hold makes it fail at once, as it does on the target system.
+    const ScopedEnvironment jpegMemory("JPEGMEM", "1024M");
+    std::map<int, int> resultCounts;
+    int matched = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CorpusEntry& entry = entries[i];
+        PixelBlock pixels;
+        int width = -1;
+        int height = -1;
+        uint8_t corner[3] = {0, 0, 0};
+        const int result = format.reader(paths[i].c_str(), &pixels, &width, &height, corner);
+        FinishDiagnosticLine();
+        ++resultCounts[result];
+        EXPECT_TRUE(ResultAllowed(entry, result))
+            << entry.path << ": result " << result << ", expected " << entry.expected;
+        if (result != kImageOk) {
+            EXPECT_EQ(pixels, nullptr) << entry.path << ": a refused picture hands out a block";
+            continue;
+        }
+        ASSERT_NE(pixels, nullptr) << entry.path;
+        EXPECT_EQ(corner[0], pixels[2]) << entry.path;
+        EXPECT_EQ(corner[1], pixels[1]) << entry.path;
+        EXPECT_EQ(corner[2], pixels[0]) << entry.path;
+        if (entry.path.rfind(kCodesOnlyFolder, 0) == 0) continue;
+        const size_t reference = static_cast<size_t>(
+            std::find(compared.begin(), compared.end(), paths[i]) - compared.begin());
+        const std::string difference =
+            FirstDifference(width, height, pixels.get(), references[reference]);
+        EXPECT_EQ(difference, "") << entry.path;
+        if (difference.empty()) ++matched;
+    }
+
+    std::string summary =
+        std::string(format.name) + ": " + std::to_string(entries.size()) + " files;";
+    for (const auto& [result, count] : resultCounts) {
+        summary += " result " + std::to_string(result) + ": " + std::to_string(count) + ";";
+    }
+    summary += " equal to the reference: " + std::to_string(matched);
+    RecordProperty("counts", summary);
+    std::printf("%s\n", summary.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest, testing::ValuesIn(kCorpusFormats),
+                         [](const testing::TestParamInfo<CorpusFormat>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

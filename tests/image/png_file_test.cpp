@@ -1,0 +1,288 @@
+#include "image/png_file.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/diagnostics.h"
+#include "tests/image/pillow_reference.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A PNG file built in a test, written with libpng exactly as described.
+struct PngFixture {
+    int width = 1;
+    int height = 1;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    Bytes rows;  // the file's rows, packed, top row first
+    std::vector<png_color> palette;
+    Bytes paletteAlpha;                       // tRNS of a palette picture
+    std::optional<png_color_16> transparent;  // tRNS of a grey or truecolour picture
+    bool interlaced = false;
+};
+
+void WritePngFixture(const std::string& path, const PngFixture& fixture) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width),
+                 static_cast<png_uint_32>(fixture.height), fixture.bitDepth, fixture.colorType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (!fixture.palette.empty()) {
+        png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+    }
+    if (!fixture.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(),
+                     static_cast<int>(fixture.paletteAlpha.size()), nullptr);
+    }
+    if (fixture.transparent) {
+        png_color_16 color = *fixture.transparent;
+        png_set_tRNS(png, info, nullptr, 0, &color);
+    }
+    png_write_info(png, info);
+    const size_t rowBytes = fixture.rows.size() / static_cast<size_t>(fixture.height);
+    std::vector<png_bytep> table;
+    Bytes rows = fixture.rows;
+    for (int y = 0; y < fixture.height; ++y)
+        table.push_back(rows.data() + static_cast<size_t>(y) * rowBytes);
+    png_write_image(png, table.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+struct LoadResult {
+    int result = 0;
+    PixelBlock pixels;
+    int width = -1;
+    int height = -1;
+    uint8_t corner[3] = {0, 0, 0};
+    std::string output;
+
+    Bytes Block() const {
+        return Bytes(pixels.get(), pixels.get() + static_cast<size_t>(width) * height * 4);
+    }
+};
+
+LoadResult LoadFile(const std::string& path) {
+    LoadResult load;
+    testing::internal::CaptureStdout();
+    load.result = LoadPng(path.c_str(), &load.pixels, &load.width, &load.height, load.corner);
+    FinishDiagnosticLine();
+    load.output = testing::internal::GetCapturedStdout();
+    return load;
+}
+
+int SaveFile(int width, int height, uint8_t* pixels, const std::string& path, std::string* output) {
+    testing::internal::CaptureStdout();
+    const int result = SavePng(width, height, pixels, path.c_str());
+    FinishDiagnosticLine();
+    *output = testing::internal::GetCapturedStdout();
+    return result;
+}
+
+const std::vector<png_color> kPalette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+
+struct KindCase {
+    const char* name;
+    PngFixture fixture;
+    Bytes rgba;
+};
+
+TEST(PngReader, DeliversEveryKindAsEightBitRgba) {
+    const KindCase cases[] = {
+        {"4-bit palette without transparency",
+         {.width = 3,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x01, 0x20},
+          .palette = kPalette},
+         {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
+        {"4-bit palette whose tRNS covers two entries",
+         {.width = 3,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .bitDepth = 4,
+          .rows = {0x01, 0x20},
+          .palette = kPalette,
+          .paletteAlpha = {0, 128}},
+         {10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}},
+        {"8-bit RGB whose tRNS colour is not applied",
+         {.width = 2, .rows = {1, 2, 3, 4, 5, 6}, .transparent = png_color_16{0, 1, 2, 3, 0}},
+         {1, 2, 3, 255, 4, 5, 6, 255}},
+        {"8-bit RGBA as stored",
+         {.width = 2, .colorType = PNG_COLOR_TYPE_RGBA, .rows = {1, 2, 3, 4, 5, 6, 7, 0}},
+         {1, 2, 3, 4, 5, 6, 7, 0}},
+        {"1-bit grey widened",
+         {.width = 3, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1, .rows = {0xA0}},
+         {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        {"2-bit grey widened",
+         {.width = 4, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 2, .rows = {0x1B}},
+         {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
+        {"8-bit grey whose tRNS is not applied",
+         {.width = 2,
+          .colorType = PNG_COLOR_TYPE_GRAY,
+          .rows = {7, 9},
+          .transparent = png_color_16{0, 0, 0, 0, 7}},
+         {7, 7, 7, 255, 9, 9, 9, 255}},
+        {"grey with alpha",
+         {.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .rows = {100, 50}},
+         {100, 100, 100, 50}},
+        {"16-bit RGB keeps the high bytes",
+         {.bitDepth = 16, .rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}},
+         {0x12, 0x56, 0x9A, 255}},
+        {"16-bit RGBA keeps the high bytes",
+         {.colorType = PNG_COLOR_TYPE_RGBA, .bitDepth = 16, .rows = {1, 2, 3, 4, 5, 6, 7, 8}},
+         {1, 3, 5, 7}},
+        {"16-bit grey with alpha",
+         {.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .bitDepth = 16, .rows = {0xAB, 0xCD, 0x01, 0x02}},
+         {0xAB, 0xAB, 0xAB, 0x01}},
+    };
+    TempDir dir;
+    const std::string path = dir.File("picture.png");
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePngFixture(path, c.fixture);
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(load.width, c.fixture.width);
+        EXPECT_EQ(load.height, c.fixture.height);
+        EXPECT_EQ(load.Block(), c.rgba);
+        EXPECT_EQ(Bytes(load.corner, load.corner + 3), (Bytes{c.rgba[2], c.rgba[1], c.rgba[0]}));
+    }
+}
+
+TEST(PngReader, InterlacedPictureEqualsTheSameStoredPlain) {
+    // 9 x 9 touches every Adam7 pass, including passes of partial width.
+    const int side = 9;
+    Bytes rgb;
+    for (int i = 0; i < side * side; ++i) {
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                               static_cast<uint8_t>(255 - i)});
+    }
+    TempDir dir;
+    std::vector<Bytes> blocks;
+    for (const bool interlaced : {false, true}) {
+        const std::string path = dir.File(interlaced ? "adam7.png" : "plain.png");
+        WritePngFixture(path,
+                        {.width = side, .height = side, .rows = rgb, .interlaced = interlaced});
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk);
+        EXPECT_EQ(load.output, "");
+        blocks.push_back(load.Block());
+    }
+    EXPECT_EQ(blocks[0], blocks[1]);
+    EXPECT_EQ(blocks[0][4 * 40], 40);
+    EXPECT_EQ(blocks[0][4 * 40 + 3], 255);
+}
+
+TEST(PngReader, RefusesWhatTheLibraryCannotRead) {
+    TempDir dir;
+    const std::string path = dir.File("picture.png");
+    Bytes block = PatternRgba(32, 32, true);
+    std::string ignored;
+    ASSERT_EQ(SaveFile(32, 32, block.data(), path, &ignored), kImageOk);
+    const Bytes whole = ReadFileBytes(path);
+
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"a JPEG named png",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}},
+        {"an empty file", {}},
+        {"cut inside the image data",
+         Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path, c.file);
+        const LoadResult load = LoadFile(path);
+        EXPECT_EQ(load.result, kImageBadData);
+        EXPECT_EQ(load.output, "Libpng error is occured.\n");
+        EXPECT_EQ(load.pixels, nullptr);
+    }
+    EXPECT_EQ(LoadFile(dir.File("missing.png")).result, kImageCannotOpen);
+    EXPECT_EQ(LoadPng(path.c_str(), nullptr, nullptr, nullptr, nullptr), kImageCannotOpen);
+}
+
+// The chunk types of a PNG file, in order.
+std::vector<std::string> ChunkTypes(const Bytes& file) {
+    std::vector<std::string> types;
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const size_t length = static_cast<size_t>(file[at]) << 24 | file[at + 1] << 16 |
+                              file[at + 2] << 8 | file[at + 3];
+        types.emplace_back(file.begin() + static_cast<long>(at) + 4,
+                           file.begin() + static_cast<long>(at) + 8);
+        at += 12 + length;
+    }
+    return types;
+}
+
+TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
+    TempDir dir;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {5, 3}, {40, 17}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const Bytes original = PatternRgba(width, height, true);
+        Bytes block = original;
+        const std::string path = dir.File("round.png");
+        std::string output;
+        ASSERT_EQ(SaveFile(width, height, block.data(), path, &output), kImageOk);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(block, original);
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk);
+        EXPECT_EQ(load.Block(), original);
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("png", path)),
+                  "");
+
+        const Bytes file = ReadFileBytes(path);
+        ASSERT_GT(file.size(), 29u);
+        EXPECT_EQ(file[24], 8);  // bit depth
+        EXPECT_EQ(file[25], 6);  // colour type RGBA
+        EXPECT_EQ(file[28], 0);  // no interlacing
+        const std::vector<std::string> types = ChunkTypes(file);
+        EXPECT_EQ(std::set<std::string>(types.begin(), types.end()),
+                  (std::set<std::string>{"IHDR", "IDAT", "IEND"}));
+    }
+}
+
+TEST(PngWriter, ReplacesAnExistingFile) {
+    TempDir dir;
+    const std::string path = dir.File("old.png");
+    WriteFileBytes(path, Bytes(5000, 0x55));
+    Bytes block = PatternRgba(2, 2, false);
+    std::string output;
+    ASSERT_EQ(SaveFile(2, 2, block.data(), path, &output), kImageOk);
+    EXPECT_EQ(LoadFile(path).Block(), PatternRgba(2, 2, false));
+}
+
+TEST(PngWriter, RefusesWhatItCannotWrite) {
+    TempDir dir;
+    Bytes block = PatternRgba(2, 2, false);
+    std::string output;
+    const std::string missingFolder = dir.File("missing/out.png");
+    EXPECT_EQ(SaveFile(2, 2, block.data(), missingFolder, &output), kImageCannotOpen);
+    EXPECT_EQ(output, "");
+    EXPECT_FALSE(FileExists(missingFolder));
+
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 2}, {2, 0}, {-1, 2}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_EQ(SaveFile(width, height, block.data(), dir.File("empty.png"), &output),
+                  kImageBadData);
+        EXPECT_EQ(output, "Libpng error is occured.\n");
+    }
+}
+
+}  // namespace
