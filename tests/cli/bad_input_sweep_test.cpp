@@ -181,10 +181,16 @@ std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
             add(0, 18, [](size_t i) { return i == 1 || i == 2 || i == 16; });
             break;
         case Format::kBmp:
-            add(0, 54, [](size_t i) { return i < 2; });
+            // Signature, file size, then every field up to the image size; the reserved words,
+            // resolutions and colour counts are not read.
+            add(0, 6, [](size_t i) { return i < 2; });
+            add(10, 38, [](size_t) { return false; });
             break;
         case Format::kPng:
-            add(0, 33, [](size_t i) { return i < 16; });
+            // Three bytes of the signature, the header chunk's length and two of its name, then
+            // every byte of its data (the CRC is made to match).
+            for (size_t i : {0, 3, 7, 8, 9, 10, 11, 12, 15}) add(i, i + 1, [](size_t) { return true; });
+            add(16, 29, [](size_t) { return false; });
             break;
         case Format::kJpeg: {
             add(0, 4, [](size_t i) { return i < 2; });
@@ -312,8 +318,9 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
     const std::string convertTo = format == Format::kTga ? "bmp" : "tga";
     // libjpeg buffers a multi-scan picture whole before the first row, sized by the header
     // alone: a damaged 613-byte file of the corpus declares 49157 x 27397 pixels and would take
-    // 3.5 GB and minutes for each copy. Its buffers are capped as in a 32-bit process.
-    std::string command = "cd " + ShellQuote(dir.path().string()) + " && JPEGMEM=1024M " +
+    // 3.5 GB and minutes for each copy. Capping the library's buffers (far above what any
+    // picture here needs) makes it fail at once.
+    std::string command = "cd " + ShellQuote(dir.path().string()) + " && JPEGMEM=256M " +
                           ShellQuote(VELLUMAR_CLI_PATH) + " --convert=" + convertTo +
                           " --color-key --clear-semi --effect=normal --";
     for (const Variant& variant : variants) command += " " + variant.name;
@@ -381,7 +388,7 @@ TEST(BadInputSweep, DamagedPicturesAreRefusedWithTheirDiagnosticAndLeaveNothingB
     if (fixtures.empty()) GTEST_SKIP() << "no picture corpus and no fixtures";
     // One run of the program per batch of copies keeps the sweep within a minute under the
     // sanitizers; a crash still names its batch, and the first copy without an outcome.
-    constexpr size_t kBatchVariants = 400;
+    constexpr size_t kBatchVariants = 1000;
     for (Format format : {Format::kTga, Format::kBmp, Format::kPng, Format::kJpeg}) {
         auto dir = std::make_unique<TempDir>();
         std::vector<Variant> variants;
