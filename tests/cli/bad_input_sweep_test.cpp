@@ -194,13 +194,17 @@ std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
             break;
         case Format::kJpeg: {
             add(0, 4, [](size_t i) { return i < 2; });
-            // The frame header: precision, size, components.
+            // The frame header: precision, size, components. The high bytes of the size are
+            // left alone: a progressive copy 256 times taller loads by design (damage found
+            // before the first row does not stop the reader) and would take seconds here.
             for (size_t at = 2; at + 4 <= b.size() && b[at] == 0xFF;) {
                 const uint8_t marker = b[at + 1];
                 const size_t length = (b[at + 2] << 8) | b[at + 3];
                 if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                     marker != 0xCC) {
-                    add(at + 4, at + 2 + length, [](size_t) { return false; });
+                    add(at + 4, at + 5, [](size_t) { return false; });
+                    add(at + 6, at + 7, [](size_t) { return false; });
+                    add(at + 8, at + 2 + length, [](size_t) { return false; });
                     break;
                 }
                 if (marker == 0xDA) break;
