@@ -55,11 +55,21 @@ void CheckLowerCaseCopy(const std::string& path) {
 
 void CheckLowerCasePath(const std::string& path, const std::string& lowered) {
     if (lowered.size() != path.size()) RuleBroken("lower-case path changed the length");
+#ifdef _WIN32
+    std::unique_ptr<char[]> copy(new char[path.size() + 1]);
+    LowerCaseCopy(copy.get(), path.c_str());
+    if (lowered != copy.get()) RuleBroken("lower-case path is not LowerCaseCopy of the path");
+#else
+    // Only the capitals of the last component are lowered; the folders keep their case.
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     for (size_t i = 0; i < path.size(); ++i) {
-        if (lowered[i] != path[i] && !(IsCapital(path[i]) && lowered[i] == path[i] + 0x20)) {
-            RuleBroken("lower-case path changed a byte that is not a capital");
+        const bool lowers = i >= nameStart && IsCapital(path[i]);
+        if (lowered[i] != (lowers ? static_cast<char>(path[i] + 0x20) : path[i])) {
+            RuleBroken("lower-case path changed the wrong byte");
         }
     }
+#endif
 }
 
 PictureKind KindOfExtension(std::string_view token) {
