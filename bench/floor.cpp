@@ -1,0 +1,249 @@
+// The floor of a conversion: decodes a picture and encodes it again with the same libraries
+// and settings as the front end, and nothing else (no transparency passes, no accessory or
+// effect file, no backup test). Errors end the program; the input is trusted.
+//   vellumar_bench_floor png-tga|jpg-png|tga-bmp|bmp-jpg INPUT OUTPUT
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::unique_ptr<uint8_t[]> rgba;  // rows top to bottom, R, G, B, A
+};
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "vellumar_bench_floor: %s\n", what);
+    std::exit(1);
+}
+
+FILE* Open(const char* path, const char* mode) {
+    FILE* file = std::fopen(path, mode);
+    if (file == nullptr) Fail("cannot open a file");
+    return file;
+}
+
+uint32_t Le(const uint8_t* bytes, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+void PutLe(uint8_t* bytes, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+size_t PixelCount(const Picture& p) { return static_cast<size_t>(p.width) * p.height; }
+
+// Bottom row first with blue and red exchanged: the order of TGA and BMP files.
+void ToBottomUpBgra(Picture* p) {
+    const size_t rowBytes = static_cast<size_t>(p->width) * 4;
+    std::vector<uint8_t> scratch(rowBytes);
+    for (uint32_t y = 0; y < p->height / 2; ++y) {
+        uint8_t* top = p->rgba.get() + y * rowBytes;
+        uint8_t* bottom = p->rgba.get() + (p->height - 1 - y) * rowBytes;
+        std::memcpy(scratch.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, scratch.data(), rowBytes);
+    }
+    uint8_t* pixel = p->rgba.get();
+    for (size_t i = 0; i < PixelCount(*p); ++i, pixel += 4) std::swap(pixel[0], pixel[2]);
+}
+
+Picture ReadPng(const char* path) {
+    FILE* file = Open(path, "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) Fail("libpng error");
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA || png_get_bit_depth(png, info) != 8) {
+        Fail("the floor reads 8-bit RGBA PNG only");
+    }
+    Picture p;
+    p.width = png_get_image_width(png, info);
+    p.height = png_get_image_height(png, info);
+    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    std::vector<png_bytep> rows(p.height);
+    for (uint32_t y = 0; y < p.height; ++y) rows[y] = p.rgba.get() + static_cast<size_t>(y) * p.width * 4;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return p;
+}
+
+void WritePng(Picture* p, const char* path) {
+    FILE* file = Open(path, "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) Fail("libpng error");
+    png_init_io(png, file);
+    png_set_IHDR(png, info, p->width, p->height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    std::vector<png_bytep> rows(p->height);
+    for (uint32_t y = 0; y < p->height; ++y) rows[y] = p->rgba.get() + static_cast<size_t>(y) * p->width * 4;
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) Fail("write failed");
+}
+
+Picture ReadJpeg(const char* path) {
+    FILE* file = Open(path, "rb");
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    Picture p;
+    p.width = info.output_width;
+    p.height = info.output_height;
+    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    std::vector<uint8_t> row(static_cast<size_t>(p.width) * 3);
+    JSAMPROW rowPointer = row.data();
+    while (info.output_scanline < info.output_height) {
+        const uint32_t y = info.output_scanline;
+        jpeg_read_scanlines(&info, &rowPointer, 1);
+        uint8_t* target = p.rgba.get() + static_cast<size_t>(y) * p.width * 4;
+        for (uint32_t x = 0; x < p.width; ++x) {
+            std::memcpy(target + x * 4, row.data() + x * 3, 3);
+            target[x * 4 + 3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return p;
+}
+
+// Quality 100 and the library's defaults, as the front end writes.
+void WriteJpegRgb(uint32_t width, uint32_t height, const uint8_t* rgb, const char* path) {
+    FILE* file = Open(path, "wb");
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    if (std::fclose(file) != 0) Fail("write failed");
+}
+
+Picture ReadTga32(const char* path) {
+    FILE* file = Open(path, "rb");
+    uint8_t header[18];
+    if (std::fread(header, 1, 18, file) != 18 || header[2] != 2 || header[16] != 32) Fail("the floor reads 32-bit TGA only");
+    Picture p;
+    p.width = Le(header + 12, 2);
+    p.height = Le(header + 14, 2);
+    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    if (std::fread(p.rgba.get(), 4, PixelCount(p), file) != PixelCount(p)) Fail("short TGA");
+    std::fclose(file);
+    // Stored bottom row first as B, G, R, A: the same exchange turns it round.
+    if ((header[17] & 0x20) == 0) ToBottomUpBgra(&p);
+    return p;
+}
+
+void WriteTga(Picture* p, const char* path) {
+    ToBottomUpBgra(p);
+    uint8_t header[18] = {};
+    header[2] = 2;
+    PutLe(header + 12, p->width, 2);
+    PutLe(header + 14, p->height, 2);
+    header[16] = 32;
+    FILE* file = Open(path, "wb");
+    std::fwrite(header, 1, 18, file);
+    std::fwrite(p->rgba.get(), 4, PixelCount(*p), file);
+    if (std::fclose(file) != 0) Fail("write failed");
+}
+
+// Reads a bottom-up 24-bit BMP straight into packed top-down R, G, B rows.
+std::unique_ptr<uint8_t[]> ReadBmp24Rgb(const char* path, uint32_t* width, uint32_t* height) {
+    FILE* file = Open(path, "rb");
+    uint8_t header[54];
+    if (std::fread(header, 1, 54, file) != 54 || Le(header + 28, 2) != 24) Fail("the floor reads 24-bit BMP only");
+    *width = Le(header + 18, 4);
+    *height = Le(header + 22, 4);
+    const size_t rowBytes = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4;
+    std::unique_ptr<uint8_t[]> rgb(new uint8_t[static_cast<size_t>(*width) * *height * 3 + rowBytes]);
+    std::fseek(file, static_cast<long>(Le(header + 10, 4)), SEEK_SET);
+    std::vector<uint8_t> row(rowBytes);
+    for (uint32_t y = 0; y < *height; ++y) {
+        if (std::fread(row.data(), 1, rowBytes, file) != rowBytes) Fail("short BMP");
+        uint8_t* target = rgb.get() + static_cast<size_t>(*height - 1 - y) * *width * 3;
+        for (uint32_t x = 0; x < *width; ++x) {
+            target[x * 3 + 0] = row[x * 3 + 2];
+            target[x * 3 + 1] = row[x * 3 + 1];
+            target[x * 3 + 2] = row[x * 3 + 0];
+        }
+    }
+    std::fclose(file);
+    return rgb;
+}
+
+void WriteBmp32(Picture* p, const char* path) {
+    ToBottomUpBgra(p);
+    const uint32_t pixelBytes = static_cast<uint32_t>(PixelCount(*p) * 4);
+    uint8_t header[54] = {'B', 'M'};
+    PutLe(header + 2, 54 + pixelBytes, 4);
+    PutLe(header + 10, 54, 4);
+    PutLe(header + 14, 40, 4);
+    PutLe(header + 18, p->width, 4);
+    PutLe(header + 22, p->height, 4);
+    PutLe(header + 26, 1, 2);
+    PutLe(header + 28, 32, 2);
+    PutLe(header + 34, pixelBytes, 4);
+    FILE* file = Open(path, "wb");
+    std::fwrite(header, 1, 54, file);
+    std::fwrite(p->rgba.get(), 1, pixelBytes, file);
+    if (std::fclose(file) != 0) Fail("write failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) Fail("usage: vellumar_bench_floor png-tga|jpg-png|tga-bmp|bmp-jpg INPUT OUTPUT");
+    const std::string conversion = argv[1];
+    if (conversion == "png-tga") {
+        Picture p = ReadPng(argv[2]);
+        WriteTga(&p, argv[3]);
+    } else if (conversion == "jpg-png") {
+        Picture p = ReadJpeg(argv[2]);
+        WritePng(&p, argv[3]);
+    } else if (conversion == "tga-bmp") {
+        Picture p = ReadTga32(argv[2]);
+        WriteBmp32(&p, argv[3]);
+    } else if (conversion == "bmp-jpg") {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const std::unique_ptr<uint8_t[]> rgb = ReadBmp24Rgb(argv[2], &width, &height);
+        WriteJpegRgb(width, height, rgb.get(), argv[3]);
+    } else {
+        Fail("unknown conversion");
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Fuzz target for the name rules: any bytes (up to the first NUL) as a dropped path. Checks
+// what must hold for every path, each against a separate, simpler walk over the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/name_rules.h"
+
+namespace {
+
+[[noreturn]] void RuleBroken(const char* what) {
+    std::fprintf(stderr, "name rule broken: %s\n", what);
+    __builtin_trap();
+}
+
+// Code page 932: these bytes lead a double-byte character.
+bool LeadsDoubleByte(unsigned char byte) {
+    return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
+}
+
+// For each byte of `text`: true when it is a single-byte character, false when it belongs to a
+// double-byte one. A lead byte at the very end stands alone but is still not a single byte.
+std::unique_ptr<bool[]> SingleBytePositions(std::string_view text) {
+    std::unique_ptr<bool[]> single(new bool[text.size() + 1]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (LeadsDoubleByte(static_cast<unsigned char>(text[i]))) {
+            single[i] = false;
+            if (i + 1 < text.size()) single[++i] = false;
+        } else {
+            single[i] = true;
+        }
+    }
+    return single;
+}
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+void CheckLowerCaseCopy(const std::string& path) {
+    // A heap block of exactly the source's size, so a copy that runs long is caught.
+    std::unique_ptr<char[]> copy(new char[path.size() + 1]);
+    LowerCaseCopy(copy.get(), path.c_str());
+    if (std::strlen(copy.get()) != path.size()) RuleBroken("LowerCaseCopy changed the length");
+    const std::unique_ptr<bool[]> single = SingleBytePositions(path);
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char expected = single[i] && IsCapital(path[i]) ? static_cast<char>(path[i] + 0x20)
+                                                              : path[i];
+        if (copy[i] != expected) RuleBroken("LowerCaseCopy changed the wrong byte");
+    }
+    LowerCaseCopy(nullptr, path.c_str());
+}
+
+void CheckLowerCasePath(const std::string& path, const std::string& lowered) {
+    if (lowered.size() != path.size()) RuleBroken("lower-case path changed the length");
+#ifdef _WIN32
+    std::unique_ptr<char[]> copy(new char[path.size() + 1]);
+    LowerCaseCopy(copy.get(), path.c_str());
+    if (lowered != copy.get()) RuleBroken("lower-case path is not LowerCaseCopy of the path");
+#else
+    // Only the capitals of the last component are lowered; the folders keep their case.
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const bool lowers = i >= nameStart && IsCapital(path[i]);
+        if (lowered[i] != (lowers ? static_cast<char>(path[i] + 0x20) : path[i])) {
+            RuleBroken("lower-case path changed the wrong byte");
+        }
+    }
+#endif
+}
+
+PictureKind KindOfExtension(std::string_view token) {
+    if (token == "bmp") return kPictureBmp;
+    if (token == "png") return kPicturePng;
+    if (token == "jpg") return kPictureJpg;
+    if (token == "tga") return kPictureTga;
+    return kPictureNone;
+}
+
+// The base path worked out another way: drop the leading dots, fold every run of dots into
+// one, then cut after the dot that precedes the first extension token after the first token.
+PictureKind ExpectedBasePath(const std::string& lowered, std::string* base) {
+    std::string folded;
+    for (char c : lowered) {
+        if (c == '.' && (folded.empty() || folded.back() == '.')) continue;
+        folded += c;
+    }
+    size_t dot = folded.find('.');
+    while (dot != std::string::npos) {
+        const size_t next = folded.find('.', dot + 1);
+        const std::string_view token =
+            std::string_view(folded).substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
+        const PictureKind kind = KindOfExtension(token);
+        if (kind != kPictureNone) {
+            *base = folded.substr(0, dot + 1);
+            return kind;
+        }
+        dot = next;
+    }
+    return kPictureNone;
+}
+
+void CheckBasePath(const std::string& path) {
+    const std::string lowered = LowerCasePathForNames(path.c_str());
+    CheckLowerCasePath(path, lowered);
+
+    std::string base = "untouched";
+    const PictureKind kind = DeriveBasePath(path.c_str(), &base);
+    if ((kind != kPictureNone) != IsConvertibleName(path.c_str())) {
+        RuleBroken("IsConvertibleName disagrees with DeriveBasePath");
+    }
+    if (DeriveBasePath(path.c_str(), nullptr) != kind) RuleBroken("kind depends on the output");
+    std::string expectedBase;
+    const PictureKind expectedKind = ExpectedBasePath(lowered, &expectedBase);
+    if (kind != expectedKind) RuleBroken("wrong picture kind");
+    if (kind == kPictureNone) {
+        if (base != "untouched") RuleBroken("base path set for a name that is not a picture");
+        return;
+    }
+    if (base != expectedBase) RuleBroken("wrong base path");
+    if (base.empty() || base.back() != '.') RuleBroken("base path does not end with a dot");
+}
+
+void CheckTextureNames(const std::string& path) {
+    const char* start = path.c_str();
+    const char* name = TextureNameOfCp932Path(start);
+    if (name < start || name > start + path.size()) RuleBroken("texture name outside the path");
+    const size_t offset = static_cast<size_t>(name - start);
+    const std::unique_ptr<bool[]> single = SingleBytePositions(path);
+    if (offset > 0 && !(path[offset - 1] == '\\' && single[offset - 1])) {
+        RuleBroken("texture name does not follow a single-byte backslash");
+    }
+    for (size_t i = offset; i < path.size(); ++i) {
+        if (path[i] == '\\' && single[i]) RuleBroken("texture name holds a separator");
+    }
+
+    const char* posixName = TextureNameOf(start);
+    const size_t slash = path.rfind('/');
+    if (posixName != start + (slash == std::string::npos ? 0 : slash + 1)) {
+#ifndef _WIN32
+        RuleBroken("texture name is not the last component");
+#endif
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    CheckLowerCaseCopy(path);
+    CheckBasePath(path);
+    CheckTextureNames(path);
+    return 0;
+}

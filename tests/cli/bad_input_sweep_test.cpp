@@ -1,0 +1,411 @@
+// Damaged pictures through the front end: every picture of the corpus and of tests/fixtures is
+// cut short at sixteen evenly spaced lengths and has its header bytes flipped one at a time.
+// Every damaged copy the program cannot read must be refused with a reader's result and the
+// diagnostic line that goes with it, must leave no converted copy, accessory or effect file
+// behind, and the program must never crash. A cut that removes picture data from a picture that
+// loads whole must be refused.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+enum class Format { kTga, kBmp, kPng, kJpeg };
+
+struct Fixture {
+    std::string path;
+    Format format;
+};
+
+// One row of a reader's failure table: the result and its diagnostic line on standard output,
+// "%s" standing for the path; an empty line for a failure that prints none.
+struct FailureRow {
+    int result;
+    const char* line;
+};
+
+const std::vector<FailureRow>& FailureTable(Format format) {
+    static const std::vector<FailureRow> tga = {
+        {-2, ""},
+        {-2, "File [%s] is not TGA."},
+        {-2, "File [%s] data is not enough."},
+        {-2, "File [%s] data is broken."},
+        {-4, "File [%s] is not supported."},
+        {-4, ""},
+        {-3, "TGAFile memory allocate error."},
+    };
+    static const std::vector<FailureRow> bmp = {
+        {-2, ""},
+        {-2, "File [%s] is not BMP."},
+        {-2, "File [%s] data is not enough."},
+        {-4, "File [%s] is not supported. Please use 24bit or 32bit BMP or small size."},
+        {-3, "BMPFile memory allocate error."},
+    };
+    static const std::vector<FailureRow> png = {
+        {-2, "Libpng error is occured."},
+        {-3, "Libpng memory allocate error."},
+        {-3, "PNGFile memory allocate error."},
+    };
+    static const std::vector<FailureRow> jpeg = {
+        {-2, ""},
+        {-2, "Libjpeg error is occured."},
+        {-2, "Libjpeg error is occured. Data is not completed."},
+        {-3, "Libjpeg memory allocate error."},
+    };
+    switch (format) {
+        case Format::kTga: return tga;
+        case Format::kBmp: return bmp;
+        case Format::kPng: return png;
+        case Format::kJpeg: break;
+    }
+    return jpeg;
+}
+
+const char* ExtensionOf(Format format) {
+    switch (format) {
+        case Format::kTga: return "tga";
+        case Format::kBmp: return "bmp";
+        case Format::kPng: return "png";
+        case Format::kJpeg: break;
+    }
+    return "jpg";
+}
+
+// The front end's words for a reader's result (the reason in "failed: PATH (...)").
+int ResultOfReason(const std::string& reason) {
+    static const std::map<std::string, int> results = {
+        {"the picture cannot be read: the file cannot be opened or created", -1},
+        {"the picture cannot be read: the data is not of the format, is broken, or could not be "
+         "written", -2},
+        {"the picture cannot be read: not enough memory", -3},
+        {"the picture cannot be read: a variant of the format that is not supported", -4},
+    };
+    const auto found = results.find(reason);
+    return found == results.end() ? 0 : found->second;
+}
+
+uint32_t Le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Le32(const Bytes& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint32_t Be32(const Bytes& b, size_t at) {
+    return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+// The length below which a file that loads whole no longer holds all of its picture, worked out
+// from the format itself; 0 when it cannot be told, which exempts the file's cuts.
+size_t PictureEnd(const Bytes& b, Format format) {
+    switch (format) {
+        case Format::kTga: {
+            if (b.size() < 18) return 0;
+            const size_t pixelBytes = b[16] / 8;
+            const size_t pixels = static_cast<size_t>(Le16(b, 12)) * Le16(b, 14);
+            size_t at = 18 + b[0];
+            if (b[2] == 2) return at + pixels * pixelBytes;
+            // Run-length packets: walk them to the last pixel.
+            for (size_t done = 0; done < pixels;) {
+                if (at >= b.size()) return 0;
+                const size_t count = (b[at] & 0x7F) + 1u;
+                at += 1 + ((b[at] & 0x80) != 0 ? pixelBytes : count * pixelBytes);
+                done += count;
+            }
+            return at;
+        }
+        case Format::kBmp: {
+            if (b.size() < 54) return 0;
+            const size_t rowBytes = (static_cast<size_t>(Le32(b, 18)) * Le16(b, 28) / 8 + 3) / 4 * 4;
+            return std::max<size_t>(Le32(b, 10), 54) + rowBytes * Le32(b, 22);
+        }
+        case Format::kPng: {
+            // The end of the last IDAT chunk that carries data, its CRC included.
+            size_t end = 0;
+            for (size_t at = 8; at + 12 <= b.size();) {
+                const size_t length = Be32(b, at);
+                if (std::memcmp(&b[at + 4], "IDAT", 4) == 0 && length > 0) end = at + 12 + length;
+                at += 12 + length;
+            }
+            return end;
+        }
+        case Format::kJpeg: {
+            // Only a sequential picture with one scan is decoded row by row as it is read; one
+            // of several scans is read whole before the first row, so a cut copy may load with
+            // its missing part filled in. Those are exempt. The picture ends with the first
+            // marker after the scan's data other than a restart marker; the last byte there may
+            // hold only padding bits.
+            size_t at = 2;
+            while (at + 4 <= b.size() && b[at] == 0xFF) {
+                const uint8_t marker = b[at + 1];
+                if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) return 0;
+                at += 2 + ((b[at + 2] << 8) | b[at + 3]);
+                if (marker == 0xDA) break;
+            }
+            for (; at + 1 < b.size(); ++at) {
+                if (b[at] != 0xFF || b[at + 1] == 0x00 || b[at + 1] == 0xFF ||
+                    (b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)) {
+                    continue;
+                }
+                return b[at + 1] == 0xD9 ? at - 1 : 0;
+            }
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The header bytes whose flips are tried, and whether a flip there must make the file unreadable.
+struct HeaderByte {
+    size_t offset;
+    bool mustFail;
+};
+
+std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
+    std::vector<HeaderByte> bytes;
+    auto add = [&](size_t from, size_t to, auto mustFail) {
+        for (size_t i = from; i < std::min(to, b.size()); ++i) bytes.push_back({i, mustFail(i)});
+    };
+    switch (format) {
+        case Format::kTga:
+            // Colour-map type, image type and depth have no other value this reader accepts.
+            add(0, 18, [](size_t i) { return i == 1 || i == 2 || i == 16; });
+            break;
+        case Format::kBmp:
+            // Signature, file size, then every field up to the image size; the reserved words,
+            // resolutions and colour counts are not read.
+            add(0, 6, [](size_t i) { return i < 2; });
+            add(10, 38, [](size_t) { return false; });
+            break;
+        case Format::kPng:
+            // Three bytes of the signature, the header chunk's length and two of its name, then
+            // every byte of its data (the CRC is made to match).
+            for (size_t i : {0, 3, 7, 8, 9, 10, 11, 12, 15}) add(i, i + 1, [](size_t) { return true; });
+            add(16, 29, [](size_t) { return false; });
+            break;
+        case Format::kJpeg: {
+            add(0, 4, [](size_t i) { return i < 2; });
+            // The frame header: precision, size, components. The high bytes of the size are
+            // left alone: a progressive copy 256 times taller loads by design (damage found
+            // before the first row does not stop the reader) and would take seconds here.
+            for (size_t at = 2; at + 4 <= b.size() && b[at] == 0xFF;) {
+                const uint8_t marker = b[at + 1];
+                const size_t length = (b[at + 2] << 8) | b[at + 3];
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                    marker != 0xCC) {
+                    add(at + 4, at + 5, [](size_t) { return false; });
+                    add(at + 6, at + 7, [](size_t) { return false; });
+                    add(at + 8, at + 2 + length, [](size_t) { return false; });
+                    break;
+                }
+                if (marker == 0xDA) break;
+                at += 2 + length;
+            }
+            break;
+        }
+    }
+    return bytes;
+}
+
+// A flip inside the IHDR chunk gets a matching CRC, so it reaches the header's own checks.
+void FixPngHeaderCrc(Bytes* b) {
+    if (b->size() < 33) return;
+    const uLong crc = crc32(0L, b->data() + 12, 17);
+    for (int i = 0; i < 4; ++i) (*b)[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+}
+
+struct Variant {
+    std::string name;     // file name in the batch's folder
+    std::string fixture;  // the picture it was made from
+    std::string what;     // how it was damaged
+    bool cut = false;     // a cut copy, to be refused when the whole picture loads
+    bool mustFail = false;
+};
+
+std::vector<Fixture> AllFixtures() {
+    std::vector<Fixture> fixtures;
+    const std::map<std::string, Format> byExtension = {
+        {".tga", Format::kTga}, {".bmp", Format::kBmp},   {".png", Format::kPng},
+        {".jpg", Format::kJpeg}, {".jpeg", Format::kJpeg}};
+    const std::string corpus = CorpusDir();
+    if (!corpus.empty()) {
+        std::ifstream table(corpus + "/expected.tsv");
+        std::string line;
+        std::getline(table, line);  // column names
+        while (std::getline(table, line)) {
+            const std::string path = line.substr(0, line.find('\t'));
+            std::string extension = std::filesystem::path(path).extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            const auto found = byExtension.find(extension);
+            if (found != byExtension.end()) fixtures.push_back({corpus + "/" + path, found->second});
+        }
+    }
+    const std::filesystem::path own = std::filesystem::path(VELLUMAR_SOURCE_DIR) / "tests/fixtures";
+    if (std::filesystem::is_directory(own)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(own)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            const auto found = byExtension.find(extension);
+            if (entry.is_regular_file() && found != byExtension.end()) {
+                fixtures.push_back({entry.path().string(), found->second});
+            }
+        }
+    }
+    return fixtures;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Whether `line` is one of the picture modules' diagnostic lines (of any format).
+bool IsModuleDiagnostic(const std::string& line) {
+    for (Format format : {Format::kTga, Format::kBmp, Format::kPng, Format::kJpeg}) {
+        for (const FailureRow& row : FailureTable(format)) {
+            const std::string text = row.line;
+            if (text.empty()) continue;
+            const size_t hole = text.find("%s");
+            if (hole == std::string::npos) {
+                if (line == text) return true;
+            } else if (line.size() >= text.size() - 2 &&
+                       line.compare(0, hole, text, 0, hole) == 0 &&
+                       line.compare(line.size() - (text.size() - hole - 2), std::string::npos, text,
+                                    hole + 2) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Writes the whole picture, its sixteen cut copies and its flipped copies into `dir`.
+void AddVariants(const Fixture& fixture, const Bytes& original, const std::string& prefix,
+                 const TempDir& dir, std::vector<Variant>* variants) {
+    const std::string extension = ExtensionOf(fixture.format);
+    auto add = [&](const std::string& stem, const Bytes& bytes, const std::string& what, bool cut,
+                   bool mustFail) {
+        const std::string name = prefix + stem + "." + extension;
+        WriteFileBytes(dir.File(name), bytes);
+        variants->push_back({name, fixture.path, what, cut, mustFail});
+    };
+    add("whole", original, "whole file", false, false);
+    const size_t pictureEnd = PictureEnd(original, fixture.format);
+    for (size_t k = 0; k < 16; ++k) {
+        const size_t length = original.size() * k / 16;
+        const Bytes cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(length));
+        add("cut" + std::to_string(k), cut, "cut to " + std::to_string(length) + " bytes", true,
+            length < pictureEnd);
+    }
+    for (const HeaderByte& header : HeaderBytes(original, fixture.format)) {
+        Bytes flipped = original;
+        flipped[header.offset] ^= 0xFF;
+        if (fixture.format == Format::kPng && header.offset >= 16) FixPngHeaderCrc(&flipped);
+        add("flip" + std::to_string(header.offset), flipped,
+            "byte " + std::to_string(header.offset) + " flipped", false, header.mustFail);
+    }
+}
+
+// Runs the program once over a batch of damaged copies of one format and checks each outcome.
+void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& variants) {
+    // The converted copy goes to another format, so a copy that loads never replaces itself.
+    const std::string convertTo = format == Format::kTga ? "bmp" : "tga";
+    // libjpeg buffers a multi-scan picture whole before the first row, sized by the header
+    // alone: a damaged 613-byte file of the corpus declares 49157 x 27397 pixels and would take
+    // 3.5 GB and minutes for each copy. Capping the library's buffers (far above what any
+    // picture here needs) makes it fail at once.
+    std::string command = "cd " + ShellQuote(dir.path().string()) + " && JPEGMEM=256M " +
+                          ShellQuote(VELLUMAR_CLI_PATH) + " --convert=" + convertTo +
+                          " --color-key --clear-semi --effect=normal --";
+    for (const Variant& variant : variants) command += " " + variant.name;
+    const CommandResult run = RunCommand(command);
+
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1)
+        << "exit status " << run.exitCode << "\n" << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+
+    // Lines between two outcome lines belong to the second one's picture.
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> outcomes;
+    std::vector<std::string> pending;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("converted: ", 0) == 0) {
+            outcomes[line.substr(11)] = {"", pending};
+            pending.clear();
+        } else if (line.rfind("failed: ", 0) == 0 && line.back() == ')') {
+            const size_t open = line.find(" (");
+            outcomes[line.substr(8, open - 8)] = {line.substr(open + 2, line.size() - open - 3),
+                                                  pending};
+            pending.clear();
+        } else if (IsModuleDiagnostic(line)) {
+            pending.push_back(line);
+        }
+    }
+
+    const std::vector<FailureRow>& table = FailureTable(format);
+    bool wholeLoads = false;
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.fixture + ", " + variant.what);
+        const auto found = outcomes.find(variant.name);
+        if (found == outcomes.end()) {
+            ADD_FAILURE() << "no outcome for " << variant.name;
+            continue;
+        }
+        const auto& [reason, diagnostics] = found->second;
+        if (variant.what == "whole file") wholeLoads = reason.empty();
+        if (reason.empty()) {
+            EXPECT_FALSE(variant.mustFail && (wholeLoads || !variant.cut))
+                << "a damaged picture was converted";
+            continue;
+        }
+        const int result = ResultOfReason(reason);
+        const std::string diagnostic = diagnostics.empty() ? "" : diagnostics.back();
+        const bool listed =
+            diagnostics.size() <= 1 &&
+            std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
+                return row.result == result && diagnostic == Replace(row.line, "%s", variant.name);
+            });
+        EXPECT_TRUE(listed) << "result and diagnostic not in the reader's table: " << reason
+                            << " / " << (diagnostics.empty() ? "(no line)" : diagnostic);
+        const std::string stem = variant.name.substr(0, variant.name.rfind('.') + 1);
+        for (const std::string& output : {std::string("x"), std::string("fx"), convertTo}) {
+            EXPECT_FALSE(FileExists(dir.File(stem + output))) << stem + output << " left behind";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(BadInputSweep, DamagedPicturesAreRefusedWithTheirDiagnosticAndLeaveNothingBehind) {
+    const std::vector<Fixture> fixtures = AllFixtures();
+    if (fixtures.empty()) GTEST_SKIP() << "no picture corpus and no fixtures";
+    // One run of the program per batch of copies keeps the sweep within a minute under the
+    // sanitizers; a crash still names its batch, and the first copy without an outcome.
+    constexpr size_t kBatchVariants = 1000;
+    for (Format format : {Format::kTga, Format::kBmp, Format::kPng, Format::kJpeg}) {
+        auto dir = std::make_unique<TempDir>();
+        std::vector<Variant> variants;
+        int index = 0;
+        for (const Fixture& fixture : fixtures) {
+            if (fixture.format != format) continue;
+            AddVariants(fixture, ReadFileBytes(fixture.path), "p" + std::to_string(index++) + "-", *dir, &variants);
+            if (variants.size() >= kBatchVariants) {
+                RunBatch(format, *dir, variants);
+                variants.clear();
+                dir = std::make_unique<TempDir>();
+            }
+        }
+        if (!variants.empty()) RunBatch(format, *dir, variants);
+    }
+}

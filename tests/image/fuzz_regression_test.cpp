@@ -1,0 +1,49 @@
+// Inputs the fuzz targets found, kept in tests/fixtures/fuzz/: each must be refused with its
+// result and diagnostic. Under the sanitizer preset an overflow or a read outside a block on
+// the way there fails the test as well.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/bmp_file.h"
+#include "image/jpeg_file.h"
+#include "image/png_file.h"
+#include "image/tga_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct FuzzFinding {
+    const char* fixture;
+    PictureReader reader;
+    int expectedResult;
+    const char* expectedDiagnostic;  // a part of the reader's line on standard output
+};
+
+const FuzzFinding kFindings[] = {
+    // A width of 2^30 made the row stride, width * 3, overflow int before the side limit was
+    // tested.
+    {"bmp-width-times-three-overflows.bmp", LoadBmp, kImageNotSupported,
+     "is not supported. Please use 24bit or 32bit BMP or small size."},
+};
+
+}  // namespace
+
+TEST(FuzzRegression, FoundInputsAreRefusedCleanly) {
+    for (const FuzzFinding& finding : kFindings) {
+        SCOPED_TRACE(finding.fixture);
+        const std::string path =
+            std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/fuzz/" + finding.fixture;
+        ASSERT_TRUE(FileExists(path));
+        PixelBlock block;
+        int width = 0;
+        int height = 0;
+        uint8_t corner[3] = {};
+        testing::internal::CaptureStdout();
+        const int result = finding.reader(path.c_str(), &block, &width, &height, corner);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, finding.expectedResult);
+        EXPECT_FALSE(block);
+        EXPECT_NE(output.find(finding.expectedDiagnostic), std::string::npos) << output;
+    }
+}
