@@ -65,6 +65,12 @@ bool RequestRgbaRows(png_structp png, int colorType, int bitDepth) {
     return requested;
 }
 
+// Ancillary chunks that do not change the pixels the reader hands back, as a libpng chunk list
+// (four letters and a NUL each).
+constexpr png_byte kUnusedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+    "tEXt\0tIME\0zTXt";
+
 // Reads up to the image data and settles the layout of the rows. Nothing here owns memory, so
 // the library may jump back to the recovery point from any call.
 int ReadPngHeader(PngReadState* state) {
@@ -73,6 +79,11 @@ int ReadPngHeader(PngReadState* state) {
         return kImageBadData;
     }
     png_init_io(state->png, state->file.get());
+    // The pixels depend on no ancillary chunk but tRNS, yet the library would obtain and fill
+    // whatever size such a chunk declares (a 76-byte file claiming 760 MB of text cost 760 MB
+    // and seconds). Skipped unread, they cost nothing.
+    png_set_keep_unknown_chunks(state->png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                static_cast<int>(sizeof kUnusedChunks / 5));
     png_read_info(state->png, state->info);
     int bitDepth = 0;
     int colorType = 0;

@@ -25,6 +25,10 @@ const FuzzFinding kFindings[] = {
     // tested.
     {"bmp-width-times-three-overflows.bmp", LoadBmp, kImageNotSupported,
      "is not supported. Please use 24bit or 32bit BMP or small size."},
+    // A 76-byte file whose text chunk declares 760 MB: the library obtained and filled that
+    // much before it met the end of the file. Chunks that cannot change the pixels are now
+    // skipped unread.
+    {"png-text-chunk-claims-760mb.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
 };
 
 }  // namespace
