@@ -72,11 +72,19 @@ int ReadJpegRows(JpegReadState* state) {
     return kImageOk;
 }
 
+// The library's own buffers while decoding: far above what a progressive photograph of 100
+// megapixels needs, far below what a lying header can ask for.
+constexpr long kJpegDecoderMemoryLimit = 1L << 30;
+
 int DecodeJpeg(JpegReadState* state) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegErrorExit;
     if (setjmp(state->error.recovery)) return kImageBadData;
     jpeg_create_decompress(&state->info);
+    // A multi-scan picture is buffered whole before its first row, sized by the header alone: a
+    // damaged 613-byte file declaring 49157 x 27397 pixels took 3.5 GB and minutes before the
+    // data ran out. Past this cap the library reports an error at once.
+    state->info.mem->max_memory_to_use = kJpegDecoderMemoryLimit;
     jpeg_stdio_src(&state->info, state->file.get());
     jpeg_read_header(&state->info, TRUE);
     if (state->info.num_components != 3) return kImageBadData;

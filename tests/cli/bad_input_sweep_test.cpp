@@ -320,11 +320,7 @@ void AddVariants(const Fixture& fixture, const Bytes& original, const std::strin
 void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& variants) {
     // The converted copy goes to another format, so a copy that loads never replaces itself.
     const std::string convertTo = format == Format::kTga ? "bmp" : "tga";
-    // libjpeg buffers a multi-scan picture whole before the first row, sized by the header
-    // alone: a damaged 613-byte file of the corpus declares 49157 x 27397 pixels and would take
-    // 3.5 GB and minutes for each copy. Capping the library's buffers (far above what any
-    // picture here needs) makes it fail at once.
-    std::string command = "cd " + ShellQuote(dir.path().string()) + " && JPEGMEM=256M " +
+    std::string command = "cd " + ShellQuote(dir.path().string()) + " && " +
                           ShellQuote(VELLUMAR_CLI_PATH) + " --convert=" + convertTo +
                           " --color-key --clear-semi --effect=normal --";
     for (const Variant& variant : variants) command += " " + variant.name;

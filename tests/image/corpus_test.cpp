@@ -87,28 +87,6 @@ bool ResultAllowed(const CorpusEntry& entry, int result) {
     return std::to_string(result) == entry.expected;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_.empty()) {
-            unsetenv(name_);
-        } else {
-            setenv(name_, old_.c_str(), 1);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  private:
-    const char* name_;
-    std::string old_;
-};
-
 class CorpusTest : public testing::TestWithParam<CorpusFormat> {};
 
 TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
@@ -126,11 +104,6 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     }
     const std::vector<ReferencePicture> references = DecodeWithPillow(format.name, compared);
 
-    // libjpeg buffers a whole multi-scan picture while decompression starts. One fuzzed file of
-    // 613 bytes declares a progressive 49157 x 27397 picture and would take about 4 GB and
-    // minutes before the library finds its damage. Capping the library's buffers at what a
-    // 32-bit process could hold makes it fail at once, as it does on the target system.
-    const ScopedEnvironment jpegMemory("JPEGMEM", "1024M");
     std::map<int, int> resultCounts;
     int matched = 0;
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -51,3 +51,24 @@ TEST(FuzzRegression, FoundInputsAreRefusedCleanly) {
         EXPECT_NE(output.find(finding.expectedDiagnostic), std::string::npos) << output;
     }
 }
+
+// A damaged 613-byte file of the public corpora declares a progressive 49157 x 27397 picture.
+// libjpeg buffers such a picture whole before its first row; it took 3.5 GB and minutes before
+// the data ran out, and now meets the decoder's memory cap at once.
+TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsALibraryError) {
+    const std::string corpus = CorpusDir();
+    if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
+    const std::string path =
+        corpus + "/jpeg-decoder/crashtest/imagetestsuite/6903d4538fd33c8fd0ded32cb30d618e.jpg";
+    PixelBlock block;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = LoadJpeg(path.c_str(), &block, nullptr, nullptr, nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string libraryMessage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, kImageBadData);
+    EXPECT_FALSE(block);
+    EXPECT_EQ(output, "Libjpeg error is occured.\n");
+    EXPECT_NE(libraryMessage.find("Backing store not supported"), std::string::npos)
+        << libraryMessage;
+}
