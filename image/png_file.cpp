@@ -71,6 +71,23 @@ constexpr png_byte kUnusedChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
     "tEXt\0tIME\0zTXt";
 
+// Deflate turns at most 1032 bytes into one compressed byte.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// Whether the rest of the file can hold the compressed rows the header declares. A header alone
+// can declare 60000 x 60000 pixels; the row buffers would be obtained before the first row is
+// decoded, gigabytes for a file of a few dozen bytes.
+bool ImageDataCanFit(PngReadState* state, int bitDepth) {
+    uint64_t remaining = 0;
+    if (!RemainingBytes(state->file.get(), &remaining)) return true;
+    const uint64_t rowBits = static_cast<uint64_t>(state->width) *
+                             png_get_channels(state->png, state->info) *
+                             static_cast<uint64_t>(bitDepth);
+    // Each row starts with its filter byte; interlacing only adds to this.
+    const uint64_t filteredBytes = static_cast<uint64_t>(state->height) * (1 + (rowBits + 7) / 8);
+    return filteredBytes / kDeflateMaxRatio <= remaining;
+}
+
 // Reads up to the image data and settles the layout of the rows. Nothing here owns memory, so
 // the library may jump back to the recovery point from any call.
 int ReadPngHeader(PngReadState* state) {
@@ -90,6 +107,7 @@ int ReadPngHeader(PngReadState* state) {
     int interlace = 0;
     png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth, &colorType,
                  &interlace, nullptr, nullptr);
+    if (!ImageDataCanFit(state, bitDepth)) png_error(state->png, "image data cannot fit in file");
     if (RequestRgbaRows(state->png, colorType, bitDepth)) {
         // Interlaced pictures are delivered as whole rows; asked for before the update so that
         // the library does not warn about it.

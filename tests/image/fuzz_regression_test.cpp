@@ -29,6 +29,9 @@ const FuzzFinding kFindings[] = {
     // much before it met the end of the file. Chunks that cannot change the pixels are now
     // skipped unread.
     {"png-text-chunk-claims-760mb.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
+    // A 69-byte file declaring 60000 x 60000 pixels: the 60000 row buffers, 14.4 GB, were
+    // obtained before the first row was decoded. The rows now have to fit in the file first.
+    {"png-declares-60000x60000.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
 };
 
 }  // namespace
