@@ -37,7 +37,7 @@ struct JpegWriteState {
 
 // Reads the rows one at a time into the block. A warning while they are decoded (a file cut
 // short, damaged entropy-coded data) means the picture is not complete.
-int ReadJpegRows(JpegReadState* state) {
+int ReadJpegRows(JpegReadState* state, long warnings) {
     jpeg_decompress_struct* info = &state->info;
     JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
                                                 info->output_width * 3, 1);
@@ -49,7 +49,6 @@ int ReadJpegRows(JpegReadState* state) {
         PrintDiagnostic("Libjpeg memory allocate error.\n");
         return kImageNoMemory;
     }
-    const long warnings = info->err->num_warnings;
     const size_t imageRow = static_cast<size_t>(info->image_width) * 4;
     while (info->output_scanline < info->output_height) {
         jpeg_read_scanlines(info, row, 1);
@@ -88,12 +87,16 @@ int DecodeJpeg(JpegReadState* state) {
     jpeg_stdio_src(&state->info, state->file.get());
     jpeg_read_header(&state->info, TRUE);
     if (state->info.num_components != 3) return kImageBadData;
+    // A multi-scan picture is read whole while decompression starts: a warning there (the data
+    // ended early, a scan is corrupt) leaves rows without their detail, as one while the rows
+    // are decoded does.
+    const long warnings = state->info.err->num_warnings;
     jpeg_start_decompress(&state->info);
     // Without scaling or quantizing, three components come out as R,G,B of the picture's size.
     if (state->info.output_components != 3 || state->info.output_width != state->info.image_width) {
         return kImageBadData;
     }
-    return ReadJpegRows(state);
+    return ReadJpegRows(state, warnings);
 }
 
 int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb, const char* path) {

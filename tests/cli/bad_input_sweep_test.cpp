@@ -140,8 +140,9 @@ size_t PictureEnd(const Bytes& b, Format format) {
         }
         case Format::kJpeg: {
             // Only a sequential picture with one scan is decoded row by row as it is read; one
-            // of several scans is read whole before the first row, so a cut copy may load with
-            // its missing part filled in. Those are exempt. The picture ends with the first
+            // of several scans is read whole before the first row, where this sweep does not
+            // work out which cuts remove picture data, so those are exempt (the reader refuses
+            // the ones the library reports as cut short). The picture ends with the first
             // marker after the scan's data other than a restart marker; the last byte there may
             // hold only padding bits.
             size_t at = 2;
@@ -195,8 +196,8 @@ std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
         case Format::kJpeg: {
             add(0, 4, [](size_t i) { return i < 2; });
             // The frame header: precision, size, components. The high bytes of the size are
-            // left alone: a progressive copy 256 times taller loads by design (damage found
-            // before the first row does not stop the reader) and would take seconds here.
+            // left alone: a progressive copy 256 times taller is buffered whole before the first
+            // row and would take seconds here.
             for (size_t at = 2; at + 4 <= b.size() && b[at] == 0xFF;) {
                 const uint8_t marker = b[at + 1];
                 const size_t length = (b[at + 2] << 8) | b[at + 3];

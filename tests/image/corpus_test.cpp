@@ -39,7 +39,8 @@ const CorpusFormat kCorpusFormats[] = {
 
 // Files whose result differs from expected.tsv because the readers are stricter than the rules
 // that table was worked out from: BMP files whose pixels are compressed or packed by
-// non-standard bit-field masks are refused instead of loading with wrong colours.
+// non-standard bit-field masks are refused instead of loading with wrong colours, and JPEG files
+// whose later scans are missing are refused instead of loading with grey where they should be.
 const std::map<std::string, std::string> kStricterResults = {
     {"bmpsuite/g/rgb32bf.bmp", "-4"},        {"bmpsuite/q/rgb32-111110.bmp", "-4"},
     {"bmpsuite/q/rgb32-7187.bmp", "-4"},     {"bmpsuite/q/rgba32abf.bmp", "-4"},
@@ -47,6 +48,10 @@ const std::map<std::string, std::string> kStricterResults = {
     {"bmpsuite/q/rgb32-xbgr.bmp", "-4"},     {"bmpsuite/q/rgba32-2.bmp", "-4"},
     {"bmpsuite/q/rgba32-1010102.bmp", "-4"}, {"bmpsuite/q/rgba32-61754.bmp", "-4"},
     {"bmpsuite/q/rgba32-81284.bmp", "-4"},
+    // Multi-scan pictures cut short: the library reports the missing data while decompression
+    // starts, which the reader counts like a report while the rows are decoded.
+    {"jpeg-decoder/reftest/partial_progressive.jpg", "-2"},
+    {"jpeg-pillow/truncated_jpeg.jpg", "-2"},
 };
 
 // Fuzzed files: only "loads or is refused as broken, without a crash or a leak" is expected of

@@ -177,6 +177,12 @@ TEST(JpegReader, RefusesBrokenFiles) {
             {.width = 64, .height = 64, .restartInterval = 2, .samples = NoiseSamples(64, 64)});
         return ReadFileBytes(path);
     }();
+    const Bytes progressive = [&] {
+        const std::string path = dir.File("progressive.jpg");
+        WriteJpegFixture(
+            path, {.width = 64, .height = 64, .progressive = true, .samples = NoiseSamples(64, 64)});
+        return ReadFileBytes(path);
+    }();
 
     struct Case {
         const char* name;
@@ -196,6 +202,10 @@ TEST(JpegReader, RefusesBrokenFiles) {
         {"with restart markers, cut in the middle of the scan",
          Bytes(withRestarts.begin(),
                withRestarts.begin() + static_cast<long>(withRestarts.size() / 2)),
+         notCompleted},
+        // Its scans are read whole before the first row; the missing ones would come out grey.
+        {"progressive, cut in the middle of its scans",
+         Bytes(progressive.begin(), progressive.begin() + static_cast<long>(progressive.size() / 2)),
          notCompleted},
     };
     const std::string path = dir.File("broken.jpg");
