@@ -12,7 +12,7 @@ enum ControlKind { kCheckBox, kRadio, kLabel };
 
 // One control of the panel: where its handle goes, its kind and extra style, its string-table
 // text, its place in client pixels, its id and whether it starts ticked or selected.
-struct ControlSpec {
+struct ControlRow {
     HWND OptionPanel::*handle;
     ControlKind kind;
     DWORD extraStyle;
@@ -27,7 +27,7 @@ constexpr DWORD kOff = WS_DISABLED;
 
 // Creation order matters: it bounds the radio groups.
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false},
     {&OptionPanel::formatLabel, kLabel, 0, 201, 40, 20, 200, 20, 0, false},
     {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 320, 20, 70, 20, 0, true},
@@ -188,14 +188,14 @@ int Flag(HWND control) {
 }  // namespace
 
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) {
-    for (const ControlSpec& spec : kControls) {
+    for (const ControlRow& row : kControls) {
         const HWND control = CreateWindowExA(
-            0, ClassOf(spec.kind), nullptr,
-            WS_CHILD | WS_VISIBLE | KindStyle(spec.kind) | spec.extraStyle, spec.x, spec.y,
-            spec.width, spec.height, mainWindow,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
-        panel->*spec.handle = control;
-        if (spec.initiallyChecked) SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
+            0, ClassOf(row.kind), nullptr,
+            WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, row.x, row.y,
+            row.width, row.height, mainWindow,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+        panel->*row.handle = control;
+        if (row.initiallyChecked) SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
     }
 
     InitCommonControls();
@@ -204,10 +204,10 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) 
                         0, mainWindow, nullptr, instance, nullptr);
     SendMessageA(panel->statusBar, SB_SIMPLE, 1, 0);
 
-    for (const ControlSpec& spec : kControls) {
+    for (const ControlRow& row : kControls) {
         char text[kTextBufferBytes] = "";
-        LoadStringA(instance, static_cast<UINT>(spec.textId), text, kTextBufferBytes);
-        SetWindowTextA(panel->*spec.handle, text);
+        LoadStringA(instance, static_cast<UINT>(row.textId), text, kTextBufferBytes);
+        SetWindowTextA(panel->*row.handle, text);
     }
 }
 
@@ -254,9 +254,9 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
 }
 
 void DestroyOptionPanel(OptionPanel* panel) {
-    for (const ControlSpec& spec : kControls) {
-        if (panel->*spec.handle != nullptr) DestroyWindow(panel->*spec.handle);
-        panel->*spec.handle = nullptr;
+    for (const ControlRow& row : kControls) {
+        if (panel->*row.handle != nullptr) DestroyWindow(panel->*row.handle);
+        panel->*row.handle = nullptr;
     }
     if (panel->statusBar != nullptr) DestroyWindow(panel->statusBar);
     panel->statusBar = nullptr;
