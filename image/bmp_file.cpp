@@ -7,6 +7,7 @@
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
+#include "image/little_endian.h"
 
 namespace {
 
@@ -14,25 +15,6 @@ namespace {
 // header; larger info headers hold them at the same place.
 constexpr uint32_t kStandardMasks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
 constexpr size_t kMaskBytes = 12;
-
-uint16_t Le16(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void PutLe16(uint8_t* bytes, uint32_t value) {
-    bytes[0] = static_cast<uint8_t>(value & 0xFF);
-    bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
-void PutLe32(uint8_t* bytes, uint32_t value) {
-    PutLe16(bytes, value & 0xFFFF);
-    PutLe16(bytes + 2, value >> 16);
-}
 
 void ParseHeader(const uint8_t* bytes, BmpHeader* header) {
     header->signature[0] = bytes[0];

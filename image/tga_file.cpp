@@ -5,6 +5,7 @@
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
+#include "image/little_endian.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ constexpr uint8_t kRunPacketBit = 0x80;
 // No extension area, no developer directory, then the signature and two zero bytes.
 constexpr uint8_t kTrailer[26] = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
                                   'I', 'S', 'I', 'O', 'N', '-', 'T', 'A', 'R', 'G', 'A', 0,   0};
-
-uint16_t Le16(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-void PutLe16(uint8_t* bytes, uint16_t value) {
-    bytes[0] = static_cast<uint8_t>(value & 0xFF);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-}
 
 void ParseHeader(const uint8_t* bytes, TgaHeader* header) {
     header->idLength = bytes[0];
