@@ -16,6 +16,7 @@
 #include "image/diagnostics.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
+#include "image/tga_file.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -35,6 +36,7 @@ const CorpusFormat kCorpusFormats[] = {
     {"bmp", LoadBmp},
     {"png", LoadPng},
     {"jpeg", LoadJpeg},
+    {"tga", LoadTga},
 };
 
 // Files whose result differs from expected.tsv because the readers are stricter than the rules

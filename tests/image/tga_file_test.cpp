@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -278,11 +279,5 @@ TEST(SaveTga, AnIndependentDecoderReadsTheWrittenFileIdentically) {
     const Bytes original = image;
     const std::string path = dir.File("oracle.tga");
     ASSERT_EQ(SaveTga(37, 11, image.data(), path.c_str()), 0);
-    const std::string raw = dir.File("oracle.rgba");
-    const CommandResult decoded = RunCommand(std::string(VELLUMAR_SOURCE_DIR) +
-                                             "/tests/oracles/decode_rgba.py " + ShellQuote(path) +
-                                             " " + ShellQuote(raw));
-    ASSERT_EQ(decoded.exitCode, 0) << decoded.output;
-    EXPECT_EQ(decoded.output, "37 11\n");
-    EXPECT_EQ(ReadFileBytes(raw), original);
+    EXPECT_EQ(FirstDifference(37, 11, original.data(), DecodeWithPillow("tga", path)), "");
 }

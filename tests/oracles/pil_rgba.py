@@ -11,8 +11,11 @@ The pixels follow the readers' rules where they differ from Pillow's defaults:
   high byte.
 - BMP: the fourth byte of a 32-bit pixel is its alpha, also where Pillow ignores it.
 - JPEG: every pixel is opaque.
+- TGA: ImageMagick decodes instead of Pillow, which misreads run-length packets that run on
+  from one row into the next; -auto-orient puts files stored bottom row first upright.
 """
 import struct
+import subprocess
 import sys
 
 from PIL import Image, ImageFile
@@ -58,7 +61,17 @@ def jpeg_rgba(image):
     return image.convert("RGB").convert("RGBA").tobytes()
 
 
+def tga_with_magick(path):
+    size = subprocess.run(["/usr/bin/identify", "-format", "%w %h", path],
+                          check=True, capture_output=True, text=True).stdout.split()
+    pixels = subprocess.run(["/usr/bin/convert", path, "-auto-orient", "-depth", "8", "rgba:-"],
+                            check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), pixels
+
+
 def decode(kind, path):
+    if kind == "tga":
+        return tga_with_magick(path)
     image = Image.open(path)
     image.load()
     if kind == "png":
