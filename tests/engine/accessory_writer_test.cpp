@@ -24,10 +24,6 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-std::string AsString(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Writes the accessory of a picture into a fresh folder and returns the file's bytes.
 std::string Accessory(int width, int height, const ConversionOptions& options,
                       const std::string& pictureName = "sign.tga") {
@@ -37,20 +33,9 @@ std::string Accessory(int width, int height, const ConversionOptions& options,
     return AsString(ReadFileBytes(path));
 }
 
-// The lines of a CR LF text, without their line ends.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 // The line that follows the first line equal to `marker`, `offset` lines further on.
 std::string LineAfter(const std::string& text, const std::string& marker, size_t offset) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = CrLfLines(text);
     for (size_t i = 0; i + offset < lines.size(); ++i) {
         if (lines[i] == marker) return lines[i + offset];
     }

@@ -40,10 +40,6 @@ std::string Cp932(const std::string& utf8) {
     return out;
 }
 
-std::string AsString(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Writes an effect for the base path "<folder>/sign." and returns the file, or "<none>".
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
     TempDir dir;
@@ -67,22 +63,11 @@ std::string Without(std::string text, const std::string& line) {
     return text;
 }
 
-// The lines of a CR LF text, without their line ends.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 // The first line of `text` that ends in a backslash byte, possibly followed by blanks: a
 // byte-oriented preprocessor joins the next line to it. In code page 932 the byte is often
 // the second byte of a character such as 表 (95 5C) or ソ (83 5C) that ends a comment.
 std::string FirstContinuedLine(const std::string& text) {
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : CrLfLines(text)) {
         const size_t last = line.find_last_not_of(" \t");
         if (last != std::string::npos && line[last] == '\\') return line;
     }
@@ -185,14 +170,14 @@ TEST(WriteEffectFile, LineEndsAreCrLfAndTheLastLineHasNone) {
         }
         EXPECT_EQ(fx.back(), v.kind == 1 ? '/' : '}');
     }
-    const std::vector<std::string> normal = Lines(Effect(1, 0, 0));
+    const std::vector<std::string> normal = CrLfLines(Effect(1, 0, 0));
     EXPECT_EQ(normal.back(), std::string(95, '/'));
     EXPECT_EQ(normal[normal.size() - 2], "");
     EXPECT_EQ(normal[normal.size() - 3], "");
 }
 
 TEST(WriteEffectFile, BannersAndHeadingsAreCodePage932) {
-    const std::vector<std::string> normal = Lines(Effect(1, 0, 0));
+    const std::vector<std::string> normal = CrLfLines(Effect(1, 0, 0));
     ASSERT_GT(normal.size(), 10u);
     EXPECT_EQ(normal[0], std::string(96, '/'));
     EXPECT_EQ(normal[1], "//");
@@ -221,7 +206,7 @@ TEST(WriteEffectFile, BannersAndHeadingsAreCodePage932) {
         previous = at;
     }
 
-    const std::vector<std::string> billboard = Lines(Effect(2, 0, 0));
+    const std::vector<std::string> billboard = CrLfLines(Effect(2, 0, 0));
     ASSERT_GT(billboard.size(), 8u);
     EXPECT_EQ(billboard[0], std::string(96, '/'));
     EXPECT_EQ(billboard[1], "//");

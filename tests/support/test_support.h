@@ -25,6 +25,9 @@ private:
 };
 
 Bytes ReadFileBytes(const std::string& path);
+std::string AsString(const Bytes& bytes);
+// The lines of a CR LF text, without their line ends; the text after the last CR LF is the last.
+std::vector<std::string> CrLfLines(const std::string& text);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-std::string AsString(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
     TempDir dir;
     const std::string base = dir.File("sign.");

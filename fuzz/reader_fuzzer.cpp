@@ -1,0 +1,25 @@
+// Fuzz target for one picture reader: any bytes as a file of its format. The build compiles it
+// once per reader, naming the reader, its header and whether it may report an unsupported
+// variant (the TGA and BMP readers do).
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/reader_target.h"
+#include VELLUMAR_FUZZ_READER_HEADER
+
+namespace {
+constexpr int kAllowedResults[] = {kImageOk, kImageBadData, kImageNoMemory,
+                                   VELLUMAR_FUZZ_READER_NOT_SUPPORTED ? kImageNotSupported
+                                                                      : kImageNoMemory};
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietPictureLibraries();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzPictureReader(VELLUMAR_FUZZ_READER, kAllowedResults,
+                      sizeof kAllowedResults / sizeof kAllowedResults[0], data, size);
+    return 0;
+}
