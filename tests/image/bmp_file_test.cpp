@@ -254,7 +254,7 @@ TEST(BmpWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.Block(), original);
-        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("bmp", path)),
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithReference("bmp", path)),
                   "");
     }
 }

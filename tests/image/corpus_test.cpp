@@ -109,7 +109,7 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
         paths.push_back(corpus + "/" + entry.path);
         if (entry.path.rfind(kCodesOnlyFolder, 0) != 0) compared.push_back(paths.back());
     }
-    const std::vector<ReferencePicture> references = DecodeWithPillow(format.name, compared);
+    const std::vector<ReferencePicture> references = DecodeWithReference(format.name, compared);
 
     std::map<int, int> resultCounts;
     int matched = 0;

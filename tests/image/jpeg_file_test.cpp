@@ -132,7 +132,7 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
         const Bytes block = load.Block();
         EXPECT_TRUE(AllOpaque(block));
         EXPECT_EQ(Bytes(load.corner, load.corner + 3), (Bytes{block[2], block[1], block[0]}));
-        EXPECT_EQ(FirstDifference(width, height, block.data(), DecodeWithPillow("jpeg", path)), "");
+        EXPECT_EQ(FirstDifference(width, height, block.data(), DecodeWithReference("jpeg", path)), "");
         blocks.push_back(block);
     }
     // The same coefficients, however they are ordered in the file, give the same pixels.
@@ -277,7 +277,7 @@ TEST(JpegWriter, SavedPicturesLoadBackCloseToTheOriginal) {
         ASSERT_EQ(load.height, height);
         EXPECT_TRUE(AllOpaque(load.Block()));
         EXPECT_LE(LargestColourDifference(load.Block(), original), 6);
-        EXPECT_EQ(FirstDifference(width, height, load.pixels.get(), DecodeWithPillow("jpeg", path)),
+        EXPECT_EQ(FirstDifference(width, height, load.pixels.get(), DecodeWithReference("jpeg", path)),
                   "");
     }
 }

@@ -1,5 +1,6 @@
-// Reference pixels from an independent decoder: Pillow, run by the system's python3 over
-// tests/oracles/pil_rgba.py, which applies the readers' rules where Pillow's defaults differ.
+// Reference pixels from an independent decoder: Pillow (ImageMagick for TGA), run by the
+// system's python3 over tests/oracles/pil_rgba.py, which applies the readers' rules where the
+// decoders' defaults differ.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "tests/support/test_support.h"
 
 struct ReferencePicture {
-    bool decoded = false;  // false when Pillow could not decode the file
+    bool decoded = false;  // false when the reference decoder could not read the file
     int width = 0;
     int height = 0;
     Bytes rgba;  // width * height pixels of red, green, blue, alpha, top row first
@@ -27,7 +28,7 @@ inline Bytes ReadWholeFile(const std::string& path) {
 }
 
 // Decodes every path as `format` ("bmp", "png", "jpeg", "tga") in one run of the decoder.
-inline std::vector<ReferencePicture> DecodeWithPillow(const std::string& format,
+inline std::vector<ReferencePicture> DecodeWithReference(const std::string& format,
                                                       const std::vector<std::string>& paths) {
     std::vector<ReferencePicture> pictures(paths.size());
     TempDir dir;
@@ -52,8 +53,8 @@ inline std::vector<ReferencePicture> DecodeWithPillow(const std::string& format,
     return pictures;
 }
 
-inline ReferencePicture DecodeWithPillow(const std::string& format, const std::string& path) {
-    return DecodeWithPillow(format, std::vector<std::string>{path}).front();
+inline ReferencePicture DecodeWithReference(const std::string& format, const std::string& path) {
+    return DecodeWithReference(format, std::vector<std::string>{path}).front();
 }
 
 // Empty when the two pictures are equal; otherwise where they first differ.

@@ -221,7 +221,7 @@ TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.Block(), original);
-        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithPillow("png", path)),
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithReference("png", path)),
                   "");
 
         const Bytes file = ReadFileBytes(path);

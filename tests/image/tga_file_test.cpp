@@ -279,5 +279,5 @@ TEST(SaveTga, AnIndependentDecoderReadsTheWrittenFileIdentically) {
     const Bytes original = image;
     const std::string path = dir.File("oracle.tga");
     ASSERT_EQ(SaveTga(37, 11, image.data(), path.c_str()), 0);
-    EXPECT_EQ(FirstDifference(37, 11, original.data(), DecodeWithPillow("tga", path)), "");
+    EXPECT_EQ(FirstDifference(37, 11, original.data(), DecodeWithReference("tga", path)), "");
 }
