@@ -54,10 +54,34 @@ std::string LowerCasePathForNames(const char* path) {
     return lowered;
 }
 
+size_t FolderPartLength(const char* path) {
+#ifdef _WIN32
+    // Both separators end a folder; a second byte 0x5C of a double-byte character does not.
+    size_t length = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
+            if (path[i + 1] == '\0') break;
+            ++i;
+        } else if (path[i] == '\\' || path[i] == '/') {
+            length = i + 1;
+        }
+    }
+    return length;
+#else
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+#endif
+}
+
 PictureKind DeriveBasePath(const char* path, std::string* basePath) {
     const std::string lowered = LowerCasePathForNames(path);
-    std::string_view rest(lowered);
-    std::string base;
+    // Only the file name is cut into tokens: the folders, with their dots and their "." and
+    // ".." components, keep meaning what they mean, and a name's leading dots stay with it.
+    const size_t nameStart = FolderPartLength(lowered.c_str());
+    const size_t tokensStart = lowered.find_first_not_of('.', nameStart);
+    if (tokensStart == std::string::npos) return kPictureNone;
+    std::string base = lowered.substr(0, tokensStart);
+    std::string_view rest = std::string_view(lowered).substr(tokensStart);
     bool firstToken = true;
     while (true) {
         const size_t start = rest.find_first_not_of('.');
@@ -97,10 +121,5 @@ const char* TextureNameOfCp932Path(const char* path) {
 }
 
 const char* TextureNameOf(const char* path) {
-#ifdef _WIN32
-    return TextureNameOfCp932Path(path);
-#else
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-#endif
+    return path + FolderPartLength(path);
 }

@@ -2,6 +2,7 @@
 // lower-case copy, the picture token, the base path and the texture name.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Kind of picture, chosen by the first token after a dot that names a format. The codes match
@@ -24,10 +25,15 @@ void LowerCaseCopy(char* dst, const char* src);
 // ASCII capitals of the last path component are lowered.
 std::string LowerCasePathForNames(const char* path);
 
-// Cuts the lower-case path into "."-separated tokens (a run of dots is one separator) and finds
-// the first token after the first that is "bmp", "png", "jpg" or "tga". Returns its kind and,
-// when `basePath` is given, the tokens before it each followed by one "."; kPictureNone when no
-// token names a format.
+// The length of the folder part of a path: up to and including its last separator ("/" on
+// POSIX; "\\" met as a single byte or "/" on Windows), 0 when there is none.
+size_t FolderPartLength(const char* path);
+
+// Cuts the file name of the lower-case path into "."-separated tokens (a run of dots is one
+// separator; the name's leading dots are kept apart) and finds the first token after the first
+// that is "bmp", "png", "jpg" or "tga". Returns its kind and, when `basePath` is given, the
+// folder part unchanged, the leading dots, then the tokens before it each followed by one ".";
+// kPictureNone when no token names a format.
 PictureKind DeriveBasePath(const char* path, std::string* basePath);
 
 // True when the path's name marks it as a picture the tool converts.
@@ -38,6 +44,6 @@ bool IsConvertibleName(const char* path);
 // second byte 0x5C does not separate. Returns a pointer into `path`.
 const char* TextureNameOfCp932Path(const char* path);
 
-// The texture name of a picture path on this platform: the code page 932 rule on Windows,
-// everything after the last "/" on POSIX. Returns a pointer into `path`.
+// The texture name of a picture path on this platform: everything after its folder part (so on
+// Windows after the last single-byte "\\" or "/"). Returns a pointer into `path`.
 const char* TextureNameOf(const char* path);

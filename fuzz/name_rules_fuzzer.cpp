@@ -80,12 +80,33 @@ PictureKind KindOfExtension(std::string_view token) {
     return kPictureNone;
 }
 
-// The base path worked out another way: drop the leading dots, fold every run of dots into
-// one, then cut after the dot that precedes the first extension token after the first token.
+// Where the file name starts, found by a separate walk: after the last "/" on POSIX; on
+// Windows after the last "\\" or "/" that is a single-byte character.
+size_t ExpectedNameStart(const std::string& path) {
+#ifdef _WIN32
+    const std::unique_ptr<bool[]> single = SingleBytePositions(path);
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (single[i] && (path[i] == '\\' || path[i] == '/')) start = i + 1;
+    }
+    return start;
+#else
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+#endif
+}
+
+// The base path worked out another way: keep the folder part and the name's leading dots,
+// fold every later run of dots into one, then cut after the dot that precedes the first
+// extension token after the first token.
 PictureKind ExpectedBasePath(const std::string& lowered, std::string* base) {
+    size_t nameStart = ExpectedNameStart(lowered);
+    while (nameStart < lowered.size() && lowered[nameStart] == '.') ++nameStart;
+    const std::string kept = lowered.substr(0, nameStart);
     std::string folded;
-    for (char c : lowered) {
-        if (c == '.' && (folded.empty() || folded.back() == '.')) continue;
+    for (size_t i = nameStart; i < lowered.size(); ++i) {
+        const char c = lowered[i];
+        if (c == '.' && !folded.empty() && folded.back() == '.') continue;
         folded += c;
     }
     size_t dot = folded.find('.');
@@ -95,7 +116,7 @@ PictureKind ExpectedBasePath(const std::string& lowered, std::string* base) {
             std::string_view(folded).substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
         const PictureKind kind = KindOfExtension(token);
         if (kind != kPictureNone) {
-            *base = folded.substr(0, dot + 1);
+            *base = kept + folded.substr(0, dot + 1);
             return kind;
         }
         dot = next;
@@ -121,6 +142,11 @@ void CheckBasePath(const std::string& path) {
         return;
     }
     if (base != expectedBase) RuleBroken("wrong base path");
+    // The folders are never touched: the outputs stay in the picture's own folder.
+    const size_t folderLength = ExpectedNameStart(path);
+    if (base.compare(0, folderLength, lowered, 0, folderLength) != 0) {
+        RuleBroken("base path's folder part differs from the input's");
+    }
     if (base.empty() || base.back() != '.') RuleBroken("base path does not end with a dot");
 }
 
@@ -137,12 +163,8 @@ void CheckTextureNames(const std::string& path) {
         if (path[i] == '\\' && single[i]) RuleBroken("texture name holds a separator");
     }
 
-    const char* posixName = TextureNameOf(start);
-    const size_t slash = path.rfind('/');
-    if (posixName != start + (slash == std::string::npos ? 0 : slash + 1)) {
-#ifndef _WIN32
+    if (TextureNameOf(start) != start + ExpectedNameStart(path)) {
         RuleBroken("texture name is not the last component");
-#endif
     }
 }
 

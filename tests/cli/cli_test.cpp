@@ -1,10 +1,12 @@
 // The command-line front end: its options, and whole runs of the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "image/png_file.h"
 #include "image/tga_file.h"
 #include "tests/support/test_support.h"
 
@@ -146,4 +148,50 @@ TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {
     const CommandResult help = RunVellumar("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: vellumar [OPTIONS] PICTURE..."), std::string::npos);
+}
+
+// Relative paths, dotted folders and leading-dot names: every output lands beside its picture,
+// under the name's own base, and nothing is written anywhere else.
+TEST(VellumarProgram, WritesOnlyBesideThePictureWhateverDotsThePathHolds) {
+    struct Case {
+        const char* runIn;    // folder of the run, inside the temporary folder
+        const char* picture;  // as given on the command line
+        const char* written;  // the picture's folder, inside the temporary folder
+        const char* base;     // expected base name of the outputs
+    };
+    const Case cases[] = {
+        {"run", "./sign.png", "run", "sign."},
+        {"run/deeper", "../../sign.png", "", "sign."},
+        {"run", "./../sign.png", "", "sign."},
+        {"run", "./sub/sign.png", "run/sub", "sign."},
+        {"run", "Set..2/z.png", "run/Set..2", "z."},
+        {"run", "Art.old/.hidden.png", "run/Art.old", ".hidden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / c.runIn);
+        // A decoy for the old token rule, which folded "Set..2" into "Set.2".
+        std::filesystem::create_directories(dir.path() / "run" / "Set.2");
+        const std::filesystem::path folder = dir.path() / c.written;
+        std::filesystem::create_directories(folder);
+        const std::string picture = (dir.path() / c.runIn / c.picture).lexically_normal();
+        Bytes pixels = PatternRgba(2, 2, false);
+        ASSERT_EQ(SavePng(2, 2, pixels.data(), picture.c_str()), 0);
+
+        const CommandResult run =
+            RunVellumar(std::string("--convert=tga --effect=normal ") + ShellQuote(c.picture),
+                        (dir.path() / c.runIn).string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string base = (folder / c.base).string();
+        for (const char* extension : {"tga", "x", "fx"}) {
+            EXPECT_TRUE(FileExists(base + extension)) << base + extension;
+        }
+        // The picture and its three outputs are all the files there are.
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            if (entry.is_regular_file()) ++files;
+        }
+        EXPECT_EQ(files, 4u);
+    }
 }

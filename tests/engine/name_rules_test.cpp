@@ -99,15 +99,64 @@ TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
     }
 }
 
+// Only the file name is cut into tokens. The folder part stays as it is (lowered on Windows),
+// so relative paths, "." and ".." and dotted folder names keep their meaning, and a name's
+// leading dots stay with it.
+TEST(DeriveBasePath, CutsOnlyTheFileNameAndKeepsTheFolderPart) {
+    struct Case {
+        const char* path;
+        PictureKind kind;
+        const char* basePath;
+    };
+    const Case cases[] = {
+        {".hidden.png", kPicturePng, ".hidden."},
+        {"..two.Png", kPicturePng, "..two."},
+        {".png", kPictureNone, ""},
+#ifdef _WIN32
+        {".\\sign.png", kPicturePng, ".\\sign."},
+        {"..\\..\\Sign.PNG", kPicturePng, "..\\..\\sign."},
+        {".\\..\\sign.png", kPicturePng, ".\\..\\sign."},
+        {".\\Sub\\sign.png", kPicturePng, ".\\sub\\sign."},
+        {"C:\\Art..old\\z.png", kPicturePng, "c:\\art..old\\z."},
+        {"Set..2/z.png", kPicturePng, "set..2/z."},
+        {"art/Sign.PNG", kPicturePng, "art/sign."},
+        {"C:\\Art\\.hidden.png", kPicturePng, "c:\\art\\.hidden."},
+        {"C:\\a.png\\README", kPictureNone, ""},
+        // A folder whose name ends in 表 (95 5C): its second byte does not end the folder.
+        {"C:\\\x95\x5C.png\\x.tga", kPictureTga, "c:\\\x95\x5C.png\\x."},
+        {"\x95\x5C.png", kPicturePng, "\x95\x5C."},
+#else
+        {"./sign.png", kPicturePng, "./sign."},
+        {"../../Sign.PNG", kPicturePng, "../../sign."},
+        {"./../sign.png", kPicturePng, "./../sign."},
+        {"./Sub/sign.png", kPicturePng, "./Sub/sign."},
+        {"Set..2/z.png", kPicturePng, "Set..2/z."},
+        {"/tmp/Art..old/z.png", kPicturePng, "/tmp/Art..old/z."},
+        {"/tmp/art/.hidden.png", kPicturePng, "/tmp/art/.hidden."},
+        {"/tmp/a.png/README", kPictureNone, ""},
+        {"dir.png/", kPictureNone, ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::string base = "unchanged";
+        EXPECT_EQ(DeriveBasePath(c.path, &base), c.kind) << c.path;
+        if (c.kind != kPictureNone) EXPECT_EQ(base, c.basePath) << c.path;
+    }
+}
+
 #ifdef _WIN32
 TEST(LowerCasePathForNames, OnWindowsLowersTheWholePathByTheCodePage932Rule) {
     EXPECT_EQ(LowerCasePathForNames("D:\\Art\\Sign.PNG"), "d:\\art\\sign.png");
     EXPECT_EQ(LowerCasePathForNames("D:\\\x83\x41RT\\Sign.PNG"), "d:\\\x83\x41rt\\sign.png");
 }
 
-TEST(TextureNameOf, OnWindowsFollowsTheCodePage932Rule) {
+TEST(TextureNameOf, OnWindowsFollowsTheCodePage932RuleAndBothSeparators) {
     EXPECT_STREQ(TextureNameOf("d:\\art\\Sign.PNG"), "Sign.PNG");
     EXPECT_STREQ(TextureNameOf("d:\\art\\\x95\x5C.tga"), "\x95\x5C.tga");
+    // Windows shells accept "/" too: it ends a folder like "\\".
+    EXPECT_STREQ(TextureNameOf("art/Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(TextureNameOf("d:\\art/sub\\sign.tga"), "sign.tga");
+    EXPECT_STREQ(TextureNameOf("d:/art\\\x95\x5C.tga"), "\x95\x5C.tga");
 }
 #else
 TEST(LowerCasePathForNames, OnPosixLowersOnlyAsciiCapitalsOfTheLastComponent) {
