@@ -5,9 +5,10 @@
 
 #include "cli/cli_options.h"
 #include "engine/drop_batch.h"
-#include "engine/platform.h"
 #include "image/diagnostics.h"
-#include "shell/resources/string_ids.h"
+#include "strings/load_text.h"
+#include "strings/string_ids.h"
+#include "vellumar_version.h"
 
 namespace {
 
@@ -46,17 +47,40 @@ std::string DescribeFailure(const ConversionReport& report) {
     return "unknown failure";
 }
 
-void PrintOutcome(const char* path, bool accepted, int result, const ConversionReport& report) {
-    FinishDiagnosticLine();
-    if (!accepted) {
-        std::printf("skipped: %s (not a BMP, JPG, PNG or TGA picture name)\n", path);
-    } else if (result >= 0) {
-        std::printf("converted: %s\n", path);
-    } else {
-        std::printf("failed: %s (%s)\n", path, DescribeFailure(report).c_str());
+// The window's lock message as one line: the path, then the table's words with their line
+// breaks as blanks.
+std::string InUseLine(const char* path) {
+    std::string line = std::string(path) + LoadText(IDS_LOCKED_SUFFIX);
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
     }
-    std::fflush(stdout);
+    return line;
 }
+
+// Tells the user on the console: a line where the window shows a message box, and a line for
+// every path of the batch.
+class ConsoleHost : public ConversionHost {
+public:
+    void TargetInUse(const char* path) override {
+        FinishDiagnosticLine();
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", InUseLine(path).c_str());
+        std::fflush(stderr);
+    }
+
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        FinishDiagnosticLine();
+        if (!accepted) {
+            std::printf("skipped: %s (not a BMP, JPG, PNG or TGA picture name)\n", path);
+        } else if (result >= 0) {
+            std::printf("converted: %s\n", path);
+        } else {
+            std::printf("failed: %s (%s)\n", path, DescribeFailure(report).c_str());
+        }
+        std::fflush(stdout);
+    }
+};
 
 }  // namespace
 
@@ -73,7 +97,7 @@ int main(int argc, char** argv) {
         return kExitAllConverted;
     }
     if (request.showVersion) {
-        std::printf("vellumar 3.10\n");
+        std::printf("vellumar %s\n", VELLUMAR_VERSION);
         return kExitAllConverted;
     }
 
@@ -81,11 +105,11 @@ int main(int argc, char** argv) {
     paths.reserve(request.pictures.size());
     for (const std::string& picture : request.pictures) paths.push_back(picture.c_str());
 
-    const ModuleHandle module = nullptr;
-    const int successes = ConvertDroppedFiles(paths, request.options, module, PrintOutcome);
+    ConsoleHost host;
+    const int successes = ConvertDroppedFiles(paths, request.options, host);
 
     FinishDiagnosticLine();
-    const std::string donePrefix = PlatformLoadString(module, IDS_DONE_PREFIX);
+    const std::string donePrefix = LoadText(IDS_DONE_PREFIX);
     std::printf("%s%d / %d\n", donePrefix.c_str(), successes, static_cast<int>(paths.size()));
     return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
 }

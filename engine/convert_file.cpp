@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/accessory_writer.h"
+#include "engine/conversion_host.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
+#include "engine/platform.h"
 #include "image/file_handle.h"
 #include "image/rgba_image.h"
-#include "shell/resources/string_ids.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ int Fail(ConversionReport* report, ConversionFailure failure, int detail, int re
         report->detail = detail;
     }
     return result;
-}
-
-// Tells the user that `path` is held by another program (typically the host application).
-void ShowLockedMessage(const char* path, ModuleHandle module) {
-    const std::string text = std::string(path) + PlatformLoadString(module, IDS_LOCKED_SUFFIX);
-    const std::string caption = PlatformLoadString(module, IDS_APP_TITLE);
-    PlatformShowMessage(text.c_str(), caption.c_str());
 }
 
 enum class TargetState { kAbsent, kWritable, kLocked };
@@ -67,7 +61,7 @@ void ApplyAlphaCut(uint8_t* pixels, int width, int height, int threshold) {
     }
 }
 
-int ConvertOneFile(const char* path, const ConversionOptions& options, ModuleHandle module,
+int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,
                    ConversionReport* report) {
     if (report != nullptr) *report = ConversionReport();
 
@@ -92,7 +86,7 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, ModuleHan
     if (makeCopy) {
         switch (TestTarget(targetPath.c_str())) {
             case TargetState::kLocked:
-                ShowLockedMessage(targetPath.c_str(), module);
+                host.TargetInUse(targetPath.c_str());
                 return Fail(report, kFailureTargetLocked, 0, kFailed);
             case TargetState::kWritable:
                 // Replacing the file without its backup would lose the only copy of it.
@@ -115,7 +109,7 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, ModuleHan
 
     if (options.makeAccessory == 1) {
         if (!OpenFile(accessoryPath.c_str(), "at")) {
-            ShowLockedMessage(accessoryPath.c_str(), module);
+            host.TargetInUse(accessoryPath.c_str());
             return Fail(report, kFailureAccessoryLocked, 0, kFailed);
         }
         WriteAccessoryFile(accessoryPath.c_str(), targetPath.c_str(), width, height, options);

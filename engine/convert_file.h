@@ -2,18 +2,21 @@
 // converted copy, the accessory, the effect file).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/conversion_options.h"
-#include "engine/platform.h"
+
+class ConversionHost;
 
 // Which step stopped a conversion, for front ends that explain a failure in words.
 enum ConversionFailure : int {
     kFailureNone = 0,
     kFailureNotPicture,       // no token names a picture format
     kFailureUnreadable,       // the reader refused the file (detail: its result)
-    kFailureTargetLocked,     // the converted copy's target is in use (the user was told)
+    kFailureTargetLocked,     // the converted copy's target is in use (the host was told)
     kFailureBackup,           // the file to be replaced could not be backed up; left untouched
     kFailureWrite,            // the writer failed (detail: its result)
-    kFailureAccessoryLocked,  // the accessory file cannot be opened (the user was told)
+    kFailureAccessoryLocked,  // the accessory file cannot be opened (the host was told)
 };
 
 struct ConversionReport {
@@ -23,8 +26,8 @@ struct ConversionReport {
 
 // Converts one dropped path as the options say. Returns 0 when every asked-for step ran,
 // -1 when the name, the read, a lock test or the backup failed, or the writer's negative
-// result. Fills `report` when given.
-int ConvertOneFile(const char* path, const ConversionOptions& options, ModuleHandle module,
+// result. A target in use is told to `host` when it is found. Fills `report` when given.
+int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,
                    ConversionReport* report = nullptr);
 
 // The transparency passes over an RGBA block, in place. `corner` is blue, green, red.

@@ -8,10 +8,10 @@
 
 #include "engine/drop_batch.h"
 #include "shell/resources/resource_ids.h"
+#include "strings/load_text.h"
 
 namespace {
 
-constexpr int kNameBufferBytes = 100;
 constexpr int kStatusBufferBytes = 512;
 constexpr int kPathBufferBytes = 260;
 constexpr UINT kQueryFileCount = 0xFFFFFFFF;
@@ -28,11 +28,12 @@ void ShowStatus(HWND window, const char* text) {
     if (const OptionPanel* panel = PanelOfWindow(window)) SetStatusText(*panel, text);
 }
 
-std::string LoadText(HINSTANCE instance, UINT id) {
-    char text[kStatusBufferBytes] = "";
-    LoadStringA(instance, id, text, kStatusBufferBytes);
-    return text;
-}
+// The window's side of a conversion: a file in use is shown in a message box without an owner,
+// so the window stays enabled while it is open.
+class WindowConversionHost : public ConversionHost {
+public:
+    void TargetInUse(const char* path) override { ShowTargetInUseMessage(path); }
+};
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -131,10 +132,8 @@ POINT MainWindowOrigin(const RECT& workArea) {
 
 HWND CreateMainWindow() {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
-    char title[kNameBufferBytes] = "";
-    char className[kNameBufferBytes] = "";
-    LoadStringA(instance, IDS_APP_TITLE, title, kNameBufferBytes);
-    LoadStringA(instance, IDS_WINDOW_CLASS, className, kNameBufferBytes);
+    const std::string title = LoadText(IDS_APP_TITLE);
+    const std::string className = LoadText(IDS_WINDOW_CLASS);
 
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
@@ -145,7 +144,7 @@ HWND CreateMainWindow() {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(kMenuColorBrush);
     windowClass.lpszMenuName = MAKEINTRESOURCEA(IDC_VELLUMAR);
-    windowClass.lpszClassName = className;
+    windowClass.lpszClassName = className.c_str();
     windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL));
     RegisterClassExA(&windowClass);
 
@@ -154,7 +153,7 @@ HWND CreateMainWindow() {
     const POINT origin = MainWindowOrigin(workArea);
 
     const HWND window = CreateWindowExA(
-        0, className, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x, origin.y,
+        0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x, origin.y,
         kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
@@ -203,8 +202,7 @@ void PaintPanelFrames(HDC dc) {
 }
 
 void HandleDrop(HWND window, HDROP drop) {
-    const HINSTANCE instance = InstanceOf(window);
-    ShowStatus(window, LoadText(instance, IDS_WORKING).c_str());
+    ShowStatus(window, LoadText(IDS_WORKING).c_str());
 
     const OptionPanel* panel = PanelOfWindow(window);
     const ConversionOptions options = panel ? ReadConversionOptions(*panel) : ConversionOptions();
@@ -223,14 +221,20 @@ void HandleDrop(HWND window, HDROP drop) {
         paths.push_back(buffers[i].data());
     }
 
-    const int successes = ConvertDroppedFiles(paths, options, instance);
+    WindowConversionHost host;
+    const int successes = ConvertDroppedFiles(paths, options, host);
     DragFinish(drop);
 
     char status[kStatusBufferBytes];
-    std::snprintf(status, sizeof(status), "%s%d / %d", LoadText(instance, IDS_DONE_PREFIX).c_str(),
+    std::snprintf(status, sizeof(status), "%s%d / %d", LoadText(IDS_DONE_PREFIX).c_str(),
                   successes, static_cast<int>(count));
     ShowStatus(window, status);
     MessageBeep(MB_ICONINFORMATION);
+}
+
+void ShowTargetInUseMessage(const char* path) {
+    const std::string text = path + LoadText(IDS_LOCKED_SUFFIX);
+    MessageBoxA(nullptr, text.c_str(), LoadText(IDS_APP_TITLE).c_str(), MB_OK);
 }
 
 const OptionPanel* PanelOfWindow(HWND window) {

@@ -35,5 +35,9 @@ void PaintPanelFrames(HDC dc);
 // Runs one drop on the main window: status text, options, paths, batch, release, result, beep.
 void HandleDrop(HWND window, HDROP drop);
 
+// Tells the user that `path` is held by another program: a message box with no owner window,
+// the path followed by string 303, the program's title as caption, and only an OK button.
+void ShowTargetInUseMessage(const char* path);
+
 // The panel of a main window, or null when the window has none (not created, or destroyed).
 const OptionPanel* PanelOfWindow(HWND window);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "shell/resources/resource_ids.h"
+#include "strings/load_text.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ constexpr ControlRow kControls[] = {
 // clang-format on
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
 
-constexpr int kTextBufferBytes = 512;
 
 const char* ClassOf(ControlKind kind) {
     return kind == kLabel ? "STATIC" : "BUTTON";
@@ -205,9 +205,7 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) 
     SendMessageA(panel->statusBar, SB_SIMPLE, 1, 0);
 
     for (const ControlRow& row : kControls) {
-        char text[kTextBufferBytes] = "";
-        LoadStringA(instance, static_cast<UINT>(row.textId), text, kTextBufferBytes);
-        SetWindowTextA(panel->*row.handle, text);
+        SetWindowTextA(panel->*row.handle, LoadText(row.textId).c_str());
     }
 }
 

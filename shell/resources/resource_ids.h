@@ -2,7 +2,7 @@
 // the illustration bitmap and the panel's control ids.
 #pragma once
 
-#include "shell/resources/string_ids.h"
+#include "strings/string_ids.h"
 
 // Icons.
 #define IDI_VELLUMAR 107

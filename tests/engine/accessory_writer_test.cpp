@@ -10,6 +10,7 @@
 
 #include "engine/convert_file.h"
 #include "image/tga_file.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -440,7 +441,8 @@ TEST(WriteAccessoryFile, WithoutACopyTheTextureIsTheDroppedFileInItsOwnCase) {
     ASSERT_EQ(SaveTga(4, 2, pixels.data(), picture.c_str()), 0);
     ConversionOptions options;  // no converted copy
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, nullptr), 0);
+    RecordingHost host;
+    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
     testing::internal::GetCapturedStdout();
     const std::string file = AsString(ReadFileBytes(dir.File("sign.x")));
     EXPECT_EQ(LineAfter(file, "   TextureFilename {", 1), "    \"Sign.TGA\";");

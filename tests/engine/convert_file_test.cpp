@@ -10,6 +10,7 @@
 #include "engine/drop_batch.h"
 #include "engine/name_rules.h"
 #include "image/tga_file.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -40,31 +41,22 @@ ConversionOptions CopyAsTga() {
 struct Converted {
     int result;
     ConversionReport report;
-    std::string messages;  // what the user was shown
+    std::vector<std::string> inUse;  // the paths the host was told are in use
 };
 
 Converted Convert(const std::string& path, const ConversionOptions& options) {
     Converted converted;
-    testing::internal::CaptureStderr();
+    RecordingHost host;
     testing::internal::CaptureStdout();
-    converted.result = ConvertOneFile(path.c_str(), options, nullptr, &converted.report);
+    converted.result = ConvertOneFile(path.c_str(), options, host, &converted.report);
     testing::internal::GetCapturedStdout();
-    converted.messages = testing::internal::GetCapturedStderr();
+    converted.inUse = host.inUse;
     return converted;
 }
 
-// What the user is shown for a locked file, "[caption] text" as the tests record it: the derived
-// (lower-cased) path followed by the lock text, in the platform's narrow encoding.
-std::string LockedMessage(const std::string& path) {
-#ifdef _WIN32
-    return "[Vellumar \x83o\x81[\x83W\x83\x87\x83\x93" "3.10] " + LowerCasePathForNames(path.c_str()) +
-           "\x82\xCD\n\x83\x8D\x83" "b\x83N\x82\xB3\x82\xEA\x8F\xE3\x8F\x91\x82\xAB\x82\xC5\x82\xAB\x82\xDC"
-           "\x82\xB9\x82\xF1\x81" "B\nMMD\x82\xC5\x8Eg\x97p\x92\x86\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-           "\x82\xB9\x82\xF1\x82\xA9\x81H\n";
-#else
-    return "[Vellumar バージョン3.10] " + LowerCasePathForNames(path.c_str()) +
-           "は\nロックされ上書きできません。\nMMDで使用中ではありませんか？\n";
-#endif
+// A locked file is told to the host under its derived (lower-cased) name, once.
+std::vector<std::string> LockedTarget(const std::string& path) {
+    return {LowerCasePathForNames(path.c_str())};
 }
 
 // Windows names are case-insensitive: a dropped Sign.TGA and its derived sign.tga are one file.
@@ -86,7 +78,7 @@ TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
     options.colorKeyCorner = 1;
     const Converted first = Convert(picture, options);
     ASSERT_EQ(first.result, 0);
-    EXPECT_EQ(first.messages, "");
+    EXPECT_TRUE(first.inUse.empty());
     EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
     const Bytes firstCopy = ReadFileBytes(picture);
     EXPECT_NE(firstCopy, originalFile);  // the corner colour became transparent white
@@ -184,7 +176,7 @@ TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
     const Converted converted = Convert(picture, options);
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureTargetLocked);
-    EXPECT_EQ(converted.messages, LockedMessage(dir.File("pic.bmp")));
+    EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.bmp")));
     EXPECT_FALSE(FileExists(dir.File("pic.bmp.org")));
     EXPECT_FALSE(FileExists(dir.File("pic.x")));
     EXPECT_FALSE(FileExists(dir.File("pic.fx")));
@@ -213,7 +205,7 @@ TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
     const Converted converted = Convert(picture, options);
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureAccessoryLocked);
-    EXPECT_EQ(converted.messages, LockedMessage(dir.File("pic.x")));
+    EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.x")));
     EXPECT_TRUE(FileExists(dir.File("pic.tga.org")));
     EXPECT_NE(ReadFileBytes(picture), ReadFileBytes(dir.File("pic.tga.org")));
 }
@@ -266,18 +258,20 @@ TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
     const std::string broken = dir.File("broken.tga");
     WriteFileBytes(broken, {0});
 
-    std::vector<std::string> seen;
-    const auto listen = [&](const char* path, bool accepted, int result, const ConversionReport&) {
-        seen.push_back(std::string(accepted ? "" : "skip ") + path + " " + std::to_string(result));
-    };
     const ConversionOptions options;
+    RecordingHost first;
+    RecordingHost second;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), two.c_str()}, options, nullptr), 2);
-    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), broken.c_str()}, options, nullptr,
-                                  listen),
+    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), two.c_str()}, options, first), 2);
+    EXPECT_EQ(ConvertDroppedFiles({one.c_str(), stage.c_str(), broken.c_str()}, options, second),
               1);
-    EXPECT_EQ(ConvertDroppedFiles({}, options, nullptr), 0);
+    EXPECT_EQ(ConvertDroppedFiles({}, options, first), 0);
     testing::internal::GetCapturedStdout();
+    std::vector<std::string> seen;
+    for (const RecordingHost::Outcome& outcome : second.outcomes) {
+        seen.push_back(std::string(outcome.accepted ? "" : "skip ") + outcome.path + " " +
+                       std::to_string(outcome.result));
+    }
     EXPECT_EQ(seen, (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
     EXPECT_EQ(ReadFileBytes(stage), Bytes{'x'});
 }

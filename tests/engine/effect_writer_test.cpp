@@ -12,6 +12,7 @@
 
 #include "engine/convert_file.h"
 #include "image/tga_file.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -319,7 +320,8 @@ TEST(WriteEffectFile, TheConversionWritesTheEffectEvenWithoutOtherOutputs) {
     options.makeAccessory = 0;
     options.effectKind = kEffectBillboard;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, nullptr), 0);
+    RecordingHost host;
+    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(AsString(ReadFileBytes(dir.File("sign.fx"))), Effect(2, 0, 0));
     EXPECT_FALSE(FileExists(dir.File("sign.x")));

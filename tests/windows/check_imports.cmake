@@ -1,5 +1,7 @@
 # Fails unless each program imports DLLs that come with Windows only, so that it runs without any
-# DLL beside it. Run as: cmake -DOBJDUMP=<objdump> -DPROGRAMS=<a.exe;b.exe> -P check_imports.cmake
+# DLL beside it, and unless no program of CONSOLE_PROGRAMS imports a message box function (a
+# console program tells its user on the console). Run as:
+# cmake -DOBJDUMP=<objdump> -DPROGRAMS=<a.exe;b.exe> -DCONSOLE_PROGRAMS=<b.exe> -P check_imports.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(system_dlls
@@ -26,6 +28,9 @@ foreach(program IN LISTS PROGRAMS)
       message(FATAL_ERROR "${program} imports ${dll}, which is not part of Windows")
     endif()
   endforeach()
+  if(program IN_LIST CONSOLE_PROGRAMS AND dump MATCHES "MessageBox[AW]")
+    message(FATAL_ERROR "${program} imports a message box function")
+  endif()
   get_filename_component(shown ${program} NAME)
   message(STATUS "${shown}: ${found}")
 endforeach()

@@ -1,5 +1,6 @@
-// The platform services as the engine meets them on Windows: code page 932, the string table as
-// a resource, CopyFileA, a file held open by another program, and the owner-less message box.
+// The platform as the program meets it on Windows: code page 932, the string table as a
+// resource, CopyFileA, a file held open by another program, and how each front end tells its
+// user about such a file: the window's owner-less message box, the console program's line.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,9 +10,14 @@
 #include <string>
 #include <thread>
 
+#include "engine/name_rules.h"
 #include "engine/platform.h"
 #include "image/file_handle.h"
+#include "image/tga_file.h"
+#include "shell/main_window.h"
+#include "strings/load_text.h"
 #include "tests/support/test_support.h"
+#include "vellumar_version.h"
 
 namespace {
 
@@ -22,7 +28,7 @@ struct TableEntry {
 
 constexpr TableEntry kTable[] = {
 #define VELLUMAR_STRING(id, text) {id, text},
-#include "shell/resources/string_table.inc"
+#include "strings/string_table.inc"
 #undef VELLUMAR_STRING
 };
 
@@ -134,7 +140,7 @@ TEST(Win32Platform, SystemCodePageIsJapanese) {
 TEST(Win32Platform, EveryStringLoadsFromTheResourceInCodePage932) {
     for (const TableEntry& entry : kTable) {
         SCOPED_TRACE(entry.id);
-        const std::string loaded = PlatformLoadString(nullptr, entry.id);
+        const std::string loaded = LoadText(entry.id);
         EXPECT_FALSE(loaded.empty());
         EXPECT_EQ(loaded, Utf8ToCp932(entry.utf8));
     }
@@ -142,17 +148,17 @@ TEST(Win32Platform, EveryStringLoadsFromTheResourceInCodePage932) {
 
 TEST(Win32Platform, StringsHaveTheirShiftJisBytes) {
     // Bytes written out by hand from the code page 932 table.
-    EXPECT_EQ(PlatformLoadString(nullptr, 103),
+    EXPECT_EQ(LoadText(103),
               "Vellumar \x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93"
               "3.10");
-    const std::string locked = PlatformLoadString(GetModuleHandleA(nullptr), 303);
+    const std::string locked = LoadText(303);
     ASSERT_GE(locked.size(), 3u);
     EXPECT_EQ(locked.substr(0, 3), "\x82\xCD\n");  // "は" and a line feed
     EXPECT_EQ(std::count(locked.begin(), locked.end(), '\n'), 2);
 }
 
 TEST(Win32Platform, UnknownStringIsEmpty) {
-    EXPECT_EQ(PlatformLoadString(nullptr, 9999), "");
+    EXPECT_EQ(LoadText(9999), "");
 }
 
 TEST(Win32Platform, CopyReplacesAnExistingTarget) {
@@ -209,17 +215,39 @@ TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST(Win32Platform, MessageHasNoOwnerOnlyOkAndTheGivenTexts) {
-    const std::string caption = PlatformLoadString(nullptr, 103);
-    const std::string text = "C:\\art\\sign.tga" + PlatformLoadString(nullptr, 303);
+TEST(FileInUse, TheWindowShowsAnOwnerlessBoxWithOnlyOkAndThePathWithTheLockText) {
+    const std::string caption = LoadText(103);
+    const std::string text = "C:\\art\\sign.tga" + LoadText(303);
     MessageBoxWatcher watcher(caption);
-    PlatformShowMessage(text.c_str(), caption.c_str());
+    ShowTargetInUseMessage("C:\\art\\sign.tga");
     const SeenBox& seen = watcher.Join();
     ASSERT_TRUE(seen.found);
     EXPECT_FALSE(seen.owned);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.hasOk);
     EXPECT_EQ(seen.text, text);
+}
+
+// The console program has no message box: it prints the window's words as one line, goes on,
+// and ends with exit status 1.
+TEST(FileInUse, TheConsoleProgramPrintsALineAndExitsWithOne) {
+    TempDir dir;
+    const std::string picture = dir.File("pic.tga");
+    Bytes pixels = PatternRgba(2, 2, true);
+    ASSERT_EQ(SaveTga(2, 2, pixels.data(), picture.c_str()), 0);
+    const std::string target = dir.File("pic.bmp");
+    WriteFileBytes(target, {1, 2, 3});
+    HeldFile held(target, 0);
+    ASSERT_TRUE(held.held());
+
+    const CommandResult run = RunCommand("\"" + std::string(VELLUMAR_CLI_PATH) +
+                                         "\" --convert=bmp \"" + picture + "\"");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::string line = LowerCasePathForNames(target.c_str()) + LoadText(303);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    EXPECT_NE(run.output.find(line + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("failed: " + picture), std::string::npos) << run.output;
+    EXPECT_FALSE(FileExists(dir.File("pic.x")));
 }
 
 }  // namespace

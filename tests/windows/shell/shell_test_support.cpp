@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vellumar_version.h"
+
 namespace {
 
 struct TableEntry {
@@ -16,7 +18,7 @@ struct TableEntry {
 
 constexpr TableEntry kTable[] = {
 #define VELLUMAR_STRING(id, text) {id, text},
-#include "shell/resources/string_table.inc"
+#include "strings/string_table.inc"
 #undef VELLUMAR_STRING
 };
 

@@ -1,4 +1,4 @@
-// Ids of the string-table entries the program loads.
+// Ids of the string-table entries the front ends load.
 #pragma once
 
 #define IDS_APP_TITLE 103

@@ -1,0 +1,20 @@
+// What the engine asks of the program that runs it. Each front end tells its user in its own
+// way: the window with a message box, the command-line program with a line.
+#pragma once
+
+#include "engine/convert_file.h"
+
+class ConversionHost {
+public:
+    virtual ~ConversionHost() = default;
+
+    // `path`, the converted copy's target or the accessory, is held by another program (the
+    // host application, typically), so it is not written. Called at the moment the conversion
+    // finds it; the conversion waits until this returns, then reports the failure.
+    virtual void TargetInUse(const char* path) = 0;
+
+    // Every path of a batch once its turn is over: converted (result 0 or more), refused by its
+    // name (`accepted` false), or failed (negative result; the report says which step).
+    virtual void FileDone(const char* /*path*/, bool /*accepted*/, int /*result*/,
+                          const ConversionReport& /*report*/) {}
+};
