@@ -1,7 +1,10 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "engine/picture_formats.h"
 
 namespace {
 
@@ -9,9 +12,6 @@ struct NamedValue {
     const char* name;
     int value;
 };
-
-constexpr NamedValue kFormats[] = {
-    {"tga", kFormatTga}, {"bmp", kFormatBmp}, {"png", kFormatPng}, {"jpg", kFormatJpg}};
 
 constexpr NamedValue kOrigins[] = {
     {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9},
@@ -27,17 +27,6 @@ constexpr NamedValue kShadowLevels[] = {
     {"strong", kShadowStrong}, {"normal", kShadowNormal}, {"slight", kShadowSlight}};
 
 constexpr NamedValue kEffects[] = {{"normal", kEffectNormal}, {"billboard", kEffectBillboard}};
-
-template <size_t N>
-bool LookUp(const NamedValue (&table)[N], std::string_view text, int* value) {
-    for (const NamedValue& entry : table) {
-        if (text == entry.name) {
-            *value = entry.value;
-            return true;
-        }
-    }
-    return false;
-}
 
 // An option with a value: "--name=value". Sets `value` and returns true when `argument` is
 // that option.
@@ -95,12 +84,16 @@ bool ParseValueOption(std::string_view argument, ConversionOptions* options, boo
     std::string_view value;
     if (ValueOf(argument, "--convert", &value)) {
         *matched = true;
-        if (!LookUp(kFormats, value, &options->outputFormat)) {
-            *error = "bad value for --convert: '" + std::string(value) + "' (expected tga, bmp, png or jpg)";
-            return false;
+        for (const PictureFormat& format : PictureFormats()) {
+            if (format.writer != nullptr && value == format.extension) {
+                options->outputFormat = format.code;
+                options->convertImage = 1;
+                return true;
+            }
         }
-        options->convertImage = 1;
-        return true;
+        *error = "bad value for --convert: '" + std::string(value) + "' (expected " +
+                 WritableFormatList(", ", " or ") + ")";
+        return false;
     }
     for (const ValueOption& option : kValueOptions) {
         if (!ValueOf(argument, option.name, &value)) continue;
@@ -162,14 +155,44 @@ bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, st
     return true;
 }
 
-const char* UsageText() {
+std::string JoinWords(const std::vector<std::string>& words, const char* separator,
+                      const char* lastSeparator) {
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) joined += i + 1 == words.size() ? lastSeparator : separator;
+        joined += words[i];
+    }
+    return joined;
+}
+
+std::string ReadableFormatNames(const char* separator, const char* lastSeparator) {
+    std::vector<std::string> names;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.reader != nullptr) names.emplace_back(format.name);
+    }
+    std::sort(names.begin(), names.end());
+    return JoinWords(names, separator, lastSeparator);
+}
+
+std::string WritableFormatList(const char* separator, const char* lastSeparator) {
+    std::vector<std::string> extensions;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.writer != nullptr) extensions.emplace_back(format.extension);
+    }
+    return JoinWords(extensions, separator, lastSeparator);
+}
+
+std::string UsageText() {
+    const std::string convert = "--convert=" + WritableFormatList("|", "|");
     return "Usage: vellumar [OPTIONS] PICTURE...\n"
-           "Converts the pictures (BMP, JPG, PNG, TGA) like one drop on the window and writes,\n"
+           "Converts the pictures (" + ReadableFormatNames(", ", ", ") +
+           ") like one drop on the window and writes,\n"
            "beside each, the MMD accessory (.x) and, if asked, a converted copy and an MME\n"
            "effect (.fx). Without options it does what the window does in its initial state:\n"
            "only the accessory, anchored at the centre, with MMD 7 settings.\n"
            "\n"
-           "  --convert=tga|bmp|png|jpg   write a converted copy in this format (a file it\n"
+           "  " + convert + std::string(convert.size() < 28 ? 28 - convert.size() : 1, ' ') +
+           "write a converted copy in this format (a file it\n"
            "                              replaces is kept as NAME.org)\n"
            "  --color-key                 colour of the top-left pixel becomes transparent white\n"
            "  --clear-semi                semi-transparent pixels become fully transparent\n"

@@ -19,4 +19,15 @@ struct CliRequest {
 bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, std::string* error);
 
 // The usage text printed by --help.
-const char* UsageText();
+std::string UsageText();
+
+// The words joined, the last two by `lastSeparator`, the others by `separator`.
+std::string JoinWords(const std::vector<std::string>& words, const char* separator,
+                      const char* lastSeparator);
+
+// The names of the formats read, in alphabetical order: "BMP, JPG, PNG or TGA".
+std::string ReadableFormatNames(const char* separator, const char* lastSeparator);
+
+// The extensions of the formats a converted copy can take, in the table's order:
+// "tga, bmp, png or jpg".
+std::string WritableFormatList(const char* separator, const char* lastSeparator);

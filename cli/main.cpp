@@ -29,7 +29,7 @@ const char* DescribeResult(int result) {
 std::string DescribeFailure(const ConversionReport& report) {
     switch (report.failure) {
         case kFailureNotPicture:
-            return "no BMP, JPG, PNG or TGA name";
+            return "no " + ReadableFormatNames(", ", " or ") + " name";
         case kFailureUnreadable:
             return std::string("the picture cannot be read: ") + DescribeResult(report.detail);
         case kFailureTargetLocked:
@@ -72,7 +72,8 @@ public:
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
         if (!accepted) {
-            std::printf("skipped: %s (not a BMP, JPG, PNG or TGA picture name)\n", path);
+            std::printf("skipped: %s (not a %s picture name)\n", path,
+                        ReadableFormatNames(", ", " or ").c_str());
         } else if (result >= 0) {
             std::printf("converted: %s\n", path);
         } else {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (request.showHelp) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return kExitAllConverted;
     }
     if (request.showVersion) {

@@ -1,7 +1,8 @@
 // The user's choices for one drop and their codes.
 #pragma once
 
-// Format of the converted copy. Any other value acts as kFormatTga.
+// The picture formats' codes (one row each in the format table) and the format of the converted
+// copy, for which any other value acts as kFormatTga.
 enum OutputImageFormat : int { kFormatBmp = 1, kFormatPng = 2, kFormatJpg = 3, kFormatTga = 4 };
 
 // The point of the picture that becomes the accessory's origin, laid out like a numeric keypad

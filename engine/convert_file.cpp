@@ -66,8 +66,7 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     if (report != nullptr) *report = ConversionReport();
 
     std::string basePath;
-    const PictureKind kind = DeriveBasePath(path, &basePath);
-    const PictureFormat* inputFormat = FormatOfPictureKind(kind);
+    const PictureFormat* inputFormat = DeriveBasePath(path, &basePath);
     if (inputFormat == nullptr) return Fail(report, kFailureNotPicture, 0, kFailed);
 
     const bool makeCopy = options.convertImage == 1;

@@ -9,14 +9,6 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
 }
 
-PictureKind KindOfToken(std::string_view token) {
-    if (token == "bmp") return kPictureBmp;
-    if (token == "png") return kPicturePng;
-    if (token == "jpg") return kPictureJpg;
-    if (token == "tga") return kPictureTga;
-    return kPictureNone;
-}
-
 }  // namespace
 
 void LowerCaseCopy(char* dst, const char* src) {
@@ -73,29 +65,29 @@ size_t FolderPartLength(const char* path) {
 #endif
 }
 
-PictureKind DeriveBasePath(const char* path, std::string* basePath) {
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath) {
     const std::string lowered = LowerCasePathForNames(path);
     // Only the file name is cut into tokens: the folders, with their dots and their "." and
     // ".." components, keep meaning what they mean, and a name's leading dots stay with it.
     const size_t nameStart = FolderPartLength(lowered.c_str());
     const size_t tokensStart = lowered.find_first_not_of('.', nameStart);
-    if (tokensStart == std::string::npos) return kPictureNone;
+    if (tokensStart == std::string::npos) return nullptr;
     std::string base = lowered.substr(0, tokensStart);
     std::string_view rest = std::string_view(lowered).substr(tokensStart);
     bool firstToken = true;
     while (true) {
         const size_t start = rest.find_first_not_of('.');
-        if (start == std::string_view::npos) return kPictureNone;
+        if (start == std::string_view::npos) return nullptr;
         rest.remove_prefix(start);
         const size_t end = rest.find('.');
         const std::string_view token = rest.substr(0, end);
         rest.remove_prefix(token.size());
         if (!firstToken) {
             base += '.';
-            const PictureKind kind = KindOfToken(token);
-            if (kind != kPictureNone) {
+            const PictureFormat* format = FormatOfNameToken(token);
+            if (format != nullptr) {
                 if (basePath != nullptr) *basePath = std::move(base);
-                return kind;
+                return format;
             }
         }
         base.append(token);
@@ -104,7 +96,7 @@ PictureKind DeriveBasePath(const char* path, std::string* basePath) {
 }
 
 bool IsConvertibleName(const char* path) {
-    return DeriveBasePath(path, nullptr) != kPictureNone;
+    return DeriveBasePath(path, nullptr) != nullptr;
 }
 
 const char* TextureNameOfCp932Path(const char* path) {

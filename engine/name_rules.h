@@ -5,15 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// Kind of picture, chosen by the first token after a dot that names a format. The codes match
-// OutputImageFormat's.
-enum PictureKind : int {
-    kPictureNone = 0,
-    kPictureBmp = 1,
-    kPicturePng = 2,
-    kPictureJpg = 3,
-    kPictureTga = 4,
-};
+#include "engine/picture_formats.h"
 
 // Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
 // lowered. Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character, which is copied
@@ -31,10 +23,10 @@ size_t FolderPartLength(const char* path);
 
 // Cuts the file name of the lower-case path into "."-separated tokens (a run of dots is one
 // separator; the name's leading dots are kept apart) and finds the first token after the first
-// that is "bmp", "png", "jpg" or "tga". Returns its kind and, when `basePath` is given, the
-// folder part unchanged, the leading dots, then the tokens before it each followed by one ".";
-// kPictureNone when no token names a format.
-PictureKind DeriveBasePath(const char* path, std::string* basePath);
+// that names a readable format of the format table. Returns that format and, when `basePath` is
+// given, the folder part unchanged, the leading dots, then the tokens before it each followed
+// by one "."; null when no token names a format.
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath);
 
 // True when the path's name marks it as a picture the tool converts.
 bool IsConvertibleName(const char* path);

@@ -72,12 +72,20 @@ void CheckLowerCasePath(const std::string& path, const std::string& lowered) {
 #endif
 }
 
-PictureKind KindOfExtension(std::string_view token) {
-    if (token == "bmp") return kPictureBmp;
-    if (token == "png") return kPicturePng;
-    if (token == "jpg") return kPictureJpg;
-    if (token == "tga") return kPictureTga;
-    return kPictureNone;
+constexpr int kNoFormat = 0;
+
+// The code of the readable format a token names, by a plain walk over the format table.
+int KindOfExtension(std::string_view token) {
+    for (const PictureFormat& format : PictureFormats()) {
+        for (const char* name : format.nameTokens) {
+            if (format.reader != nullptr && name != nullptr && token == name) return format.code;
+        }
+    }
+    return kNoFormat;
+}
+
+int CodeOf(const PictureFormat* format) {
+    return format != nullptr ? format->code : kNoFormat;
 }
 
 // Where the file name starts, found by a separate walk: after the last "/" on POSIX; on
@@ -99,7 +107,7 @@ size_t ExpectedNameStart(const std::string& path) {
 // The base path worked out another way: keep the folder part and the name's leading dots,
 // fold every later run of dots into one, then cut after the dot that precedes the first
 // extension token after the first token.
-PictureKind ExpectedBasePath(const std::string& lowered, std::string* base) {
+int ExpectedBasePath(const std::string& lowered, std::string* base) {
     size_t nameStart = ExpectedNameStart(lowered);
     while (nameStart < lowered.size() && lowered[nameStart] == '.') ++nameStart;
     const std::string kept = lowered.substr(0, nameStart);
@@ -114,14 +122,14 @@ PictureKind ExpectedBasePath(const std::string& lowered, std::string* base) {
         const size_t next = folded.find('.', dot + 1);
         const std::string_view token =
             std::string_view(folded).substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
-        const PictureKind kind = KindOfExtension(token);
-        if (kind != kPictureNone) {
+        const int kind = KindOfExtension(token);
+        if (kind != kNoFormat) {
             *base = kept + folded.substr(0, dot + 1);
             return kind;
         }
         dot = next;
     }
-    return kPictureNone;
+    return kNoFormat;
 }
 
 void CheckBasePath(const std::string& path) {
@@ -129,15 +137,17 @@ void CheckBasePath(const std::string& path) {
     CheckLowerCasePath(path, lowered);
 
     std::string base = "untouched";
-    const PictureKind kind = DeriveBasePath(path.c_str(), &base);
-    if ((kind != kPictureNone) != IsConvertibleName(path.c_str())) {
+    const int kind = CodeOf(DeriveBasePath(path.c_str(), &base));
+    if ((kind != kNoFormat) != IsConvertibleName(path.c_str())) {
         RuleBroken("IsConvertibleName disagrees with DeriveBasePath");
     }
-    if (DeriveBasePath(path.c_str(), nullptr) != kind) RuleBroken("kind depends on the output");
+    if (CodeOf(DeriveBasePath(path.c_str(), nullptr)) != kind) {
+        RuleBroken("kind depends on the output");
+    }
     std::string expectedBase;
-    const PictureKind expectedKind = ExpectedBasePath(lowered, &expectedBase);
+    const int expectedKind = ExpectedBasePath(lowered, &expectedBase);
     if (kind != expectedKind) RuleBroken("wrong picture kind");
-    if (kind == kPictureNone) {
+    if (kind == kNoFormat) {
         if (base != "untouched") RuleBroken("base path set for a name that is not a picture");
         return;
     }

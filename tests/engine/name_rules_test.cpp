@@ -1,10 +1,18 @@
 #include "engine/name_rules.h"
 
+#include "engine/conversion_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+constexpr int kNoFormat = 0;
+
+int CodeOf(const PictureFormat* format) {
+    return format != nullptr ? format->code : kNoFormat;
+}
 
 std::string Lowered(const std::string& source) {
     std::string copy(source.size() + 1, '\x7F');
@@ -70,32 +78,32 @@ TEST(IsConvertibleName, AcceptsOnlyAPictureTokenAfterADot) {
 TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
     struct Case {
         const char* path;
-        PictureKind kind;
+        int kind;  // the format code, or kNoFormat
         const char* basePath;
     };
     const Case cases[] = {
-        {"sign.PNG", kPicturePng, "sign."},
-        {"a..png", kPicturePng, "a."},
-        {"logo.final.png", kPicturePng, "logo.final."},
-        {"logo.png.txt", kPicturePng, "logo."},
-        {"x.bmp.tga", kPictureBmp, "x."},
-        {"Photo.JPG", kPictureJpg, "photo."},
-        {"shot.Tga", kPictureTga, "shot."},
+        {"sign.PNG", kFormatPng, "sign."},
+        {"a..png", kFormatPng, "a."},
+        {"logo.final.png", kFormatPng, "logo.final."},
+        {"logo.png.txt", kFormatPng, "logo."},
+        {"x.bmp.tga", kFormatBmp, "x."},
+        {"Photo.JPG", kFormatJpg, "photo."},
+        {"shot.Tga", kFormatTga, "shot."},
 #ifdef _WIN32
         // Windows names are case-insensitive: the whole path is lowered.
-        {"C:\\Set1.2\\Logo.Final.png", kPicturePng, "c:\\set1.2\\logo.final."},
-        {"C:\\Data2.5\\pic.bmp", kPictureBmp, "c:\\data2.5\\pic."},
-        {"C:\\Art\\a..png", kPicturePng, "c:\\art\\a."},
+        {"C:\\Set1.2\\Logo.Final.png", kFormatPng, "c:\\set1.2\\logo.final."},
+        {"C:\\Data2.5\\pic.bmp", kFormatBmp, "c:\\data2.5\\pic."},
+        {"C:\\Art\\a..png", kFormatPng, "c:\\art\\a."},
 #else
-        {"/tmp/Set1.2/Logo.Final.png", kPicturePng, "/tmp/Set1.2/logo.final."},
-        {"/tmp/Data2.5/pic.bmp", kPictureBmp, "/tmp/Data2.5/pic."},
+        {"/tmp/Set1.2/Logo.Final.png", kFormatPng, "/tmp/Set1.2/logo.final."},
+        {"/tmp/Data2.5/pic.bmp", kFormatBmp, "/tmp/Data2.5/pic."},
 #endif
-        {"noextension", kPictureNone, ""},
+        {"noextension", kNoFormat, ""},
     };
     for (const Case& c : cases) {
         std::string base = "unchanged";
-        EXPECT_EQ(DeriveBasePath(c.path, &base), c.kind) << c.path;
-        if (c.kind != kPictureNone) EXPECT_EQ(base, c.basePath) << c.path;
+        EXPECT_EQ(CodeOf(DeriveBasePath(c.path, &base)), c.kind) << c.path;
+        if (c.kind != kNoFormat) EXPECT_EQ(base, c.basePath) << c.path;
     }
 }
 
@@ -105,42 +113,42 @@ TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
 TEST(DeriveBasePath, CutsOnlyTheFileNameAndKeepsTheFolderPart) {
     struct Case {
         const char* path;
-        PictureKind kind;
+        int kind;  // the format code, or kNoFormat
         const char* basePath;
     };
     const Case cases[] = {
-        {".hidden.png", kPicturePng, ".hidden."},
-        {"..two.Png", kPicturePng, "..two."},
-        {".png", kPictureNone, ""},
+        {".hidden.png", kFormatPng, ".hidden."},
+        {"..two.Png", kFormatPng, "..two."},
+        {".png", kNoFormat, ""},
 #ifdef _WIN32
-        {".\\sign.png", kPicturePng, ".\\sign."},
-        {"..\\..\\Sign.PNG", kPicturePng, "..\\..\\sign."},
-        {".\\..\\sign.png", kPicturePng, ".\\..\\sign."},
-        {".\\Sub\\sign.png", kPicturePng, ".\\sub\\sign."},
-        {"C:\\Art..old\\z.png", kPicturePng, "c:\\art..old\\z."},
-        {"Set..2/z.png", kPicturePng, "set..2/z."},
-        {"art/Sign.PNG", kPicturePng, "art/sign."},
-        {"C:\\Art\\.hidden.png", kPicturePng, "c:\\art\\.hidden."},
-        {"C:\\a.png\\README", kPictureNone, ""},
+        {".\\sign.png", kFormatPng, ".\\sign."},
+        {"..\\..\\Sign.PNG", kFormatPng, "..\\..\\sign."},
+        {".\\..\\sign.png", kFormatPng, ".\\..\\sign."},
+        {".\\Sub\\sign.png", kFormatPng, ".\\sub\\sign."},
+        {"C:\\Art..old\\z.png", kFormatPng, "c:\\art..old\\z."},
+        {"Set..2/z.png", kFormatPng, "set..2/z."},
+        {"art/Sign.PNG", kFormatPng, "art/sign."},
+        {"C:\\Art\\.hidden.png", kFormatPng, "c:\\art\\.hidden."},
+        {"C:\\a.png\\README", kNoFormat, ""},
         // A folder whose name ends in 表 (95 5C): its second byte does not end the folder.
-        {"C:\\\x95\x5C.png\\x.tga", kPictureTga, "c:\\\x95\x5C.png\\x."},
-        {"\x95\x5C.png", kPicturePng, "\x95\x5C."},
+        {"C:\\\x95\x5C.png\\x.tga", kFormatTga, "c:\\\x95\x5C.png\\x."},
+        {"\x95\x5C.png", kFormatPng, "\x95\x5C."},
 #else
-        {"./sign.png", kPicturePng, "./sign."},
-        {"../../Sign.PNG", kPicturePng, "../../sign."},
-        {"./../sign.png", kPicturePng, "./../sign."},
-        {"./Sub/sign.png", kPicturePng, "./Sub/sign."},
-        {"Set..2/z.png", kPicturePng, "Set..2/z."},
-        {"/tmp/Art..old/z.png", kPicturePng, "/tmp/Art..old/z."},
-        {"/tmp/art/.hidden.png", kPicturePng, "/tmp/art/.hidden."},
-        {"/tmp/a.png/README", kPictureNone, ""},
-        {"dir.png/", kPictureNone, ""},
+        {"./sign.png", kFormatPng, "./sign."},
+        {"../../Sign.PNG", kFormatPng, "../../sign."},
+        {"./../sign.png", kFormatPng, "./../sign."},
+        {"./Sub/sign.png", kFormatPng, "./Sub/sign."},
+        {"Set..2/z.png", kFormatPng, "Set..2/z."},
+        {"/tmp/Art..old/z.png", kFormatPng, "/tmp/Art..old/z."},
+        {"/tmp/art/.hidden.png", kFormatPng, "/tmp/art/.hidden."},
+        {"/tmp/a.png/README", kNoFormat, ""},
+        {"dir.png/", kNoFormat, ""},
 #endif
     };
     for (const Case& c : cases) {
         std::string base = "unchanged";
-        EXPECT_EQ(DeriveBasePath(c.path, &base), c.kind) << c.path;
-        if (c.kind != kPictureNone) EXPECT_EQ(base, c.basePath) << c.path;
+        EXPECT_EQ(CodeOf(DeriveBasePath(c.path, &base)), c.kind) << c.path;
+        if (c.kind != kNoFormat) EXPECT_EQ(base, c.basePath) << c.path;
     }
 }
 
