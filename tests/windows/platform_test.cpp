@@ -240,8 +240,9 @@ TEST(FileInUse, TheConsoleProgramPrintsALineAndExitsWithOne) {
     HeldFile held(target, 0);
     ASSERT_TRUE(held.held());
 
-    const CommandResult run = RunCommand("\"" + std::string(VELLUMAR_CLI_PATH) +
-                                         "\" --convert=bmp \"" + picture + "\"");
+    // cmd.exe drops the first and the last quote of the line: one more pair keeps the others.
+    const CommandResult run = RunCommand("\"\"" + std::string(VELLUMAR_CLI_PATH) +
+                                         "\" --convert=bmp \"" + picture + "\"\"");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     std::string line = LowerCasePathForNames(target.c_str()) + LoadText(303);
     std::replace(line.begin(), line.end(), '\n', ' ');
