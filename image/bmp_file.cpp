@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "image/diagnostics.h"
@@ -10,6 +11,22 @@
 #include "image/little_endian.h"
 
 namespace {
+
+// The reader's messages; "%s" is the file's path. The header checks leave their line open.
+enum Message { kNotBmp, kNotSupported, kNotEnough, kNoMemory, kMessageCount };
+constexpr const char* kMessages[] = {
+    "File [%s] is not BMP.",
+    "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.",
+    "File [%s] data is not enough.\n",
+    "BMPFile memory allocate error.\n",
+};
+static_assert(std::size(kMessages) == kMessageCount);
+
+// Prints `message` about the file at `path` and gives back `result`, the code to return.
+int Fail(Message message, const char* path, int result) {
+    PrintMessage(kMessages[message], path);
+    return result;
+}
 
 // Red, green and blue masks of standard 32-bit bit fields, as they follow the 40-byte info
 // header; larger info headers hold them at the same place.
@@ -86,15 +103,6 @@ uint32_t RowLengthOf(const BmpHeader& header) {
     return (header.fileSize - header.pixelOffset) / height;
 }
 
-// Bytes from the current position to the end of the file, or -1 when they cannot be told.
-long long RemainingBytes(FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return static_cast<long long>(end) - here;
-}
-
 }  // namespace
 
 int ReadBmpFile(const char* path, BmpHeader* header) {
@@ -106,8 +114,7 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
     if (std::fread(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes) return kImageBadData;
     ParseHeader(bytes, header);
     if (header->signature[0] != 'B' || header->signature[1] != 'M') {
-        PrintDiagnostic("File [%s] is not BMP.", path);
-        return kImageBadData;
+        return Fail(kNotBmp, path, kImageBadData);
     }
     const bool supported = IsSupported(*header, file.get());
     if (supported) {
@@ -116,9 +123,7 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
     }
     // Rows shorter than their pixels cannot be decoded either.
     if (!supported || header->rowLength < static_cast<uint32_t>(header->rowStride)) {
-        PrintDiagnostic("File [%s] is not supported. Please use 24bit or 32bit BMP or small size.",
-                        path);
-        return kImageNotSupported;
+        return Fail(kNotSupported, path, kImageNotSupported);
     }
 
     // The rows start at the pixel data offset, or straight after the header.
@@ -126,33 +131,25 @@ int ReadBmpFile(const char* path, BmpHeader* header) {
         header->pixelOffset > kBmpHeaderBytes ? header->pixelOffset : kBmpHeaderBytes;
     const uint64_t rowsBytes =
         static_cast<uint64_t>(header->rowLength) * static_cast<uint64_t>(header->height);
-    const long long remaining = std::fseek(file.get(), static_cast<long>(start), SEEK_SET) == 0
-                                    ? RemainingBytes(file.get())
-                                    : -1;
-    // A file too short for its rows is refused before its rows are obtained.
-    if (remaining < 0 || static_cast<uint64_t>(remaining) < rowsBytes) {
-        PrintDiagnostic("File [%s] data is not enough.\n", path);
-        return kImageBadData;
+    // A file too short for its rows, or one whose length cannot be told, is refused before its
+    // rows are obtained.
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) != 0 ||
+        !RemainingBytes(file.get(), &remaining) || remaining < rowsBytes) {
+        return Fail(kNotEnough, path, kImageBadData);
     }
 
     std::unique_ptr<PixelBlock[]> rows(new (std::nothrow)
                                            PixelBlock[static_cast<size_t>(header->height)]);
-    if (!rows) {
-        PrintDiagnostic("BMPFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!rows) return Fail(kNoMemory, path, kImageNoMemory);
     for (int32_t i = 0; i < header->height; ++i) {
         rows[static_cast<size_t>(i)] = AllocateBlock(header->rowLength);
-        if (!rows[static_cast<size_t>(i)]) {
-            PrintDiagnostic("BMPFile memory allocate error.\n");
-            return kImageNoMemory;
-        }
+        if (!rows[static_cast<size_t>(i)]) return Fail(kNoMemory, path, kImageNoMemory);
     }
     for (int32_t i = 0; i < header->height; ++i) {
         if (std::fread(rows[static_cast<size_t>(i)].get(), 1, header->rowLength, file.get()) !=
             header->rowLength) {
-            PrintDiagnostic("File [%s] data is not enough.\n", path);
-            return kImageBadData;
+            return Fail(kNotEnough, path, kImageBadData);
         }
     }
     header->rows = std::move(rows);
@@ -185,10 +182,7 @@ int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     size_t bytes = 0;
     PixelBlock block;
     if (CheckedImageBytes(header.width, header.height, 4, &bytes)) block = AllocateBlock(bytes);
-    if (!block) {
-        PrintDiagnostic("BMPFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!block) return Fail(kNoMemory, path, kImageNoMemory);
     const size_t imageRow = static_cast<size_t>(header.width) * 4;
     const bool hasAlpha = header.bitsPerPixel == 32;
     for (int32_t i = 0; i < header.height; ++i) {

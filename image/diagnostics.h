@@ -1,6 +1,6 @@
-// The picture modules' diagnostic lines on standard output. Some of the fixed messages end
-// without a line feed; the stream remembers that, so a front end can finish the line before it
-// prints its own.
+// The picture modules' diagnostic lines on standard output. Each module keeps its fixed
+// messages in one table and prints them through PrintMessage. Some of them end without a line
+// feed; the stream remembers that, so a front end can finish the line before it prints its own.
 #pragma once
 
 #if defined(__GNUC__)
@@ -9,8 +9,10 @@
 #define VELLUMAR_PRINTF(a, b)
 #endif
 
-// printf to standard output, remembering whether the text ended inside a line.
-void PrintDiagnostic(const char* format, ...) VELLUMAR_PRINTF(1, 2);
+// Prints one fixed message, remembering whether it ended inside a line. A "%s" in `message`
+// stands for `path` (the file the message is about); every other byte is printed as it is.
+// `path` may be null for a message that names no file.
+void PrintMessage(const char* message, const char* path);
 
-// Ends a diagnostic line left open by PrintDiagnostic; does nothing otherwise.
+// Ends a diagnostic line left open by PrintMessage; does nothing otherwise.
 void FinishDiagnosticLine();

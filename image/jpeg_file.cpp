@@ -1,11 +1,32 @@
 #include "image/jpeg_file.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
+
+// The module's messages; none names the file.
+enum Message { kLibraryError, kNotCompleted, kLibraryNoMemory, kMessageCount };
+constexpr const char* kMessages[] = {
+    "Libjpeg error is occured.\n",
+    "Libjpeg error is occured. Data is not completed.\n",
+    "Libjpeg memory allocate error.\n",
+};
+static_assert(std::size(kMessages) == kMessageCount);
+
+// Prints `message`; the library's error exit jumps back afterwards rather than return.
+void Report(Message message) {
+    PrintMessage(kMessages[message], nullptr);
+}
+
+// Prints `message` and gives back `result`, the code to return.
+int Fail(Message message, int result) {
+    Report(message);
+    return result;
+}
 
 constexpr int kJpegQuality = 100;
 
@@ -45,10 +66,7 @@ int ReadJpegRows(JpegReadState* state, long warnings) {
     if (CheckedImageBytes(info->image_width, info->image_height, 4, &bytes)) {
         state->block = AllocateBlock(bytes);
     }
-    if (!state->block) {
-        PrintDiagnostic("Libjpeg memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!state->block) return Fail(kLibraryNoMemory, kImageNoMemory);
     const size_t imageRow = static_cast<size_t>(info->image_width) * 4;
     while (info->output_scanline < info->output_height) {
         jpeg_read_scanlines(info, row, 1);
@@ -62,10 +80,7 @@ int ReadJpegRows(JpegReadState* state, long warnings) {
             source += 3;
             target += 4;
         }
-        if (info->err->num_warnings != warnings) {
-            PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
-            return kImageBadData;
-        }
+        if (info->err->num_warnings != warnings) return Fail(kNotCompleted, kImageBadData);
     }
     jpeg_finish_decompress(info);
     return kImageOk;
@@ -102,16 +117,10 @@ int DecodeJpeg(JpegReadState* state) {
 int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb, const char* path) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegWriteErrorExit;
-    if (setjmp(state->error.recovery)) {
-        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
-        return kImageBadData;
-    }
+    if (setjmp(state->error.recovery)) return Fail(kNotCompleted, kImageBadData);
     jpeg_create_compress(&state->info);
     state->file = OpenFile(path, "wb");
-    if (!state->file) {
-        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
-        return kImageCannotOpen;
-    }
+    if (!state->file) return Fail(kNotCompleted, kImageCannotOpen);
     jpeg_stdio_dest(&state->info, state->file.get());
     state->info.image_width = static_cast<JDIMENSION>(width);
     state->info.image_height = static_cast<JDIMENSION>(height);
@@ -134,7 +143,7 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb,
 
 void JpegErrorExit(j_common_ptr common) {
     (*common->err->output_message)(common);
-    PrintDiagnostic("Libjpeg error is occured.\n");
+    Report(kLibraryError);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
 
@@ -161,10 +170,7 @@ int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
     size_t bytes = 0;
     PixelBlock rgb;
     if (CheckedImageBytes(copyWidth, copyHeight, 3, &bytes)) rgb = AllocateBlock(bytes);
-    if (!rgb) {
-        PrintDiagnostic("Libjpeg memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!rgb) return Fail(kLibraryNoMemory, kImageNoMemory);
     const size_t count = bytes / 3;
     for (size_t i = 0; i < count; ++i) std::memcpy(rgb.get() + i * 3, pixels + i * 4, 3);
     return SaveJpegRgb(width, height, rgb.get(), path);
@@ -175,9 +181,6 @@ int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path) {
     const int result = EncodeJpeg(&state, width, height, rgb, path);
     if (result != kImageOk) return result;
     // The library flushed its buffer; a failing close means bytes lost on the way to the disk.
-    if (std::fclose(state.file.release()) != 0) {
-        PrintDiagnostic("Libjpeg error is occured. Data is not completed.\n");
-        return kImageBadData;
-    }
+    if (std::fclose(state.file.release()) != 0) return Fail(kNotCompleted, kImageBadData);
     return kImageOk;
 }

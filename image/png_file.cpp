@@ -4,12 +4,28 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
+
+// The module's messages; none names the file.
+enum Message { kLibraryError, kLibraryNoMemory, kNoMemory, kMessageCount };
+constexpr const char* kMessages[] = {
+    "Libpng error is occured.\n",
+    "Libpng memory allocate error.\n",
+    "PNGFile memory allocate error.\n",
+};
+static_assert(std::size(kMessages) == kMessageCount);
+
+// Prints `message` and gives back `result`, the code to return.
+int Fail(Message message, int result) {
+    PrintMessage(kMessages[message], nullptr);
+    return result;
+}
 
 // The library state of one call, destroyed on every return. It lives in the caller of the
 // functions that set the library's recovery point, so a jump back never skips a destructor.
@@ -91,10 +107,7 @@ bool ImageDataCanFit(PngReadState* state, int bitDepth) {
 // Reads up to the image data and settles the layout of the rows. Nothing here owns memory, so
 // the library may jump back to the recovery point from any call.
 int ReadPngHeader(PngReadState* state) {
-    if (setjmp(png_jmpbuf(state->png))) {
-        PrintDiagnostic("Libpng error is occured.\n");
-        return kImageBadData;
-    }
+    if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_init_io(state->png, state->file.get());
     // The pixels depend on no ancillary chunk but tRNS, yet the library would obtain and fill
     // whatever size such a chunk declares (a 76-byte file claiming 760 MB of text cost 760 MB
@@ -126,10 +139,7 @@ int ReadPngHeader(PngReadState* state) {
 }
 
 int DecodePngRows(PngReadState* state) {
-    if (setjmp(png_jmpbuf(state->png))) {
-        PrintDiagnostic("Libpng error is occured.\n");
-        return kImageBadData;
-    }
+    if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_read_image(state->png, state->rowTable.get());
     return kImageOk;
 }
@@ -150,10 +160,7 @@ bool ObtainPngRows(PngReadState* state) {
 }
 
 int WritePngHeader(PngWriteState* state, int width, int height) {
-    if (setjmp(png_jmpbuf(state->png))) {
-        PrintDiagnostic("Libpng error is occured.\n");
-        return kImageBadData;
-    }
+    if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_init_io(state->png, state->file.get());
     png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
@@ -162,10 +169,7 @@ int WritePngHeader(PngWriteState* state, int width, int height) {
 }
 
 int WritePngRows(PngWriteState* state) {
-    if (setjmp(png_jmpbuf(state->png))) {
-        PrintDiagnostic("Libpng error is occured.\n");
-        return kImageBadData;
-    }
+    if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_write_info(state->png, state->info);
     png_write_image(state->png, state->rowTable.get());
     png_write_end(state->png, state->info);
@@ -183,16 +187,12 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (state.png != nullptr) state.info = png_create_info_struct(state.png);
     if (state.png == nullptr || state.info == nullptr) {
-        PrintDiagnostic("Libpng memory allocate error.\n");
-        return kImageNoMemory;
+        return Fail(kLibraryNoMemory, kImageNoMemory);
     }
 
     int result = ReadPngHeader(&state);
     if (result != kImageOk) return result;
-    if (!ObtainPngRows(&state)) {
-        PrintDiagnostic("PNGFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!ObtainPngRows(&state)) return Fail(kNoMemory, kImageNoMemory);
     result = DecodePngRows(&state);
     if (result != kImageOk) return result;
     state.file.reset();
@@ -201,10 +201,7 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     size_t bytes = 0;
     PixelBlock block;
     if (CheckedImageBytes(state.width, state.height, 4, &bytes)) block = AllocateBlock(bytes);
-    if (!block) {
-        PrintDiagnostic("PNGFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!block) return Fail(kNoMemory, kImageNoMemory);
     for (size_t i = 0; i < state.height; ++i) {
         std::memcpy(block.get() + i * rowBytes, state.rows[i].get(), rowBytes);
     }
@@ -222,8 +219,7 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (state.png != nullptr) state.info = png_create_info_struct(state.png);
     if (state.png == nullptr || state.info == nullptr) {
-        PrintDiagnostic("Libpng memory allocate error.\n");
-        return kImageNoMemory;
+        return Fail(kLibraryNoMemory, kImageNoMemory);
     }
 
     int result = WritePngHeader(&state, width, height);
@@ -232,10 +228,7 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     const size_t rows = static_cast<size_t>(height);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     state.rowTable.reset(new (std::nothrow) png_bytep[rows]);
-    if (!state.rowTable) {
-        PrintDiagnostic("PNGFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!state.rowTable) return Fail(kNoMemory, kImageNoMemory);
     for (size_t i = 0; i < rows; ++i) state.rowTable[i] = pixels + i * rowBytes;
     result = WritePngRows(&state);
     if (result != kImageOk) return result;

@@ -2,12 +2,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
 namespace {
+
+// The reader's messages; "%s" is the file's path. The header checks leave their line open.
+enum Message { kNotTga, kNotSupported, kNotEnough, kBroken, kNoMemory, kMessageCount };
+constexpr const char* kMessages[] = {
+    "File [%s] is not TGA.",
+    "File [%s] is not supported.",
+    "File [%s] data is not enough.\n",
+    "File [%s] data is broken.\n",
+    "TGAFile memory allocate error.\n",
+};
+static_assert(std::size(kMessages) == kMessageCount);
+
+// Prints `message` about the file at `path` and gives back `result`, the code to return.
+int Fail(Message message, const char* path, int result) {
+    PrintMessage(kMessages[message], path);
+    return result;
+}
 
 constexpr size_t kHeaderBytes = 18;
 constexpr uint8_t kTypeTrueColor = 2;
@@ -58,26 +76,18 @@ int ReadRunLengthPixels(FILE* file, const char* path, uint8_t* block, size_t siz
     size_t position = 0;
     while (position < size) {
         const int packetHeader = std::fgetc(file);
-        if (packetHeader == EOF) {
-            PrintDiagnostic("File [%s] data is not enough.\n", path);
-            return kImageBadData;
-        }
+        if (packetHeader == EOF) return Fail(kNotEnough, path, kImageBadData);
         const size_t count = static_cast<size_t>(packetHeader & ~kRunPacketBit) + 1;
         const size_t packetBytes = count * bytesPerPixel;
-        if (packetBytes > size - position) {
-            PrintDiagnostic("File [%s] data is broken.\n", path);
-            return kImageBadData;
-        }
+        if (packetBytes > size - position) return Fail(kBroken, path, kImageBadData);
         if ((packetHeader & kRunPacketBit) == 0) {
             if (std::fread(block + position, 1, packetBytes, file) != packetBytes) {
-                PrintDiagnostic("File [%s] data is not enough.\n", path);
-                return kImageBadData;
+                return Fail(kNotEnough, path, kImageBadData);
             }
         } else {
             uint8_t value[4];
             if (std::fread(value, 1, bytesPerPixel, file) != bytesPerPixel) {
-                PrintDiagnostic("File [%s] data is not enough.\n", path);
-                return kImageBadData;
+                return Fail(kNotEnough, path, kImageBadData);
             }
             for (size_t i = 0; i < count; ++i) {
                 std::memcpy(block + position + i * bytesPerPixel, value, bytesPerPixel);
@@ -110,13 +120,11 @@ int ReadTgaFile(const char* path, TgaHeader* header) {
 
     if (read.idLength != 0 || read.colorMapType != 0 || read.colorMapFirstEntry != 0 ||
         (read.descriptor & kDescriptorReservedBits) != 0) {
-        PrintDiagnostic("File [%s] is not TGA.", path);
-        return kImageBadData;
+        return Fail(kNotTga, path, kImageBadData);
     }
     if ((read.descriptor & kDescriptorRightToLeft) != 0 ||
         (read.imageType != kTypeTrueColor && read.imageType != kTypeRunLengthTrueColor)) {
-        PrintDiagnostic("File [%s] is not supported.", path);
-        return kImageNotSupported;
+        return Fail(kNotSupported, path, kImageNotSupported);
     }
     size_t bytesPerPixel;
     if (read.pixelDepth == 32) {
@@ -132,28 +140,22 @@ int ReadTgaFile(const char* path, TgaHeader* header) {
     size_t blockBytes = 0;
     if (!CheckedImageBytes(read.width, read.height, static_cast<int64_t>(bytesPerPixel),
                            &blockBytes)) {
-        PrintDiagnostic("TGAFile memory allocate error.\n");
-        return kImageNoMemory;
+        return Fail(kNoMemory, path, kImageNoMemory);
     }
     // A file too short to hold the pixels its header promises is refused before the block is
     // obtained, so a few bytes cannot ask for gigabytes.
     uint64_t remaining = 0;
     if (RemainingBytes(file.get(), &remaining) &&
         remaining < MinimumPixelDataBytes(read.imageType, blockBytes, bytesPerPixel)) {
-        PrintDiagnostic("File [%s] data is not enough.\n", path);
-        return kImageBadData;
+        return Fail(kNotEnough, path, kImageBadData);
     }
     PixelBlock block = AllocateBlock(blockBytes);
-    if (!block) {
-        PrintDiagnostic("TGAFile memory allocate error.\n");
-        return kImageNoMemory;
-    }
+    if (!block) return Fail(kNoMemory, path, kImageNoMemory);
 
     if (read.imageType == kTypeTrueColor) {
         // The rows lie back to back, so the whole block is one read.
         if (std::fread(block.get(), 1, blockBytes, file.get()) != blockBytes) {
-            PrintDiagnostic("File [%s] data is not enough.\n", path);
-            return kImageBadData;
+            return Fail(kNotEnough, path, kImageBadData);
         }
     } else {
         const int result =
@@ -208,10 +210,7 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         size_t imageBytes = 0;
         CheckedImageBytes(imageWidth, imageHeight, 4, &imageBytes);
         image = AllocateBlock(imageBytes);
-        if (!image) {
-            PrintDiagnostic("TGAFile memory allocate error.\n");
-            return kImageNoMemory;
-        }
+        if (!image) return Fail(kNoMemory, path, kImageNoMemory);
         std::memcpy(image.get(), header.pixels, imageBytes / 4 * 3);
         FreeTgaHeader(&header);
         ExpandBgrToRgba(image.get(), imageWidth, imageHeight);

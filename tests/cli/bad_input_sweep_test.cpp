@@ -237,7 +237,7 @@ std::vector<Fixture> AllFixtures() {
     const std::map<std::string, Format> byExtension = {
         {".tga", Format::kTga}, {".bmp", Format::kBmp},   {".png", Format::kPng},
         {".jpg", Format::kJpeg}, {".jpeg", Format::kJpeg}};
-    const std::string corpus = CorpusDir();
+    const std::string corpus = CorpusDir();  // a missing corpus has failed the test already
     if (!corpus.empty()) {
         std::ifstream table(corpus + "/expected.tsv");
         std::string line;
@@ -386,7 +386,7 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
 
 TEST(BadInputSweep, DamagedPicturesAreRefusedWithTheirDiagnosticAndLeaveNothingBehind) {
     const std::vector<Fixture> fixtures = AllFixtures();
-    if (fixtures.empty()) GTEST_SKIP() << "no picture corpus and no fixtures";
+    ASSERT_FALSE(fixtures.empty());
     // One run of the program per batch of copies keeps the sweep within a minute under the
     // sanitizers; a crash still names its batch, and the first copy without an outcome.
     constexpr size_t kBatchVariants = 1000;

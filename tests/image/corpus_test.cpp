@@ -98,7 +98,7 @@ class CorpusTest : public testing::TestWithParam<CorpusFormat> {};
 
 TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     const std::string corpus = CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
+    ASSERT_FALSE(corpus.empty());
     const CorpusFormat& format = GetParam();
     const std::vector<CorpusEntry> entries = EntriesOf(corpus, format.name);
     ASSERT_FALSE(entries.empty());

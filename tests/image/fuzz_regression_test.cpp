@@ -60,7 +60,7 @@ TEST(FuzzRegression, FoundInputsAreRefusedCleanly) {
 // the data ran out, and now meets the decoder's memory cap at once.
 TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsALibraryError) {
     const std::string corpus = CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
+    ASSERT_FALSE(corpus.empty());
     const std::string path =
         corpus + "/jpeg-decoder/crashtest/imagetestsuite/6903d4538fd33c8fd0ded32cb30d618e.jpg";
     PixelBlock block;

@@ -223,7 +223,7 @@ TEST(JpegReader, RefusesBrokenFiles) {
 
 TEST(JpegReader, DecodesCorpusPairsOfTheSameCoefficientsAlike) {
     const std::string corpus = CorpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "the picture corpora are not beside the repository";
+    ASSERT_FALSE(corpus.empty());
     const std::pair<const char*, const char*> pairs[] = {
         {"jpeg-decoder/reftest/mozilla/jpg-progressive.jpg",
          "jpeg-decoder/reftest/mozilla/jpg-size-32x32.jpg"},

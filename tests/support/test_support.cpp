@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #endif
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,9 +109,10 @@ Bytes PatternRgba(int width, int height, bool varyAlpha) {
 }
 
 std::string CorpusDir() {
-    const char* fromEnvironment = std::getenv("VELLUMAR_CORPUS_DIR");
-    std::string dir = fromEnvironment != nullptr ? fromEnvironment : VELLUMAR_CORPUS_DIR;
-    return FileExists(dir + "/expected.tsv") ? dir : std::string();
+    const std::string dir = VELLUMAR_CORPUS_DIR;
+    if (FileExists(dir + "/expected.tsv")) return dir;
+    ADD_FAILURE() << "the picture corpus is missing: no " << dir << "/expected.tsv";
+    return std::string();
 }
 
 CommandResult RunCommand(const std::string& command) {

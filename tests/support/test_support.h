@@ -38,7 +38,8 @@ void AppendLe32(Bytes* bytes, uint32_t value);
 // An RGBA picture with a fixed, varied pattern (every pixel different where the size allows).
 Bytes PatternRgba(int width, int height, bool varyAlpha);
 
-// The folder of the public picture corpora, or empty when it is not there.
+// The folder of the public picture corpus kept in the tree (tests/corpus). When it is not there
+// the calling test fails, and the result is empty.
 std::string CorpusDir();
 
 // Runs a shell command, capturing standard output and standard error together.
