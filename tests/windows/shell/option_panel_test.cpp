@@ -4,9 +4,13 @@
 // Needs the declarations of windows.h.
 #include <commctrl.h>
 
+#include <cctype>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "engine/picture_formats.h"
 #include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
@@ -227,6 +231,26 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
     SendMessageA(Get(&OptionPanel::castOnRadio), BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageA(Get(&OptionPanel::castOffRadio), BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_EQ(Read().castShadowAlpha, 0.98f);
+}
+
+// The format radios are the format table's writable rows, in the table's order: each shows its
+// extension and yields its code, so the panel and the table cannot drift apart.
+TEST_F(OptionPanelTest, FormatRadiosFollowTheFormatTable) {
+    const Control formatRadios[] = {&OptionPanel::tgaRadio, &OptionPanel::bmpRadio,
+                                    &OptionPanel::pngRadio, &OptionPanel::jpgRadio};
+    std::vector<const PictureFormat*> writable;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.writer != nullptr) writable.push_back(&format);
+    }
+    ASSERT_EQ(writable.size(), std::size(formatRadios));
+    ClickOn(&OptionPanel::convertCheck);
+    for (size_t i = 0; i < writable.size(); ++i) {
+        std::string label = std::string(".") + writable[i]->extension;
+        for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(WindowText(Get(formatRadios[i])), label);
+        ClickOn(formatRadios[i]);
+        EXPECT_EQ(Read().outputFormat, writable[i]->code) << label;
+    }
 }
 
 TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirStates) {
