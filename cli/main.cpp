@@ -8,6 +8,7 @@
 #include "engine/platform.h"
 #include "image/diagnostics.h"
 #include "shell/resources/string_ids.h"
+#include "vellumar_version.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         return kExitAllConverted;
     }
     if (request.showVersion) {
-        std::printf("vellumar 3.10\n");
+        std::printf("vellumar %s\n", VELLUMAR_VERSION);
         return kExitAllConverted;
     }
 
