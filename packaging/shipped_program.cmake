@@ -1,7 +1,10 @@
-# vellumar_version_resource(TARGET [CLI]): compiles packaging/version.rc into the program TARGET,
-# with the command-line program's file name and description when CLI is given. Resources are not
-# taken from static libraries, so each program gets its own object library.
-function(vellumar_version_resource target)
+# vellumar_shipped_program(TARGET [CLI]): marks a program that goes into the release zip. It gets
+# the VERSIONINFO resource of packaging/version.rc (with the command-line program's file name and
+# description when CLI is given) and, in release builds, no symbol table: the table would name
+# the assembler's sources of libjpeg-turbo by their full paths, so the bytes would depend on the
+# folder of the build. Resources are not taken from static libraries, so each program gets its
+# own object library.
+function(vellumar_shipped_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "CLI" "" "")
   add_library(${target}_version_resource OBJECT ${PROJECT_SOURCE_DIR}/packaging/version.rc)
   target_link_libraries(${target}_version_resource PRIVATE vellumar_version)
@@ -13,4 +16,5 @@ function(vellumar_version_resource target)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/packaging/version.rc APPEND PROPERTY OBJECT_DEPENDS
                ${CMAKE_BINARY_DIR}/generated/vellumar_version.h)
   target_link_libraries(${target} PRIVATE ${target}_version_resource)
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
 endfunction()
