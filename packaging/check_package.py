@@ -51,7 +51,7 @@ README_SECTIONS = {
 }
 OPTIONS_SECTION = {"readme.txt": "設定項目", "readme_en.txt": "Options"}
 LICENCE_SECTION = {"readme.txt": "ライセンス", "readme_en.txt": "Licence"}
-FILES_SECTION = {"readme.txt": "作られるファイル", "readme_en.txt": "Files written"}
+CHANGES_SECTION = {"readme.txt": "更新履歴", "readme_en.txt": "Changes"}
 # What the readmes must say in their sections, beyond the panel's labels.
 README_MENTIONS = {
     "readme.txt": {
@@ -265,19 +265,18 @@ def main():
         options = found.get(OPTIONS_SECTION[readme], "")
         checks.check(f"{readme}: names every option of the panel",
                      [f"does not name {label}" for label in labels if label not in options])
-        problems = [f"{heading} does not mention {text!r}"
+        problems = [f"{heading} does not mention {phrase!r}"
                     for heading, phrases in README_MENTIONS[readme].items()
-                    for text in phrases if text not in found.get(heading, "")]
+                    for phrase in phrases if phrase not in found.get(heading, "")]
         licence = found.get(LICENCE_SECTION[readme], "")
         if IJG_SENTENCE not in licence:
             problems.append("the licence section lacks the Independent JPEG Group sentence")
-        if f"Vellumar {version}" not in text or version not in found.get(
-                README_SECTIONS[readme][8], ""):
-            problems.append(f"the title or the changes do not name version {version}")
+        if f"Vellumar {version}" not in text:
+            problems.append(f"the title does not name version {version}")
+        if version not in found.get(CHANGES_SECTION[readme], ""):
+            problems.append(f"the changes do not name version {version}")
         if "@VERSION@" in text:
             problems.append("an unreplaced @VERSION@")
-        if FILES_SECTION[readme] not in found:
-            problems.append("no section on the files written")
         checks.check(f"{readme}: says what it must", problems)
 
     # The licences.
