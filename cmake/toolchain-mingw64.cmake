@@ -18,7 +18,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every program stands alone: no libgcc, libstdc++ or winpthread DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The same sources give the same bytes wherever they are built: the tree's own path is written
+# as "." in anything the compiler records (this file serves the libraries under build/ as well),
+# and the linker leaves the time stamp out of the PE header. (The shipped programs also drop
+# their symbol table: see packaging/shipped_program.cmake.)
+get_filename_component(VELLUMAR_TREE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${VELLUMAR_TREE_ROOT}=.")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${VELLUMAR_TREE_ROOT}=.")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # Programs built here run on Linux under Wine (tests, try_run).
 find_program(VELLUMAR_WINE wine)
