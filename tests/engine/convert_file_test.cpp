@@ -229,22 +229,16 @@ TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(FileExists(dir.File("pic.fx")));
 }
 
-// A picture whose name is as long as the system allows leaves no room for ".org": the backup
-// cannot be made under any name of the series. Windows limits the whole ANSI path to 259 bytes,
-// POSIX file systems a name to 255.
-std::string NameWithoutRoomForABackup(const TempDir& dir) {
-#ifdef _WIN32
-    const size_t nameLength = 258 - dir.File("").size();
-#else
-    const size_t nameLength = 254;
-    (void)dir;
-#endif
-    return std::string(nameLength - 4, 'p') + ".tga";
+// A picture whose name is as long as the file system allows (255 bytes; Wine keeps Windows
+// names in a Linux file system) leaves no room for ".org": the backup cannot be made under any
+// name of the series.
+std::string NameWithoutRoomForABackup() {
+    return std::string(250, 'p') + ".tga";
 }
 
 TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
     TempDir dir;
-    const std::string picture = dir.File(NameWithoutRoomForABackup(dir));
+    const std::string picture = dir.File(NameWithoutRoomForABackup());
     WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
     const Bytes before = ReadFileBytes(picture);
     ASSERT_EQ(before.empty(), false);

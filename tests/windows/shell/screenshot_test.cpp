@@ -65,6 +65,7 @@ TEST_F(ScreenshotTest, MainWindowAfterADrop) {
     SendMessageA(window_, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({dir.File("sign.bmp"), dir.File("notes.txt")})),
                  0);
+    WaitForBatches(window_);
     SetForegroundWindow(window_);
     RedrawWindow(window_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
