@@ -21,8 +21,7 @@ struct BatchWorker {
 namespace {
 
 void Post(BatchWorker& worker, std::unique_ptr<BatchEvent> event) {
-    if (PostMessageA(worker.window, kBatchEventMessage, 0,
-                     reinterpret_cast<LPARAM>(event.get()))) {
+    if (PostMessageA(worker.window, kBatchEventMessage, 0, reinterpret_cast<LPARAM>(event.get()))) {
         event.release();
     }
 }
@@ -36,7 +35,7 @@ std::unique_ptr<BatchEvent> NewEvent(BatchEventKind kind) {
 // The worker's side of a conversion: the message box about a file in use appears from this
 // thread, without an owner, and the batch waits for it; everything else goes to the window.
 class WorkerHost : public ConversionHost {
-public:
+  public:
     explicit WorkerHost(BatchWorker& worker) : worker_(worker) {}
 
     void TargetInUse(const char* path) override { ShowTargetInUseMessage(path); }
@@ -58,7 +57,7 @@ public:
         Post(worker_, std::move(event));
     }
 
-private:
+  private:
     BatchWorker& worker_;
 };
 

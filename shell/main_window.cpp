@@ -26,9 +26,9 @@ constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
 struct MainWindowState {
     OptionPanel panel;
     BatchWorker* worker = nullptr;
-    std::string optionFile;          // empty: the options are not remembered
-    int batchesPending = 0;          // queued or running
-    bool closing = false;            // a close waits for the worker to stop
+    std::string optionFile;            // empty: the options are not remembered
+    int batchesPending = 0;            // queued or running
+    bool closing = false;              // a close waits for the worker to stop
     std::vector<FileOutcome> running;  // outcomes of the batch under way
     std::vector<FileOutcome> lastOutcomes;
     std::string lastSummary;
@@ -54,12 +54,12 @@ std::string ProgressText(const BatchEvent& event) {
 }
 
 std::string DoneText(int successes, size_t count) {
-    std::string text = LoadText(IDS_DONE_PREFIX) + std::to_string(successes) + " / " +
-                       std::to_string(count);
+    std::string text =
+        LoadText(IDS_DONE_PREFIX) + std::to_string(successes) + " / " + std::to_string(count);
     const size_t failures = count - static_cast<size_t>(successes);
     if (failures > 0) {
-        text += LoadText(IDS_FAILED_PREFIX) + std::to_string(failures) +
-                LoadText(IDS_FAILED_SUFFIX);
+        text +=
+            LoadText(IDS_FAILED_PREFIX) + std::to_string(failures) + LoadText(IDS_FAILED_SUFFIX);
     }
     return text;
 }
@@ -127,7 +127,9 @@ bool RunFileCommand(HWND window, WORD command) {
             CloseMainWindow(window);
             return true;
         case IDM_RESULTS:
-            if (state != nullptr) ShowResultsDialog(window, state->lastSummary, state->lastOutcomes);
+            if (state != nullptr) {
+                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes);
+            }
             return true;
         case IDM_RESET_OPTIONS:
             if (state != nullptr) ResetPanel(state->panel);
@@ -220,9 +222,14 @@ struct MessageHandler {
 };
 
 constexpr MessageHandler kMessageHandlers[] = {
-    {WM_CREATE, OnCreate},          {WM_PAINT, OnPaint},     {WM_CLOSE, OnClose},
-    {WM_COMMAND, OnCommand},        {WM_NOTIFY, OnNotify},   {WM_DROPFILES, OnDropFiles},
-    {kBatchEventMessage, OnBatchEvent}, {WM_DESTROY, OnDestroy},
+    {WM_CREATE, OnCreate},
+    {WM_PAINT, OnPaint},
+    {WM_CLOSE, OnClose},
+    {WM_COMMAND, OnCommand},
+    {WM_NOTIFY, OnNotify},
+    {WM_DROPFILES, OnDropFiles},
+    {kBatchEventMessage, OnBatchEvent},
+    {WM_DESTROY, OnDestroy},
 };
 
 struct Frame {
@@ -269,10 +276,10 @@ HWND CreateMainWindow(const char* optionFile) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
     const POINT origin = MainWindowOrigin(workArea);
 
-    const HWND window = CreateWindowExA(
-        0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x, origin.y,
-        kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance,
-        const_cast<char*>(optionFile));
+    const HWND window = CreateWindowExA(0, className.c_str(), title.c_str(),
+                                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
+                                        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr,
+                                        nullptr, instance, const_cast<char*>(optionFile));
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);

@@ -51,13 +51,13 @@ std::string AppDataFolder() {
 }
 
 bool WriteWhole(const std::string& path, const std::string& text) {
-    FileHandle file = OpenHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file = OpenHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file == nullptr) return false;
     DWORD written = 0;
-    return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                     nullptr) != 0 &&
-           written == text.size() && FlushFileBuffers(file.get()) != 0;
+    const DWORD size = static_cast<DWORD>(text.size());
+    const bool wrote = WriteFile(file.get(), text.data(), size, &written, nullptr) != 0;
+    return wrote && written == size && FlushFileBuffers(file.get()) != 0;
 }
 
 }  // namespace

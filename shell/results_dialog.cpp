@@ -56,7 +56,9 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             const auto* texts = reinterpret_cast<const ResultsTexts*>(lParam);
             SetDlgItemTextA(dialog, IDC_RESULTS_SUMMARY, texts->summary.c_str());
             SetDlgItemTextA(dialog, IDC_RESULTS_LIST, texts->list.c_str());
-            return TRUE;
+            // The focus on the button, so the list opens unselected at its top.
+            SetFocus(GetDlgItem(dialog, IDOK));
+            return FALSE;
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {

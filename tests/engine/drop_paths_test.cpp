@@ -19,11 +19,11 @@ TEST(IsFolderPictureName, CountsOnlyANameWhoseLastExtensionNamesAReadableFormat)
         const char* name;
         bool counts;
     } cases[] = {
-        {"sign.png", true},       {"Sign.PNG", true},        {"photo.jpg", true},
-        {"a.b.bmp", true},        {"x.tga", true},           {"sign.tga.org", false},
-        {"sign.tga.org2", false}, {"notes.png.txt", false},  {"notes.txt", false},
-        {"README", false},        {".png", false},           {"png", false},
-        {"sign.png.", false},     {"sign.jpeg", false},      {"sign..png", true},
+        {"sign.png", true},       {"Sign.PNG", true},       {"photo.jpg", true},
+        {"a.b.bmp", true},        {"x.tga", true},          {"sign.tga.org", false},
+        {"sign.tga.org2", false}, {"notes.png.txt", false}, {"notes.txt", false},
+        {"README", false},        {".png", false},          {"png", false},
+        {"sign.png.", false},     {"sign.jpeg", false},     {"sign..png", true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsFolderPictureName(c.name), c.counts) << c.name;
 }
@@ -34,8 +34,8 @@ TEST(ExpandDroppedPaths, AFolderStandsForItsOwnPicturesInNameOrderAmongTheOtherP
     TempDir dir;
     const std::string folder = dir.File("art");
     std::filesystem::create_directories(folder + "/sub");
-    for (const char* name : {"b.png", "A.bmp", "c.TGA", "c.tga.org", "notes.png.txt",
-                             "readme.txt", "empty.jpg", "sub/inner.bmp"}) {
+    for (const char* name : {"b.png", "A.bmp", "c.TGA", "c.tga.org", "notes.png.txt", "readme.txt",
+                             "empty.jpg", "sub/inner.bmp"}) {
         WriteFileBytes(folder + "/" + name, {1});
     }
     std::filesystem::create_directory(folder + "/folder.png");  // a folder named like a picture
@@ -48,7 +48,7 @@ TEST(ExpandDroppedPaths, AFolderStandsForItsOwnPicturesInNameOrderAmongTheOtherP
         return std::filesystem::path(folder + "/" + name).make_preferred().string();
     };
     const std::vector<std::string> expected = {
-        loose, inFolder("A.bmp"), inFolder("b.png"), inFolder("c.TGA"), inFolder("empty.jpg"),
+        loose,  inFolder("A.bmp"), inFolder("b.png"), inFolder("c.TGA"), inFolder("empty.jpg"),
         missing};
     ASSERT_EQ(expanded.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -71,7 +71,7 @@ TEST(ExpandDroppedPaths, AnEmptyFolderStandsForNothingAndAFolderGivenWithItsSepa
 // The batch tells its host where it stands before each path and ends early when asked; a path
 // already begun is finished.
 class StoppingHost : public RecordingHost {
-public:
+  public:
     explicit StoppingHost(size_t stopAfter) : stopAfter_(stopAfter) {}
     void FileStarting(const char* path, size_t position, size_t count) override {
         started.push_back(std::string(path) + " " + std::to_string(position) + "/" +
@@ -80,7 +80,7 @@ public:
     bool StopRequested() override { return outcomes.size() >= stopAfter_; }
     std::vector<std::string> started;
 
-private:
+  private:
     size_t stopAfter_;
 };
 

@@ -186,7 +186,7 @@ TEST(Win32Platform, ListsTheFilesDirectlyInsideAFolder) {
     std::vector<std::string> names;
     ASSERT_TRUE(PlatformListFolderFiles(dir.File("").c_str(), &names));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{japanese, "a.bmp"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", japanese}));  // bytes compare unsigned
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("a.bmp").c_str(), &names));
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("missing").c_str(), &names));
 }

@@ -1,6 +1,7 @@
 // The options remembered between runs: the option file's place, a restart, damaged files, the
 // reset command, and the program started with pictures on its command line.
 #include <windows.h>
+// Needs the declarations of windows.h.
 #include <shlobj.h>
 
 #include <string>
@@ -23,9 +24,9 @@ std::string LookOf(const OptionPanel& panel) {
     for (HWND control :
          {panel.tgaRadio, panel.bmpRadio, panel.pngRadio, panel.jpgRadio, panel.cornerKeyCheck,
           panel.clearSemiCheck, panel.originRadio1, panel.originRadio5, panel.mmd7Radio,
-          panel.mmd5Radio, panel.accLightingOffCheck, panel.shadowStrongRadio,
-          panel.castOffRadio, panel.effectNormalRadio, panel.effectBillboardRadio,
-          panel.fxLightingOffCheck, panel.fxAntiAliasOffCheck}) {
+          panel.mmd5Radio, panel.accLightingOffCheck, panel.shadowStrongRadio, panel.castOffRadio,
+          panel.effectNormalRadio, panel.effectBillboardRadio, panel.fxLightingOffCheck,
+          panel.fxAntiAliasOffCheck}) {
         look += IsWindowEnabled(control) ? "1" : "0";
     }
     return look;
@@ -85,8 +86,8 @@ TEST_F(OptionStoreTest, ThePanelsStateSurvivesARestartThroughTheInterlocks) {
     EXPECT_TRUE(Enabled(panel_->accLightingOffCheck));
     EXPECT_FALSE(Enabled(panel_->fxLightingOffCheck));  // billboard: no effect switches
     const std::string text = ReadBytes(file_);
-    for (const char* line : {"[Options]\r\n", "Convert=1\r\n", "FormatPNG=1\r\n",
-                             "FormatTGA=0\r\n", "MMD5=1\r\n", "EffectBillboard=1\r\n"}) {
+    for (const char* line : {"[Options]\r\n", "Convert=1\r\n", "FormatPNG=1\r\n", "FormatTGA=0\r\n",
+                             "MMD5=1\r\n", "EffectBillboard=1\r\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
 }

@@ -20,8 +20,8 @@ namespace {
 class HeldOpen {
   public:
     explicit HeldOpen(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~HeldOpen() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
@@ -81,7 +81,8 @@ std::string BmpOfDepth(int width, int height, int bits, size_t dataBytes = std::
     const uint32_t offset = 54 + palette * 4;
     std::string bytes = "BM";
     auto le = [&bytes](uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     };
     le(offset + imageBytes, 4);
     le(0, 4);
@@ -125,8 +126,9 @@ class ResultsTest : public MainWindowTest {
                 seen.caption = WindowText(dialog);
                 seen.summary = DialogItemText(dialog, IDC_RESULTS_SUMMARY);
                 seen.list = DialogItemText(dialog, IDC_RESULTS_LIST);
-                seen.listReadOnly = (GetWindowLongA(GetDlgItem(dialog, IDC_RESULTS_LIST),
-                                                    GWL_STYLE) & ES_READONLY) != 0;
+                seen.listReadOnly =
+                    (GetWindowLongA(GetDlgItem(dialog, IDC_RESULTS_LIST), GWL_STYLE) &
+                     ES_READONLY) != 0;
                 seen.owner = GetWindow(dialog, GW_OWNER);
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
@@ -153,7 +155,7 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
     WriteBytes(dir_.File("locked.tga"), "the host's texture");
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "the host's accessory");
-    const std::vector<std::string> names = {"good.bmp",  "notes.txt",   "eight.bmp", "short.bmp",
+    const std::vector<std::string> names = {"good.bmp",    "notes.txt",  "eight.bmp", "short.bmp",
                                             "missing.bmp", "locked.bmp", "stage.bmp"};
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(dir_.File(name));
@@ -176,9 +178,8 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
     EXPECT_EQ(seen.owner, window_);
     // The stage's copy was written before its accessory was found in use: it counts as failed.
     const std::string expected =
-        Line(IDS_OUTCOME_CONVERTED, paths[0]) +
-        Line(IDS_OUTCOME_SKIPPED, paths[1]) + Reason(TableString(IDS_REASON_NOT_PICTURE)) +
-        Line(IDS_OUTCOME_FAILED, paths[2]) +
+        Line(IDS_OUTCOME_CONVERTED, paths[0]) + Line(IDS_OUTCOME_SKIPPED, paths[1]) +
+        Reason(TableString(IDS_REASON_NOT_PICTURE)) + Line(IDS_OUTCOME_FAILED, paths[2]) +
         Reason(TableString(IDS_REASON_UNREADABLE) + TableString(IDS_DETAIL_UNSUPPORTED)) +
         Line(IDS_OUTCOME_FAILED, paths[3]) +
         Reason(TableString(IDS_REASON_UNREADABLE) + TableString(IDS_DETAIL_BAD_DATA)) +
