@@ -129,7 +129,13 @@ void StopBatchWorker(BatchWorker* worker) {
 void EndBatchWorker(BatchWorker* worker, HWND window) {
     if (worker == nullptr) return;
     StopBatchWorker(worker);
-    WaitForSingleObject(worker->thread, INFINITE);
+    // Messages the worker's message box sends to this thread's windows (activation, as it
+    // opens or closes) are answered meanwhile, so the wait cannot block the worker.
+    while (MsgWaitForMultipleObjects(1, &worker->thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     CloseHandle(worker->thread);
     CloseHandle(worker->wake);
     DeleteCriticalSection(&worker->lock);

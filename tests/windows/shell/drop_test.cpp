@@ -256,6 +256,34 @@ TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxSkipsTheRestAndThenCloses) {
     EXPECT_FALSE(Exists(dir_.File("later.x")));
 }
 
+// Destroying the window outright while the box is open (as at the end of a session) waits for
+// the box's answer and the path under way, skips the rest, and does not hang.
+TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
+    HeldFile held(dir_.File("stage.x"), 0);
+    ASSERT_TRUE(held.held());
+    DialogWatcher watcher([](HWND) { Sleep(500); },
+                          [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageA(window_, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(
+                     MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
+                 0);
+    const auto boxOpen = [] {
+        return FindProcessWindow([](HWND window) {
+                   char name[64] = "";
+                   GetClassNameA(window, name, sizeof(name));
+                   return std::string(name) == "#32770" && IsWindowVisible(window);
+               }) != nullptr;
+    };
+    ASSERT_TRUE(PumpMessagesUntil(boxOpen, 30000));
+    EXPECT_TRUE(DestroyWindow(window_));
+    EXPECT_TRUE(watcher.Finish());
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_FALSE(Exists(dir_.File("later.x")));
+}
+
 }  // namespace
 
 namespace {
