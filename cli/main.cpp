@@ -5,6 +5,7 @@
 
 #include "cli/cli_options.h"
 #include "engine/drop_batch.h"
+#include "engine/drop_paths.h"
 #include "image/diagnostics.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
@@ -102,9 +103,11 @@ int main(int argc, char** argv) {
         return kExitAllConverted;
     }
 
+    // A folder stands for the pictures directly inside it.
+    const std::vector<std::string> pictures = ExpandDroppedPaths(request.pictures);
     std::vector<const char*> paths;
-    paths.reserve(request.pictures.size());
-    for (const std::string& picture : request.pictures) paths.push_back(picture.c_str());
+    paths.reserve(pictures.size());
+    for (const std::string& picture : pictures) paths.push_back(picture.c_str());
 
     ConsoleHost host;
     const int successes = ConvertDroppedFiles(paths, request.options, host);

@@ -2,6 +2,8 @@
 // way: the window with a message box, the command-line program with a line.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/convert_file.h"
 
 class ConversionHost {
@@ -12,6 +14,13 @@ public:
     // host application, typically), so it is not written. Called at the moment the conversion
     // finds it; the conversion waits until this returns, then reports the failure.
     virtual void TargetInUse(const char* path) = 0;
+
+    // Before the turn of path `position` (counted from 1) of the `count` paths of a batch.
+    virtual void FileStarting(const char* /*path*/, size_t /*position*/, size_t /*count*/) {}
+
+    // Asked before each path: true ends the batch there, the remaining paths untouched and
+    // unreported. A path already begun is always finished.
+    virtual bool StopRequested() { return false; }
 
     // Every path of a batch once its turn is over: converted (result 0 or more), refused by its
     // name (`accepted` false), or failed (negative result; the report says which step).

@@ -37,6 +37,26 @@ TargetState TestTarget(const char* path) {
     return OpenFile(path, "ab") ? TargetState::kWritable : TargetState::kLocked;
 }
 
+// The backups of one target: NAME.org, then NAME.org2, NAME.org3, ... A new backup takes the
+// first of these names that is free, so an older backup (the picture as it was before the first
+// drop) is never replaced.
+constexpr int kLastBackupNumber = 9999;
+
+std::string BackupPathFor(const std::string& targetPath, int number) {
+    std::string path = targetPath + ".org";
+    if (number > 1) path += std::to_string(number);
+    return path;
+}
+
+bool MakeBackup(const std::string& targetPath) {
+    for (int number = 1; number <= kLastBackupNumber; ++number) {
+        const std::string backupPath = BackupPathFor(targetPath, number);
+        if (PlatformPathExists(backupPath.c_str())) continue;
+        return PlatformCopyFileNew(targetPath.c_str(), backupPath.c_str());
+    }
+    return false;
+}
+
 size_t PixelCount(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height);
 }
@@ -72,7 +92,6 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     const bool makeCopy = options.convertImage == 1;
     const PictureFormat& outputFormat = FormatOfOutput(options.outputFormat);
     const std::string targetPath = makeCopy ? basePath + outputFormat.extension : path;
-    const std::string backupPath = targetPath + ".org";
     const std::string accessoryPath = basePath + "x";
 
     PixelBlock pixels;
@@ -89,7 +108,7 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
                 return Fail(report, kFailureTargetLocked, 0, kFailed);
             case TargetState::kWritable:
                 // Replacing the file without its backup would lose the only copy of it.
-                if (!PlatformCopyFile(targetPath.c_str(), backupPath.c_str())) {
+                if (!MakeBackup(targetPath)) {
                     return Fail(report, kFailureBackup, 0, kFailed);
                 }
                 break;

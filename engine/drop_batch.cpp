@@ -5,7 +5,10 @@
 int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionOptions& options,
                         ConversionHost& host) {
     int successes = 0;
-    for (const char* path : paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (host.StopRequested()) break;
+        const char* path = paths[i];
+        host.FileStarting(path, i + 1, paths.size());
         ConversionReport report;
         if (!IsConvertibleName(path)) {
             host.FileDone(path, false, -1, report);

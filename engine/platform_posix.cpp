@@ -1,12 +1,29 @@
-// POSIX platform service: the filesystem library for the copy.
+// POSIX platform services: the filesystem library.
 #include <filesystem>
 #include <system_error>
 
 #include "engine/platform.h"
 
-bool PlatformCopyFile(const char* from, const char* to) {
+bool PlatformCopyFileNew(const char* from, const char* to) {
     std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, error);
+    return !error;
+}
+
+bool PlatformPathExists(const char* path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return false;
+    std::filesystem::directory_iterator entry(path, error);
+    if (error) return false;
+    names->clear();
+    for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code typeError;
+        if (!entry->is_directory(typeError)) names->push_back(entry->path().filename().string());
+    }
     return !error;
 }

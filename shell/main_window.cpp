@@ -1,46 +1,81 @@
 #include "shell/main_window.h"
 
-#include <array>
-#include <cstdio>
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/drop_batch.h"
+#include "engine/name_rules.h"
+#include "shell/batch_worker.h"
+#include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
+#include "shell/results_dialog.h"
 #include "strings/load_text.h"
 
 namespace {
 
-constexpr int kStatusBufferBytes = 512;
 constexpr int kPathBufferBytes = 260;
 constexpr UINT kQueryFileCount = 0xFFFFFFFF;
 // The class brush value of the system colour COLOR_MENU.
 constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
 
+// Everything the main window keeps: its panel, its batch worker, the batches under way, and the
+// outcomes of the batch that ended last.
+struct MainWindowState {
+    OptionPanel panel;
+    BatchWorker* worker = nullptr;
+    std::string optionFile;            // empty: the options are not remembered
+    int batchesPending = 0;            // queued or running
+    bool closing = false;              // a close waits for the worker to stop
+    std::vector<FileOutcome> running;  // outcomes of the batch under way
+    std::vector<FileOutcome> lastOutcomes;
+    std::string lastSummary;
+};
+
 HINSTANCE InstanceOf(HWND window) {
     return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
 }
 
-// Looks the panel up at each use: a nested drop or a close during a message box may have
-// destroyed the window while an outer drop was still running.
-void ShowStatus(HWND window, const char* text) {
-    if (const OptionPanel* panel = PanelOfWindow(window)) SetStatusText(*panel, text);
+MainWindowState* StateOf(HWND window) {
+    return reinterpret_cast<MainWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-// The window's side of a conversion: a file in use is shown in a message box without an owner,
-// so the window stays enabled while it is open.
-class WindowConversionHost : public ConversionHost {
-public:
-    void TargetInUse(const char* path) override { ShowTargetInUseMessage(path); }
-};
+// Sets the status text and draws it at once, so it shows even while the window is busy.
+void ShowStatus(MainWindowState& state, const std::string& text) {
+    SetStatusText(state.panel, text.c_str());
+    UpdateWindow(state.panel.statusBar);
+}
+
+std::string ProgressText(const BatchEvent& event) {
+    return LoadText(IDS_WORKING) + " " + std::to_string(event.position) + " / " +
+           std::to_string(event.count) + "  " + TextureNameOf(event.outcome.path.c_str());
+}
+
+std::string DoneText(int successes, size_t count) {
+    std::string text =
+        LoadText(IDS_DONE_PREFIX) + std::to_string(successes) + " / " + std::to_string(count);
+    const size_t failures = count - static_cast<size_t>(successes);
+    if (failures > 0) {
+        text +=
+            LoadText(IDS_FAILED_PREFIX) + std::to_string(failures) + LoadText(IDS_FAILED_SUFFIX);
+    }
+    return text;
+}
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    auto state = std::make_unique<MainWindowState>();
+    state->worker = StartBatchWorker(window);
+    if (state->worker == nullptr) return -1;
+    if (creation->lpCreateParams != nullptr) {
+        state->optionFile = static_cast<const char*>(creation->lpCreateParams);
+    }
     DragAcceptFiles(window, TRUE);
-    auto panel = std::make_unique<OptionPanel>();
-    CreateOptionPanel(panel.get(), window, creation->hInstance);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(panel.release()));
+    CreateOptionPanel(&state->panel, window, creation->hInstance);
+    if (!state->optionFile.empty()) LoadPanelOptions(state->panel, state->optionFile);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
     return 0;
 }
 
@@ -49,6 +84,25 @@ LRESULT OnPaint(HWND window, UINT, WPARAM, LPARAM) {
     const HDC dc = BeginPaint(window, &paint);
     PaintPanelFrames(dc);
     EndPaint(window, &paint);
+    return 0;
+}
+
+// Closes at once when no batch is under way; otherwise the worker finishes the path it is
+// writing and skips the rest, and the window closes when it reports that it stopped.
+void CloseMainWindow(HWND window) {
+    MainWindowState* state = StateOf(window);
+    if (state == nullptr || state->batchesPending == 0) {
+        DestroyWindow(window);
+        return;
+    }
+    if (state->closing) return;
+    state->closing = true;
+    ShowStatus(*state, LoadText(IDS_CLOSING));
+    StopBatchWorker(state->worker);
+}
+
+LRESULT OnClose(HWND window, UINT, WPARAM, LPARAM) {
+    CloseMainWindow(window);
     return 0;
 }
 
@@ -65,6 +119,26 @@ constexpr DialogCommand kDialogCommands[] = {
     {IDM_HELP_EFFECT, IDD_HELP_EFFECT},
 };
 
+// The commands of the File menu; false for any other command.
+bool RunFileCommand(HWND window, WORD command) {
+    MainWindowState* state = StateOf(window);
+    switch (command) {
+        case IDM_EXIT:
+            CloseMainWindow(window);
+            return true;
+        case IDM_RESULTS:
+            if (state != nullptr) {
+                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes);
+            }
+            return true;
+        case IDM_RESET_OPTIONS:
+            if (state != nullptr) ResetPanel(state->panel);
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WORD command = LOWORD(wParam);
     for (const DialogCommand& entry : kDialogCommands) {
@@ -74,10 +148,7 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
     }
-    if (command == IDM_EXIT) {
-        DestroyWindow(window);
-        return 0;
-    }
+    if (RunFileCommand(window, command)) return 0;
     const OptionPanel* panel = PanelOfWindow(window);
     if (panel == nullptr || !UpdatePanelInterlocks(*panel, wParam)) {
         return DefWindowProcA(window, message, wParam, lParam);
@@ -85,15 +156,62 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A click on the status bar opens the results of the last batch.
+LRESULT OnNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    const OptionPanel* panel = PanelOfWindow(window);
+    if (panel != nullptr && header->hwndFrom == panel->statusBar && header->code == NM_CLICK) {
+        RunFileCommand(window, IDM_RESULTS);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 LRESULT OnDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
     HandleDrop(window, reinterpret_cast<HDROP>(wParam));
     return 0;
 }
 
+void FinishBatch(MainWindowState& state, const BatchEvent& event) {
+    --state.batchesPending;
+    state.lastOutcomes = std::move(state.running);
+    state.running.clear();
+    state.lastSummary = DoneText(event.successes, event.count);
+    if (!state.closing) ShowStatus(state, state.lastSummary);
+    MessageBeep(MB_ICONINFORMATION);
+}
+
+LRESULT OnBatchEvent(HWND window, UINT, WPARAM, LPARAM lParam) {
+    const std::unique_ptr<BatchEvent> event = TakeBatchEvent(lParam);
+    MainWindowState* state = StateOf(window);
+    if (state == nullptr) return 0;
+    switch (event->kind) {
+        case BatchEventKind::kFileStarting:
+            if (!state->closing) ShowStatus(*state, ProgressText(*event));
+            break;
+        case BatchEventKind::kFileDone:
+            state->running.push_back(std::move(event->outcome));
+            break;
+        case BatchEventKind::kBatchDone:
+            FinishBatch(*state, *event);
+            break;
+        case BatchEventKind::kWorkerStopped:
+            if (state->closing) DestroyWindow(window);
+            break;
+    }
+    return 0;
+}
+
+// Keeps the options for the next start, stops the worker (finishing the path it is writing) and
+// frees what the window holds.
 LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
-    std::unique_ptr<OptionPanel> panel(
-        reinterpret_cast<OptionPanel*>(SetWindowLongPtrA(window, GWLP_USERDATA, 0)));
-    if (panel) DestroyOptionPanel(panel.get());
+    std::unique_ptr<MainWindowState> state(
+        reinterpret_cast<MainWindowState*>(SetWindowLongPtrA(window, GWLP_USERDATA, 0)));
+    if (state) {
+        if (!state->optionFile.empty()) SavePanelOptions(state->panel, state->optionFile);
+        EndBatchWorker(state->worker, window);
+        DestroyOptionPanel(&state->panel);
+    }
     PostQuitMessage(0);
     return 0;
 }
@@ -104,8 +222,14 @@ struct MessageHandler {
 };
 
 constexpr MessageHandler kMessageHandlers[] = {
-    {WM_CREATE, OnCreate},       {WM_PAINT, OnPaint},     {WM_COMMAND, OnCommand},
-    {WM_DROPFILES, OnDropFiles}, {WM_DESTROY, OnDestroy},
+    {WM_CREATE, OnCreate},
+    {WM_PAINT, OnPaint},
+    {WM_CLOSE, OnClose},
+    {WM_COMMAND, OnCommand},
+    {WM_NOTIFY, OnNotify},
+    {WM_DROPFILES, OnDropFiles},
+    {kBatchEventMessage, OnBatchEvent},
+    {WM_DESTROY, OnDestroy},
 };
 
 struct Frame {
@@ -130,7 +254,7 @@ POINT MainWindowOrigin(const RECT& workArea) {
     return POINT{static_cast<LONG>(left), static_cast<LONG>(top)};
 }
 
-HWND CreateMainWindow() {
+HWND CreateMainWindow(const char* optionFile) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     const std::string title = LoadText(IDS_APP_TITLE);
     const std::string className = LoadText(IDS_WINDOW_CLASS);
@@ -152,9 +276,10 @@ HWND CreateMainWindow() {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
     const POINT origin = MainWindowOrigin(workArea);
 
-    const HWND window = CreateWindowExA(
-        0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x, origin.y,
-        kMainWindowWidth, kMainWindowHeight, nullptr, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExA(0, className.c_str(), title.c_str(),
+                                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
+                                        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr,
+                                        nullptr, instance, const_cast<char*>(optionFile));
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
@@ -202,34 +327,34 @@ void PaintPanelFrames(HDC dc) {
 }
 
 void HandleDrop(HWND window, HDROP drop) {
-    ShowStatus(window, LoadText(IDS_WORKING).c_str());
-
-    const OptionPanel* panel = PanelOfWindow(window);
-    const ConversionOptions options = panel ? ReadConversionOptions(*panel) : ConversionOptions();
-
     const UINT count = DragQueryFileA(drop, kQueryFileCount, nullptr, 0);
-    std::vector<std::array<char, kPathBufferBytes>> buffers(count);
-    std::vector<const char*> paths;
+    std::vector<std::string> paths;
     paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
         // A path too long for the buffer would be cut to the name of some other file; it stays
         // empty instead, which no name rule accepts.
-        buffers[i][0] = '\0';
+        char buffer[kPathBufferBytes] = "";
         if (DragQueryFileA(drop, i, nullptr, 0) < kPathBufferBytes) {
-            DragQueryFileA(drop, i, buffers[i].data(), kPathBufferBytes);
+            DragQueryFileA(drop, i, buffer, kPathBufferBytes);
         }
-        paths.push_back(buffers[i].data());
+        paths.emplace_back(buffer);
     }
-
-    WindowConversionHost host;
-    const int successes = ConvertDroppedFiles(paths, options, host);
     DragFinish(drop);
+    ConvertPathsAsOneDrop(window, std::move(paths));
+}
 
-    char status[kStatusBufferBytes];
-    std::snprintf(status, sizeof(status), "%s%d / %d", LoadText(IDS_DONE_PREFIX).c_str(),
-                  successes, static_cast<int>(count));
-    ShowStatus(window, status);
-    MessageBeep(MB_ICONINFORMATION);
+void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths) {
+    MainWindowState* state = StateOf(window);
+    // A window that is closing takes no more work.
+    if (state == nullptr || state->closing) return;
+    if (state->batchesPending == 0) ShowStatus(*state, LoadText(IDS_WORKING));
+    ++state->batchesPending;
+    QueueBatch(state->worker, BatchRequest{std::move(paths), ReadConversionOptions(state->panel)});
+}
+
+bool BatchInProgress(HWND window) {
+    const MainWindowState* state = StateOf(window);
+    return state != nullptr && (state->batchesPending > 0 || state->closing);
 }
 
 void ShowTargetInUseMessage(const char* path) {
@@ -238,5 +363,6 @@ void ShowTargetInUseMessage(const char* path) {
 }
 
 const OptionPanel* PanelOfWindow(HWND window) {
-    return reinterpret_cast<const OptionPanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    const MainWindowState* state = StateOf(window);
+    return state != nullptr ? &state->panel : nullptr;
 }

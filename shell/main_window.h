@@ -1,10 +1,13 @@
 // The main window: class registration, placement, the window procedure with its message and
-// command tables, the drop, the help dialogs and the group frames.
+// command tables, the drops and their batches, the help dialogs and the group frames.
 #pragma once
 
 #include <windows.h>
 // Needs the declarations of windows.h.
 #include <shellapi.h>
+
+#include <string>
+#include <vector>
 
 #include "shell/option_panel.h"
 
@@ -16,9 +19,11 @@ constexpr int kMainWindowHeight = 570;
 // half the window, truncated toward zero. The work area's left and top do not enter.
 POINT MainWindowOrigin(const RECT& workArea);
 
-// Registers the class "BILLBOARD", creates the main window (which builds its option panel) and
-// shows it. Returns the window, or null when it could not be created.
-HWND CreateMainWindow();
+// Registers the class "BILLBOARD", creates the main window (which builds its option panel and
+// starts its batch worker) and shows it. With an option file, the panel is restored from it and
+// its state written back to it when the window is destroyed; without one nothing is remembered.
+// Returns the window, or null when it could not be created.
+HWND CreateMainWindow(const char* optionFile = nullptr);
 
 // Runs the message loop until the quit message; returns the program's exit code.
 int RunMessageLoop();
@@ -32,8 +37,17 @@ INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 // Draws the outlines of the six group frames.
 void PaintPanelFrames(HDC dc);
 
-// Runs one drop on the main window: status text, options, paths, batch, release, result, beep.
+// Takes one drop on the main window: reads its paths, releases it, and converts them as one drop.
 void HandleDrop(HWND window, HDROP drop);
+
+// Queues the paths as one batch with the options the panel shows now; it runs after the batches
+// queued before it. The status bar then shows string 302 with the position and name of each file,
+// and at the end the final text (with the count of paths not converted, if any) and a beep. A
+// window that is closing takes nothing.
+void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths);
+
+// True while a batch of the window is queued or running, or the window waits to close.
+bool BatchInProgress(HWND window);
 
 // Tells the user that `path` is held by another program: a message box with no owner window,
 // the path followed by string 303, the program's title as caption, and only an OK button.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "shell/resources/resource_ids.h"
@@ -12,7 +13,8 @@ namespace {
 enum ControlKind { kCheckBox, kRadio, kLabel };
 
 // One control of the panel: where its handle goes, its kind and extra style, its string-table
-// text, its place in client pixels, its id and whether it starts ticked or selected.
+// text, its place in client pixels, its id, whether it starts ticked or selected, and the key
+// under which the option file keeps its state (null for a label).
 struct ControlRow {
     HWND OptionPanel::*handle;
     ControlKind kind;
@@ -21,6 +23,7 @@ struct ControlRow {
     int x, y, width, height;
     int id;
     bool initiallyChecked;
+    const char* settingKey;
 };
 
 constexpr DWORD kGroup = WS_GROUP;
@@ -29,42 +32,42 @@ constexpr DWORD kOff = WS_DISABLED;
 // Creation order matters: it bounds the radio groups.
 // clang-format off
 constexpr ControlRow kControls[] = {
-    {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false},
-    {&OptionPanel::formatLabel, kLabel, 0, 201, 40, 20, 200, 20, 0, false},
-    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 320, 20, 70, 20, 0, true},
-    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 400, 20, 70, 20, 0, false},
-    {&OptionPanel::pngRadio, kRadio, kOff, 204, 320, 40, 70, 20, 0, false},
-    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 400, 40, 70, 20, 0, false},
-    {&OptionPanel::cornerKeyCheck, kCheckBox, kOff, 206, 40, 60, 400, 20, 0, false},
-    {&OptionPanel::clearSemiCheck, kCheckBox, kOff, 207, 40, 80, 400, 20, 0, false},
-    {&OptionPanel::accessoryCheck, kCheckBox, 0, 208, 20, 120, 220, 20, IDC_ACCESSORY_CHECK, true},
-    {&OptionPanel::originLabel, kLabel, 0, 209, 40, 140, 200, 20, 0, false},
-    {&OptionPanel::originRadio7, kRadio, kGroup, 210, 240, 140, 70, 20, 0, false},
-    {&OptionPanel::originRadio8, kRadio, 0, 211, 320, 140, 70, 20, 0, false},
-    {&OptionPanel::originRadio9, kRadio, 0, 212, 400, 140, 70, 20, 0, false},
-    {&OptionPanel::originRadio4, kRadio, 0, 213, 240, 160, 70, 20, 0, false},
-    {&OptionPanel::originRadio5, kRadio, 0, 214, 320, 160, 70, 20, 0, true},
-    {&OptionPanel::originRadio6, kRadio, 0, 215, 400, 160, 70, 20, 0, false},
-    {&OptionPanel::originRadio1, kRadio, 0, 216, 240, 180, 70, 20, 0, false},
-    {&OptionPanel::originRadio2, kRadio, 0, 217, 320, 180, 70, 20, 0, false},
-    {&OptionPanel::originRadio3, kRadio, 0, 218, 400, 180, 70, 20, 0, false},
-    {&OptionPanel::mmd7Radio, kRadio, kGroup, 219, 60, 260, 220, 20, IDC_MMD7_RADIO, true},
-    {&OptionPanel::mmd5Radio, kRadio, 0, 220, 60, 200, 220, 20, IDC_MMD5_RADIO, false},
-    {&OptionPanel::accLightingOffCheck, kCheckBox, kOff, 221, 40, 220, 400, 20, 0, false},
-    {&OptionPanel::selfShadowLabel, kLabel, 0, 222, 40, 280, 200, 20, 0, false},
-    {&OptionPanel::shadowStrongRadio, kRadio, kGroup, 223, 240, 280, 70, 20, 0, false},
-    {&OptionPanel::shadowNormalRadio, kRadio, 0, 224, 320, 280, 70, 20, 0, true},
-    {&OptionPanel::shadowLightRadio, kRadio, 0, 225, 400, 280, 70, 20, 0, false},
-    {&OptionPanel::castShadowLabel, kLabel, 0, 226, 40, 300, 200, 20, 0, false},
-    {&OptionPanel::castOnRadio, kRadio, kGroup, 227, 320, 300, 70, 20, 0, true},
-    {&OptionPanel::castOffRadio, kRadio, 0, 228, 400, 300, 70, 20, 0, false},
-    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 360, 250, 20, IDC_EFFECT_CHECK, false},
+    {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false, "Convert"},
+    {&OptionPanel::formatLabel, kLabel, 0, 201, 40, 20, 200, 20, 0, false, nullptr},
+    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 320, 20, 70, 20, 0, true, "FormatTGA"},
+    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 400, 20, 70, 20, 0, false, "FormatBMP"},
+    {&OptionPanel::pngRadio, kRadio, kOff, 204, 320, 40, 70, 20, 0, false, "FormatPNG"},
+    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 400, 40, 70, 20, 0, false, "FormatJPG"},
+    {&OptionPanel::cornerKeyCheck, kCheckBox, kOff, 206, 40, 60, 400, 20, 0, false, "ColorKey"},
+    {&OptionPanel::clearSemiCheck, kCheckBox, kOff, 207, 40, 80, 400, 20, 0, false, "ClearSemiTransparent"},
+    {&OptionPanel::accessoryCheck, kCheckBox, 0, 208, 20, 120, 220, 20, IDC_ACCESSORY_CHECK, true, "Accessory"},
+    {&OptionPanel::originLabel, kLabel, 0, 209, 40, 140, 200, 20, 0, false, nullptr},
+    {&OptionPanel::originRadio7, kRadio, kGroup, 210, 240, 140, 70, 20, 0, false, "Origin7"},
+    {&OptionPanel::originRadio8, kRadio, 0, 211, 320, 140, 70, 20, 0, false, "Origin8"},
+    {&OptionPanel::originRadio9, kRadio, 0, 212, 400, 140, 70, 20, 0, false, "Origin9"},
+    {&OptionPanel::originRadio4, kRadio, 0, 213, 240, 160, 70, 20, 0, false, "Origin4"},
+    {&OptionPanel::originRadio5, kRadio, 0, 214, 320, 160, 70, 20, 0, true, "Origin5"},
+    {&OptionPanel::originRadio6, kRadio, 0, 215, 400, 160, 70, 20, 0, false, "Origin6"},
+    {&OptionPanel::originRadio1, kRadio, 0, 216, 240, 180, 70, 20, 0, false, "Origin1"},
+    {&OptionPanel::originRadio2, kRadio, 0, 217, 320, 180, 70, 20, 0, false, "Origin2"},
+    {&OptionPanel::originRadio3, kRadio, 0, 218, 400, 180, 70, 20, 0, false, "Origin3"},
+    {&OptionPanel::mmd7Radio, kRadio, kGroup, 219, 60, 260, 220, 20, IDC_MMD7_RADIO, true, "MMD7"},
+    {&OptionPanel::mmd5Radio, kRadio, 0, 220, 60, 200, 220, 20, IDC_MMD5_RADIO, false, "MMD5"},
+    {&OptionPanel::accLightingOffCheck, kCheckBox, kOff, 221, 40, 220, 400, 20, 0, false, "AccessoryLightingOff"},
+    {&OptionPanel::selfShadowLabel, kLabel, 0, 222, 40, 280, 200, 20, 0, false, nullptr},
+    {&OptionPanel::shadowStrongRadio, kRadio, kGroup, 223, 240, 280, 70, 20, 0, false, "SelfShadowStrong"},
+    {&OptionPanel::shadowNormalRadio, kRadio, 0, 224, 320, 280, 70, 20, 0, true, "SelfShadowNormal"},
+    {&OptionPanel::shadowLightRadio, kRadio, 0, 225, 400, 280, 70, 20, 0, false, "SelfShadowSlight"},
+    {&OptionPanel::castShadowLabel, kLabel, 0, 226, 40, 300, 200, 20, 0, false, nullptr},
+    {&OptionPanel::castOnRadio, kRadio, kGroup, 227, 320, 300, 70, 20, 0, true, "CastShadowOn"},
+    {&OptionPanel::castOffRadio, kRadio, 0, 228, 400, 300, 70, 20, 0, false, "CastShadowOff"},
+    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 360, 250, 20, IDC_EFFECT_CHECK, false, "Effect"},
     {&OptionPanel::effectNormalRadio, kRadio, kGroup | kOff, 230, 60, 380, 220, 20,
-     IDC_EFFECT_NORMAL_RADIO, true},
+     IDC_EFFECT_NORMAL_RADIO, true, "EffectNormal"},
     {&OptionPanel::effectBillboardRadio, kRadio, kOff, 231, 60, 460, 220, 20,
-     IDC_EFFECT_BILLBOARD_RADIO, false},
-    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false},
-    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false},
+     IDC_EFFECT_BILLBOARD_RADIO, false, "EffectBillboard"},
+    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false, "EffectLightingOff"},
+    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false, "EffectAntiAliasOff"},
 };
 // clang-format on
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
@@ -185,6 +188,40 @@ int Flag(HWND control) {
     return IsChecked(control) ? 1 : 0;
 }
 
+const PanelSetting* FindSetting(const std::vector<PanelSetting>& settings, const char* key) {
+    const PanelSetting* found = nullptr;
+    for (const PanelSetting& setting : settings) {
+        if (std::strcmp(setting.key, key) != 0) continue;
+        if (found != nullptr) return nullptr;  // a key given twice is no state at all
+        found = &setting;
+    }
+    return found;
+}
+
+// Every keyed control has its setting, and every radio group (the radios from a group start to
+// the next control of another kind or group) has exactly one selected.
+bool IsCompleteState(const std::vector<PanelSetting>& settings) {
+    int selectedInGroup = 1;
+    for (const ControlRow& row : kControls) {
+        const bool startsGroup = row.kind != kRadio || (row.extraStyle & kGroup) != 0;
+        if (startsGroup && selectedInGroup != 1) return false;
+        if (startsGroup) selectedInGroup = row.kind == kRadio ? 0 : 1;
+        if (row.settingKey == nullptr) continue;
+        const PanelSetting* setting = FindSetting(settings, row.settingKey);
+        if (setting == nullptr) return false;
+        if (row.kind == kRadio && setting->checked) ++selectedInGroup;
+    }
+    return selectedInGroup == 1;
+}
+
+// The interlock rules of every group, in panel order, as the clicks that lead to the state
+// would have applied them.
+void ApplyEveryRule(const OptionPanel& p) {
+    ApplyConvertRule(p);
+    ApplyAccessoryRule(p);
+    ApplyEffectRule(p);
+}
+
 }  // namespace
 
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) {
@@ -249,6 +286,36 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     options.effectLightingOff = Flag(panel.fxLightingOffCheck);
     options.effectAntiAliasOff = Flag(panel.fxAntiAliasOffCheck);
     return options;
+}
+
+std::vector<PanelSetting> ReadPanelSettings(const OptionPanel& panel) {
+    std::vector<PanelSetting> settings;
+    for (const ControlRow& row : kControls) {
+        if (row.settingKey != nullptr) {
+            settings.push_back(PanelSetting{row.settingKey, IsChecked(panel.*row.handle)});
+        }
+    }
+    return settings;
+}
+
+bool ApplyPanelSettings(const OptionPanel& panel, const std::vector<PanelSetting>& settings) {
+    if (!IsCompleteState(settings)) return false;
+    for (const ControlRow& row : kControls) {
+        if (row.settingKey == nullptr) continue;
+        const bool checked = FindSetting(settings, row.settingKey)->checked;
+        SendMessageA(panel.*row.handle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ApplyEveryRule(panel);
+    return true;
+}
+
+void ResetPanel(const OptionPanel& panel) {
+    for (const ControlRow& row : kControls) {
+        if (row.settingKey == nullptr) continue;
+        SendMessageA(panel.*row.handle, BM_SETCHECK,
+                     row.initiallyChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ApplyEveryRule(panel);
 }
 
 void DestroyOptionPanel(OptionPanel* panel) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "engine/conversion_options.h"
 
 // Handles of the panel's controls and of its status bar; lives as long as the main window.
@@ -55,6 +57,23 @@ bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
 // The options of one drop, read from every control whatever its enabled state.
 ConversionOptions ReadConversionOptions(const OptionPanel& panel);
+
+// The state of one check box or radio button under its key in the option file.
+struct PanelSetting {
+    const char* key;  // static text: the control table's key
+    bool checked;
+};
+
+// The ticked and selected states of every check box and radio button, in panel order.
+std::vector<PanelSetting> ReadPanelSettings(const OptionPanel& panel);
+
+// Sets the controls from a complete state (every key once, one selection in every radio group)
+// and then applies every interlock rule, so no impossible combination arises. Returns false and
+// changes nothing when the state is not complete.
+bool ApplyPanelSettings(const OptionPanel& panel, const std::vector<PanelSetting>& settings);
+
+// Returns the panel to its initial state: the initial ticks and selections, then every rule.
+void ResetPanel(const OptionPanel& panel);
 
 // Destroys the controls and the status bar and clears the handles.
 void DestroyOptionPanel(OptionPanel* panel);

@@ -8,3 +8,26 @@
 #define IDS_DONE_PREFIX 301
 #define IDS_WORKING 302
 #define IDS_LOCKED_SUFFIX 303
+// The window's final status text adds the count of paths not converted between these two.
+#define IDS_FAILED_PREFIX 304
+#define IDS_FAILED_SUFFIX 305
+#define IDS_CLOSING 306
+#define IDS_NO_RESULTS 307
+// The outcome of one path in the results dialog.
+#define IDS_OUTCOME_CONVERTED 310
+#define IDS_OUTCOME_SKIPPED 311
+#define IDS_OUTCOME_FAILED 312
+// Why a path was not converted: one text per step that can stop a conversion.
+#define IDS_REASON_NOT_PICTURE 320
+#define IDS_REASON_UNREADABLE 321
+#define IDS_REASON_TARGET_LOCKED 322
+#define IDS_REASON_BACKUP 323
+#define IDS_REASON_WRITE 324
+#define IDS_REASON_ACCESSORY_LOCKED 325
+#define IDS_REASON_UNKNOWN 326
+// The reader's or writer's own result, after IDS_REASON_UNREADABLE or IDS_REASON_WRITE.
+#define IDS_DETAIL_CANNOT_OPEN 330
+#define IDS_DETAIL_BAD_DATA 331
+#define IDS_DETAIL_NO_MEMORY 332
+#define IDS_DETAIL_UNSUPPORTED 333
+#define IDS_DETAIL_UNKNOWN 334

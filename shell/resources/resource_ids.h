@@ -16,13 +16,20 @@
 #define IDM_HELP_ACCESSORY 112
 #define IDM_HELP_USAGE 114
 #define IDM_HELP_EFFECT 116
+#define IDM_RESULTS 118
+#define IDM_RESET_OPTIONS 119
 
-// Dialogs: the About box and the four help pages.
+// Dialogs: the About box, the four help pages and the results of the last batch.
 #define IDD_ABOUTBOX 103
 #define IDD_HELP_CONVERT 111
 #define IDD_HELP_ACCESSORY 113
 #define IDD_HELP_USAGE 115
 #define IDD_HELP_EFFECT 117
+#define IDD_RESULTS 120
+
+// The results dialog's summary line and its list of outcomes.
+#define IDC_RESULTS_SUMMARY 1020
+#define IDC_RESULTS_LIST 1021
 
 // The colour-key illustration shown on the picture-conversion help page.
 #define IDB_BITMAP1 130

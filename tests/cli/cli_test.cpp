@@ -119,6 +119,31 @@ TEST(VellumarProgram, ConvertsEveryPictureOfAFolderThroughTheShellsWildcard) {
     }
 }
 
+// A folder given on the command line stands for the pictures directly inside it, in name order,
+// among the other paths; backups, other files and sub-folders are left alone. A second run
+// backs up the first copies under the next free names.
+TEST(VellumarProgram, TakesAFolderAsThePicturesDirectlyInsideIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("art/sub"));
+    WriteTga(dir.File("art/b.tga"), 2, 2);
+    WriteTga(dir.File("art/A.tga"), 2, 2);
+    WriteTga(dir.File("art/sub/c.tga"), 2, 2);
+    WriteTga(dir.File("loose.tga"), 1, 1);
+    WriteFileBytes(dir.File("art/b.tga.org"), {'o', 'l', 'd'});
+    WriteFileBytes(dir.File("art/notes.tga.txt"), {'h', 'i'});
+    const CommandResult run = RunVellumar("--convert=tga art loose.tga", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "converted: art/A.tga\nconverted: art/b.tga\nconverted: loose.tga\n"
+              "処理が完了しました。成功：3 / 3\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("art/b.tga.org")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_TRUE(FileExists(dir.File("art/b.tga.org2")));
+    EXPECT_TRUE(FileExists(dir.File("art/a.tga")));  // names are case-sensitive here
+    EXPECT_FALSE(FileExists(dir.File("art/sub/c.x")));
+    EXPECT_FALSE(FileExists(dir.File("art/notes.x")));
+    EXPECT_FALSE(FileExists(dir.File("art/b.tga.x")));
+}
+
 TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     TempDir dir;
     WriteTga(dir.File("good.tga"), 2, 2);

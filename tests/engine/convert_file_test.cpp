@@ -85,9 +85,56 @@ TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
     EXPECT_TRUE(FileExists(dir.File("sign.x")));
     EXPECT_FALSE(FileExists(dir.File("sign.fx")));
 
-    // A second drop backs up the first copy: the picture as it was before is gone.
+    // Later drops back up the copy they replace under the next free name; the picture as it was
+    // before the first drop stays in NAME.org.
     ASSERT_EQ(Convert(picture, options).result, 0);
-    EXPECT_EQ(ReadFileBytes(picture + ".org"), firstCopy);
+    EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
+    EXPECT_EQ(ReadFileBytes(picture + ".org2"), firstCopy);
+    const Bytes secondCopy = ReadFileBytes(picture);
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
+    EXPECT_EQ(ReadFileBytes(picture + ".org2"), firstCopy);
+    EXPECT_EQ(ReadFileBytes(picture + ".org3"), secondCopy);
+    EXPECT_FALSE(FileExists(picture + ".org4"));
+}
+
+// A backup takes the first free name of the series, whatever holds the names before it (a file
+// or a folder) and whatever gaps lie after it; nothing that exists is replaced.
+TEST(ConvertOneFile, ABackupTakesTheFirstFreeNameOfTheSeries) {
+    const struct {
+        const char* taken[3];
+        bool folder;  // the taken names are folders rather than files
+        const char* expected;
+    } cases[] = {
+        {{"pic.tga.org"}, false, "pic.tga.org2"},
+        {{"pic.tga.org", "pic.tga.org3"}, false, "pic.tga.org2"},
+        {{"pic.tga.org", "pic.tga.org2", "pic.tga.org3"}, false, "pic.tga.org4"},
+        {{"pic.tga.org2"}, false, "pic.tga.org"},
+        {{"pic.tga.org"}, true, "pic.tga.org2"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string picture = dir.File("pic.tga");
+        WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+        const Bytes before = ReadFileBytes(picture);
+        for (const char* name : c.taken) {
+            if (name == nullptr) continue;
+            if (c.folder) {
+                std::filesystem::create_directory(dir.File(name));
+            } else {
+                WriteFileBytes(dir.File(name), {'o', 'l', 'd'});
+            }
+        }
+        ConversionOptions options = CopyAsTga();
+        options.alphaCutThreshold = 254;
+        ASSERT_EQ(Convert(picture, options).result, 0) << c.expected;
+        EXPECT_EQ(ReadFileBytes(dir.File(c.expected)), before) << c.expected;
+        for (const char* name : c.taken) {
+            if (name != nullptr && !c.folder) {
+                EXPECT_EQ(ReadFileBytes(dir.File(name)), (Bytes{'o', 'l', 'd'})) << name;
+            }
+        }
+    }
 }
 
 TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
@@ -182,17 +229,27 @@ TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(FileExists(dir.File("pic.fx")));
 }
 
+// A picture whose name is as long as the file system allows (255 bytes; Wine keeps Windows
+// names in a Linux file system) leaves no room for ".org": the backup cannot be made under any
+// name of the series.
+std::string NameWithoutRoomForABackup() {
+    return std::string(250, 'p') + ".tga";
+}
+
 TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
     TempDir dir;
-    const std::string picture = dir.File("pic.tga");
+    const std::string picture = dir.File(NameWithoutRoomForABackup());
     WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
     const Bytes before = ReadFileBytes(picture);
-    std::filesystem::create_directory(dir.File("pic.tga.org"));  // the copy cannot land there
+    ASSERT_EQ(before.empty(), false);
     const Converted converted = Convert(picture, CopyAsTga());
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureBackup);
     EXPECT_EQ(ReadFileBytes(picture), before);
-    EXPECT_FALSE(FileExists(dir.File("pic.x")));
+    EXPECT_FALSE(FileExists(picture.substr(0, picture.size() - 3) + "x"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {

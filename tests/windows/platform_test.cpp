@@ -161,23 +161,45 @@ TEST(Win32Platform, UnknownStringIsEmpty) {
     EXPECT_EQ(LoadText(9999), "");
 }
 
-TEST(Win32Platform, CopyReplacesAnExistingTarget) {
+// The backup's copy never replaces a file: an older backup stays as it was.
+TEST(Win32Platform, CopyMakesANewFileAndNeverReplacesOne) {
     TempDir dir;
     WriteFileBytes(dir.File("from.tga"), {1, 2, 3, 4});
+    EXPECT_TRUE(PlatformCopyFileNew(dir.File("from.tga").c_str(), dir.File("new.tga").c_str()));
+    EXPECT_EQ(ReadFileBytes(dir.File("new.tga")), (Bytes{1, 2, 3, 4}));
     WriteFileBytes(dir.File("to.tga"), {9, 9, 9, 9, 9, 9});
-    EXPECT_TRUE(PlatformCopyFile(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
-    EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{1, 2, 3, 4}));
+    EXPECT_FALSE(PlatformCopyFileNew(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
+    EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{9, 9, 9, 9, 9, 9}));
+    EXPECT_FALSE(PlatformPathExists(dir.File("other.tga").c_str()));
+    EXPECT_TRUE(PlatformPathExists(dir.File("to.tga").c_str()));
+    EXPECT_TRUE(PlatformPathExists(dir.path().string().c_str()));
 }
 
-TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldTarget) {
+// A folder lists its own files, Japanese names included, and never its sub-folders' files.
+TEST(Win32Platform, ListsTheFilesDirectlyInsideAFolder) {
+    TempDir dir;
+    const std::string japanese = "\x89\xE6\x91\x9C.png";  // 画像.png in code page 932
+    WriteFileBytes(dir.File(japanese), {1});
+    WriteFileBytes(dir.File("a.bmp"), {1});
+    ASSERT_TRUE(CreateDirectoryA(dir.File("sub").c_str(), nullptr));
+    WriteFileBytes(dir.File("sub\\b.bmp"), {1});
+    std::vector<std::string> names;
+    ASSERT_TRUE(PlatformListFolderFiles(dir.File("").c_str(), &names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", japanese}));  // bytes compare unsigned
+    EXPECT_FALSE(PlatformListFolderFiles(dir.File("a.bmp").c_str(), &names));
+    EXPECT_FALSE(PlatformListFolderFiles(dir.File("missing").c_str(), &names));
+}
+
+TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldFile) {
     TempDir dir;
     WriteFileBytes(dir.File("from.tga"), {1, 2, 3, 4});
     WriteFileBytes(dir.File("to.tga"), {7, 7});
-    EXPECT_FALSE(PlatformCopyFile(dir.File("missing.tga").c_str(), dir.File("to.tga").c_str()));
+    EXPECT_FALSE(PlatformCopyFileNew(dir.File("missing.tga").c_str(), dir.File("to.tga").c_str()));
     {
         HeldFile held(dir.File("to.tga"), FILE_SHARE_READ);
         ASSERT_TRUE(held.held());
-        EXPECT_FALSE(PlatformCopyFile(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
+        EXPECT_FALSE(PlatformCopyFileNew(dir.File("from.tga").c_str(), dir.File("to.tga").c_str()));
     }
     EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{7, 7}));
 }

@@ -1,5 +1,7 @@
 // Drops delivered to the real main window as WM_DROPFILES with a DROPFILES block of code page
 // 932 paths: the files written, the status texts, and the message box about a locked target.
+// The batch runs on the window's worker; each test dispatches the window's messages until the
+// batches are over, as the message loop would.
 #include <windows.h>
 // Needs the declarations of windows.h.
 #include <shellapi.h>
@@ -17,10 +19,23 @@ class DropTest : public MainWindowTest {
     void Drop(const std::vector<std::string>& paths) {
         EXPECT_EQ(SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0),
                   0);
+        WaitForBatches(window_);
     }
 
-    std::string DoneText(int successes, int dropped) {
-        return TableString(301) + std::to_string(successes) + " / " + std::to_string(dropped);
+    // The final status text: the counts, and the count of paths not converted when there are any.
+    static std::string DoneText(int successes, int dropped) {
+        std::string text =
+            TableString(301) + std::to_string(successes) + " / " + std::to_string(dropped);
+        if (successes < dropped) {
+            text += TableString(304) + std::to_string(dropped - successes) + TableString(305);
+        }
+        return text;
+    }
+
+    // The status text while path `position` of `count` runs.
+    static std::string ProgressText(int position, int count, const std::string& name) {
+        return TableString(302) + " " + std::to_string(position) + " / " + std::to_string(count) +
+               "  " + name;
     }
 
     AnsiTempDir dir_;
@@ -35,7 +50,7 @@ TEST_F(DropTest, ConvertsThePicturesAndCountsSuccessesOfAllDroppedPaths) {
 
     Drop({dir_.File(japanese + ".bmp"), dir_.File("notes.txt"), dir_.File("Second.BMP")});
 
-    EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3"));
+    EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3（失敗 1）"));
     for (const std::string& name :
          {japanese + ".tga", japanese + ".x", std::string("second.tga"), std::string("second.x")}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
@@ -56,6 +71,7 @@ TEST_F(DropTest, ADropOfNoPathsReportsNoSuccessOfTheSystemsCount) {
     Drop({});
     EXPECT_EQ(StatusText(*panel_), DoneText(0, static_cast<int>(count)));
     EXPECT_EQ(DoneText(0, 0), Cp932("処理が完了しました。成功：0 / 0"));
+    EXPECT_EQ(DoneText(8, 10), Cp932("処理が完了しました。成功：8 / 10（失敗 2）"));
 }
 
 TEST_F(DropTest, AFailedPictureIsNotCountedAndTheTextStaysUntilTheNextDrop) {
@@ -107,6 +123,10 @@ class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<D
                 GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
                 box.text = text;
                 box.owner = GetWindow(dialog, GW_OWNER);
+                // The progress was posted before the box opened; give the window its turn.
+                for (int wait = 0; wait < 50 && StatusText(*panel_) == TableString(302); ++wait) {
+                    Sleep(20);
+                }
                 box.statusMeanwhile = StatusText(*panel_);
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
@@ -130,7 +150,7 @@ TEST_P(LockedTargetTest, ACopyTargetInUseIsReportedAndKeptAndTheBatchGoesOn) {
     EXPECT_EQ(box.caption, TableString(103));
     EXPECT_EQ(box.text, AsciiLower(dir_.File("locked.tga")) + TableString(303));
     EXPECT_EQ(box.owner, nullptr);
-    EXPECT_EQ(box.statusMeanwhile, TableString(302));
+    EXPECT_EQ(box.statusMeanwhile, ProgressText(1, 2, "locked.bmp"));
 
     EXPECT_EQ(ReadBytes(dir_.File("locked.tga")), "the host's texture");
     EXPECT_FALSE(Exists(dir_.File("locked.tga.org")));
@@ -165,16 +185,17 @@ INSTANTIATE_TEST_SUITE_P(ShareModes, LockedTargetTest,
 
 namespace {
 
-// While the message box of a locked file is open the main window stays enabled, so a second
-// drop can run to its end inside the first; each keeps its own paths, options and counts.
-TEST_F(DropTest, ANestedDropDuringTheMessageBoxRunsCompletelyInsideTheFirst) {
+// While the message box of a locked file is open the main window stays enabled and answers; a
+// second drop then waits in the queue and runs after the first, with the options of its own
+// drop, and the window shows the second drop's result last.
+TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
     WriteBytes(dir_.File("outer.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("inner1.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("inner2.bmp"), SmallBmp(2, 2));
-    std::string statusAfterInner;
     bool enabledMeanwhile = false;
+    bool innerWaited = false;
     {
         HeldFile held(dir_.File("stage.x"), 0);
         ASSERT_TRUE(held.held());
@@ -183,39 +204,84 @@ TEST_F(DropTest, ANestedDropDuringTheMessageBoxRunsCompletelyInsideTheFirst) {
         DialogWatcher watcher(
             [&](HWND) {
                 enabledMeanwhile = IsWindowEnabled(window_) != FALSE;
-                // Delivered to the window while the box's own message loop runs.
+                // A click and a drop while the box is open: both are taken at once.
+                SendMessageA(panel_->effectCheck, BM_CLICK, 0, 0);
                 SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(inner)), 0);
-                statusAfterInner = StatusText(*panel_);
+                innerWaited = !Exists(dir_.File("inner1.x")) && !Exists(dir_.File("outer.x"));
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
         Drop({dir_.File("stage.bmp"), dir_.File("outer.bmp")});
         EXPECT_TRUE(watcher.Finish());
     }
     EXPECT_TRUE(enabledMeanwhile);
-    EXPECT_EQ(statusAfterInner, DoneText(2, 3));
-    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
-    for (const char* name : {"inner1.x", "inner2.x", "outer.x"}) {
+    EXPECT_TRUE(innerWaited);
+    EXPECT_EQ(StatusText(*panel_), DoneText(2, 3));
+    for (const char* name : {"inner1.x", "inner2.x", "outer.x", "inner1.fx", "inner2.fx"}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
     }
+    // The first drop's options were read before the click.
+    EXPECT_FALSE(Exists(dir_.File("outer.fx")));
     EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "held");
 }
 
-// The window can be closed while the box is open; the batch that is still running finishes its
-// files without touching the destroyed window.
-TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxLetsTheBatchFinish) {
+// The window can be closed while the box is open: the path under way is finished when the box
+// is answered, the rest of the batch is skipped, and then the window goes.
+TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxSkipsTheRestAndThenCloses) {
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
     WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
+    bool openWhileBoxOpen = false;
+    std::string statusWhileClosing;
     {
         HeldFile held(dir_.File("stage.x"), 0);
         ASSERT_TRUE(held.held());
-        DialogWatcher watcher([&](HWND) { SendMessageA(window_, WM_COMMAND, IDM_EXIT, 0); },
-                              [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-        Drop({dir_.File("stage.bmp"), dir_.File("later.bmp")});
+        DialogWatcher watcher(
+            [&](HWND) {
+                SendMessageA(window_, WM_COMMAND, IDM_EXIT, 0);
+                openWhileBoxOpen = IsWindow(window_) != FALSE;
+                statusWhileClosing = StatusText(*panel_);
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        SendMessageA(window_, WM_DROPFILES,
+                     reinterpret_cast<WPARAM>(
+                         MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
+                     0);
+        EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
         EXPECT_TRUE(watcher.Finish());
     }
+    EXPECT_TRUE(openWhileBoxOpen);
+    EXPECT_EQ(statusWhileClosing, TableString(306));
     EXPECT_FALSE(IsWindow(window_));
-    EXPECT_TRUE(Exists(dir_.File("later.x")));
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "held");
+    EXPECT_FALSE(Exists(dir_.File("later.x")));
+}
+
+// Destroying the window outright while the box is open (as at the end of a session) waits for
+// the box's answer and the path under way, skips the rest, and does not hang.
+TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "held");
+    WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
+    HeldFile held(dir_.File("stage.x"), 0);
+    ASSERT_TRUE(held.held());
+    DialogWatcher watcher([](HWND) { Sleep(500); },
+                          [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageA(window_, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(
+                     MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
+                 0);
+    const auto boxOpen = [] {
+        return FindProcessWindow([](HWND window) {
+                   char name[64] = "";
+                   GetClassNameA(window, name, sizeof(name));
+                   return std::string(name) == "#32770" && IsWindowVisible(window);
+               }) != nullptr;
+    };
+    ASSERT_TRUE(PumpMessagesUntil(boxOpen, 30000));
+    EXPECT_TRUE(DestroyWindow(window_));
+    EXPECT_TRUE(watcher.Finish());
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_FALSE(Exists(dir_.File("later.x")));
 }
 
 }  // namespace

@@ -75,7 +75,12 @@ TEST_F(MainWindowShellTest, MenuHoldsTheCommandsInOrder) {
         const char* title;
         std::vector<std::pair<UINT, const char*>> items;
     } popups[] = {
-        {0, "ファイル(&F)", {{IDM_EXIT, "終了(&X)"}}},
+        {0,
+         "ファイル(&F)",
+         {{IDM_RESULTS, "処理結果を表示(&R)..."},
+          {IDM_RESET_OPTIONS, "設定を初期状態に戻す(&D)"},
+          {0, ""},  // the separator
+          {IDM_EXIT, "終了(&X)"}}},
         {1,
          "ヘルプ(&H)",
          {{IDM_HELP_USAGE, "操作説明(&H)"},
@@ -171,6 +176,68 @@ TEST_F(MainWindowShellTest, HelpCommandsOpenTheirDialogsWhateverTheHighWord) {
             EXPECT_TRUE(IsWindow(window_));
         }
     }
+}
+
+// Every line of every help page shows whole: its text, in the dialog's font, fits the part of its
+// box that lies inside the dialog.
+TEST_F(MainWindowShellTest, EveryLineOfTheHelpPagesShowsWhole) {
+    for (const DialogCase& entry : kDialogCases) {
+        std::vector<std::string> clipped;
+        int lines = 0;
+        DialogWatcher watcher(
+            [&](HWND dialog) {
+                RECT client = {};
+                GetClientRect(dialog, &client);
+                for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr;
+                     item = GetWindow(item, GW_HWNDNEXT)) {
+                    char className[32] = "";
+                    GetClassNameA(item, className, sizeof(className));
+                    if (std::string(className) != "Static" ||
+                        (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+                        continue;
+                    }
+                    const std::string text = WindowText(item);
+                    RECT box = {};
+                    GetWindowRect(item, &box);
+                    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+                    const HDC dc = GetDC(item);
+                    const HGDIOBJ previous = SelectObject(
+                        dc, reinterpret_cast<HGDIOBJ>(SendMessageA(item, WM_GETFONT, 0, 0)));
+                    SIZE extent = {};
+                    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+                    SelectObject(dc, previous);
+                    ReleaseDC(item, dc);
+                    ++lines;
+                    const LONG visibleWidth = std::min(box.right, client.right) - box.left;
+                    if (extent.cx > visibleWidth || box.bottom > client.bottom) {
+                        clipped.push_back(text);
+                    }
+                }
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        SendMessageA(window_, WM_COMMAND, entry.command, 0);
+        ASSERT_TRUE(watcher.Finish());
+        EXPECT_GT(lines, 0) << entry.caption;
+        for (const std::string& text : clipped) ADD_FAILURE() << "clipped: " << text;
+    }
+}
+
+// The usage page tells what a drop in the initial state writes: only the accessory.
+TEST_F(MainWindowShellTest, TheUsagePageSaysWhatTheInitialStateWrites) {
+    std::string texts;
+    DialogWatcher watcher(
+        [&](HWND dialog) {
+            for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr;
+                 item = GetWindow(item, GW_HWNDNEXT)) {
+                texts += WindowText(item) + "\n";
+            }
+        },
+        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageA(window_, WM_COMMAND, IDM_HELP_USAGE, 0);
+    ASSERT_TRUE(watcher.Finish());
+    EXPECT_EQ(texts.find(".TGA"), std::string::npos);
+    EXPECT_NE(texts.find(Cp932("初期設定では、アクセサリ(.x)ファイルだけが作成されます。")),
+              std::string::npos);
 }
 
 TEST_F(MainWindowShellTest, ConversionHelpShowsTheIllustrationAtItsOwnSize) {

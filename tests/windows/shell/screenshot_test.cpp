@@ -1,10 +1,12 @@
-// Takes a picture of the main window as the display shows it, for the README. Runs only when
-// VELLUMAR_SCREENSHOT names the BMP file to write.
+// Takes pictures of the main window and of its results dialog as the display shows them, for the
+// README. Runs only when VELLUMAR_SCREENSHOT names the main window's BMP file; the dialog's goes
+// beside it.
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
@@ -65,6 +67,7 @@ TEST_F(ScreenshotTest, MainWindowAfterADrop) {
     SendMessageA(window_, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({dir.File("sign.bmp"), dir.File("notes.txt")})),
                  0);
+    WaitForBatches(window_);
     SetForegroundWindow(window_);
     RedrawWindow(window_, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -76,6 +79,22 @@ TEST_F(ScreenshotTest, MainWindowAfterADrop) {
     GetWindowRect(window_, &rect);
     WriteBytes(target, CaptureScreenRect(rect));
     EXPECT_TRUE(Exists(target));
+
+    // The results of that drop, beside it: results_dialog.bmp in the same folder.
+    std::string dialogTarget = target;
+    dialogTarget.replace(dialogTarget.find_last_of("\\/") + 1, std::string::npos,
+                         "results_dialog.bmp");
+    DialogWatcher watcher(
+        [&](HWND dialog) {
+            Sleep(500);  // the dialog paints in the modal loop of the test's thread
+            RECT dialogRect = {};
+            GetWindowRect(dialog, &dialogRect);
+            WriteBytes(dialogTarget, CaptureScreenRect(dialogRect));
+        },
+        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageA(window_, WM_COMMAND, IDM_RESULTS, 0);
+    EXPECT_TRUE(watcher.Finish());
+    EXPECT_TRUE(Exists(dialogTarget));
 }
 
 }  // namespace

@@ -269,3 +269,36 @@ bool TakeQuitMessage(WPARAM* exitCode) {
     *exitCode = message.wParam;
     return true;
 }
+
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // Kept for the test's own check of the quit message.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return done();
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return true;
+}
+
+void WaitForBatches(HWND window) {
+    EXPECT_TRUE(PumpMessagesUntil([window] { return !IsWindow(window) || !BatchInProgress(window); }))
+        << "the batches did not end";
+}
+
+std::string DialogItemText(HWND dialog, int id) {
+    const HWND item = GetDlgItem(dialog, id);
+    const int length = GetWindowTextLengthA(item);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(item, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}

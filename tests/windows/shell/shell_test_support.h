@@ -96,5 +96,16 @@ class MainWindowTest : public ::testing::Test {
     const OptionPanel* panel_ = nullptr;
 };
 
+// Dispatches this thread's messages until `done` holds or `timeoutMs` has passed; returns
+// whether `done` held. A watchdog, not a measurement.
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 120000);
+
+// Dispatches this thread's messages (the window answers meanwhile) until the window's batches
+// are over; fails the test when they do not end within a generous while.
+void WaitForBatches(HWND window);
+
+// The text of a control of a dialog.
+std::string DialogItemText(HWND dialog, int id);
+
 // Removes a pending quit message; returns true and its exit code when there was one.
 bool TakeQuitMessage(WPARAM* exitCode);

@@ -1,0 +1,24 @@
+// The option file: the panel's state kept from one run to the next, as an ini file with one
+// key per check box and radio button in the section [Options], each 1 (ticked or selected) or 0.
+#pragma once
+
+#include <string>
+
+#include "shell/option_panel.h"
+
+// The option file of a program kept in `programFolder`: vellumar.ini in that folder when the
+// folder is writable (the usual place for a portable tool), otherwise in the folder Vellumar of
+// the user's application-data folder.
+std::string OptionFilePathFor(const std::string& programFolder);
+
+// The option file of the running program.
+std::string OptionFilePath();
+
+// Restores the panel from the option file through ApplyPanelSettings. A missing, unreadable or
+// damaged file leaves the panel as it is and returns false.
+bool LoadPanelOptions(const OptionPanel& panel, const std::string& file);
+
+// Writes the panel's state to the option file, whole or not at all: a new file is written beside
+// it and then put in its place. Creates the application-data folder where needed. Returns false
+// on failure, which leaves any earlier file as it was.
+bool SavePanelOptions(const OptionPanel& panel, const std::string& file);

@@ -1,0 +1,104 @@
+#include "shell/results_dialog.h"
+
+#include "shell/resources/resource_ids.h"
+#include "strings/load_text.h"
+
+namespace {
+
+struct ResultsTexts {
+    std::string summary;
+    std::string list;
+};
+
+int DetailTextId(int detail) {
+    switch (detail) {
+        case -1:
+            return IDS_DETAIL_CANNOT_OPEN;
+        case -2:
+            return IDS_DETAIL_BAD_DATA;
+        case -3:
+            return IDS_DETAIL_NO_MEMORY;
+        case -4:
+            return IDS_DETAIL_UNSUPPORTED;
+        default:
+            return IDS_DETAIL_UNKNOWN;
+    }
+}
+
+int FailureTextId(ConversionFailure failure) {
+    switch (failure) {
+        case kFailureNotPicture:
+            return IDS_REASON_NOT_PICTURE;
+        case kFailureUnreadable:
+            return IDS_REASON_UNREADABLE;
+        case kFailureTargetLocked:
+            return IDS_REASON_TARGET_LOCKED;
+        case kFailureBackup:
+            return IDS_REASON_BACKUP;
+        case kFailureWrite:
+            return IDS_REASON_WRITE;
+        case kFailureAccessoryLocked:
+            return IDS_REASON_ACCESSORY_LOCKED;
+        case kFailureNone:
+            break;
+    }
+    return IDS_REASON_UNKNOWN;
+}
+
+int OutcomeTextId(const FileOutcome& outcome) {
+    if (!outcome.accepted) return IDS_OUTCOME_SKIPPED;
+    return outcome.result >= 0 ? IDS_OUTCOME_CONVERTED : IDS_OUTCOME_FAILED;
+}
+
+INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            const auto* texts = reinterpret_cast<const ResultsTexts*>(lParam);
+            SetDlgItemTextA(dialog, IDC_RESULTS_SUMMARY, texts->summary.c_str());
+            SetDlgItemTextA(dialog, IDC_RESULTS_LIST, texts->list.c_str());
+            // The focus on the button, so the list opens unselected at its top.
+            SetFocus(GetDlgItem(dialog, IDOK));
+            return FALSE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+std::string DescribeOutcomeReason(const FileOutcome& outcome) {
+    if (!outcome.accepted) return LoadText(IDS_REASON_NOT_PICTURE);
+    if (outcome.result >= 0) return std::string();
+    const ConversionFailure failure = outcome.report.failure;
+    std::string reason = LoadText(FailureTextId(failure));
+    if (failure == kFailureUnreadable || failure == kFailureWrite) {
+        reason += LoadText(DetailTextId(outcome.report.detail));
+    }
+    return reason;
+}
+
+std::string ResultsListText(const std::vector<FileOutcome>& outcomes) {
+    if (outcomes.empty()) return LoadText(IDS_NO_RESULTS) + "\r\n";
+    std::string text;
+    for (const FileOutcome& outcome : outcomes) {
+        text += LoadText(OutcomeTextId(outcome)) + "  " + outcome.path + "\r\n";
+        const std::string reason = DescribeOutcomeReason(outcome);
+        if (!reason.empty()) text += "    " + reason + "\r\n";
+    }
+    return text;
+}
+
+void ShowResultsDialog(HWND owner, const std::string& summary,
+                       const std::vector<FileOutcome>& outcomes) {
+    const ResultsTexts texts{summary, ResultsListText(outcomes)};
+    DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),
+                    MAKEINTRESOURCEA(IDD_RESULTS), owner, ResultsDialogProc,
+                    reinterpret_cast<LPARAM>(&texts));
+}

@@ -1,0 +1,22 @@
+// The results dialog: every path of the last batch with its outcome and, where it was not
+// converted, the reason, as text the user can select and copy.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/batch_worker.h"
+
+// The reason a path was not converted, in the string table's words; empty when it converted.
+std::string DescribeOutcomeReason(const FileOutcome& outcome);
+
+// The list: per path a line with the outcome and the path, and under a path not converted an
+// indented line with the reason. Lines end in CR LF.
+std::string ResultsListText(const std::vector<FileOutcome>& outcomes);
+
+// Opens the dialog, owned by `owner`, with `summary` (the batch's final status text; empty
+// before the first batch) above the list, and returns when the user closes it.
+void ShowResultsDialog(HWND owner, const std::string& summary,
+                       const std::vector<FileOutcome>& outcomes);
