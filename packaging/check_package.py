@@ -6,7 +6,9 @@ Reads the zip as a user's unzip would and the programs' resources with pefile (a
 reader of PE files): the exact list of entries, the readmes' encodings, line ends, sections and
 the options they name (the panel's labels, read from the program's own string table), every
 licence, the version information of both programs against the file VERSION, and no trace of the
-build (time stamp, the tree's path) in the programs. Prints one line per check and a closing
+build (time stamp, the tree's path) in the programs. The readmes must name the items of the
+window's File menu (read from the program's menu resource) and quote the status bar's texts as the
+string table has them. Prints one line per check and a closing
 "N passed, N failed" line; exits 1 when any check failed.
 """
 import hashlib
@@ -55,16 +57,20 @@ CHANGES_SECTION = {"readme.txt": "更新履歴", "readme_en.txt": "Changes"}
 # What the readmes must say in their sections, beyond the panel's labels.
 README_MENTIONS = {
     "readme.txt": {
-        "インストールとアンインストール": ["展開", "削除", "設定"],
-        "使い方": ["ドロップ", "vellumar.exe のアイコン", "フォルダー", "vellumar-cli.exe"],
-        "作られるファイル": [".org", "もう一度ドロップ"],
+        "インストールとアンインストール": ["展開", "削除", "設定", "vellumar.ini",
+                                   "%APPDATA%\\Vellumar\\vellumar.ini"],
+        "使い方": ["ドロップ", "vellumar.exe のアイコン", "送る", "フォルダー", "直下", "名前順",
+                "ステータスバー", "vellumar-cli.exe"],
+        "作られるファイル": [".org", "もう一度ドロップ", ".org2", ".org3"],
         "ライセンス": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
                    "licenses\\mingw-w64", "licenses\\gcc", "Copyright (C) Vellumar の開発者"],
     },
     "readme_en.txt": {
-        "Installing and uninstalling": ["Unpack", "Delete", "remember"],
-        "Usage": ["drop", "vellumar.exe icon", "folder", "vellumar-cli.exe"],
-        "Files written": [".org", "same picture again"],
+        "Installing and uninstalling": ["Unpack", "Delete", "remember", "vellumar.ini",
+                                        "%APPDATA%\\Vellumar\\vellumar.ini"],
+        "Usage": ["drop", "vellumar.exe icon", "Send to", "folder", "directly inside",
+                  "name order", "status bar", "vellumar-cli.exe"],
+        "Files written": [".org", "same picture again", ".org2", ".org3"],
         "Licence": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
                     "licenses\\mingw-w64", "licenses\\gcc", "Copyright (C) the Vellumar developers"],
     },
@@ -74,6 +80,11 @@ IJG_SENTENCE = "This software is based in part on the work of the Independent JP
 
 # The panel's labels in the string table (the ids of the window's controls).
 FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT = 200, 233
+# The status bar's texts the readmes quote in their usage sections: the final text, the
+# progress text and the failure count's opening.
+STATUS_TEXTS = (301, 302, 304)
+USAGE_SECTION = {"readme.txt": "使い方", "readme_en.txt": "Usage"}
+FILE_MENU = "ファイル"
 COPYRIGHT = "Copyright (C) Vellumar の開発者"
 TRANSLATIONS = [(0x0411, 932), (0x0000, 1200)]
 
@@ -127,6 +138,49 @@ def string_table(pe):
         for block in kind.directory.entries:
             strings.update(block.directory.strings)
     return strings
+
+
+def menu_label(text):
+    """A menu text as a reader sees it: without the accelerator mark and the trailing dots."""
+    return re.sub(r"\(&.\)", "", text).replace("&", "").rstrip(".")
+
+
+def menus(pe):
+    """The items of the program's first menu resource, by popup label: a standard MENU template
+    (a four-byte header, then per item its flags, the command id unless it opens a popup, and
+    its NUL-terminated UTF-16 text; MF_END marks the last item of each level)."""
+    mf_popup, mf_end = 0x10, 0x80
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id != pefile.RESOURCE_TYPE["RT_MENU"]:
+            continue
+        language = kind.directory.entries[0].directory.entries[0]
+        raw = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+        at = 4
+        found = {}
+
+        def read_level(popup):
+            nonlocal at
+            while at < len(raw):
+                (flags,) = struct.unpack_from("<H", raw, at)
+                at += 2
+                if not flags & mf_popup:
+                    at += 2
+                end = raw.index(b"\0\0", at)
+                while (end - at) % 2:
+                    end = raw.index(b"\0\0", end + 1)
+                text = raw[at:end].decode("utf-16-le")
+                at = end + 2
+                if flags & mf_popup:
+                    found[menu_label(text)] = []
+                    read_level(menu_label(text))
+                elif popup is not None and text:
+                    found[popup].append(menu_label(text))
+                if flags & mf_end:
+                    return
+
+        read_level(None)
+        return found
+    return {}
 
 
 def translations(pe):
@@ -227,6 +281,13 @@ def main():
     checks.check("the window program's string table has the panel's labels",
                  [] if len(labels) == LAST_CONTROL_TEXT - FIRST_CONTROL_TEXT + 1 else
                  [f"{len(labels)} labels found"])
+    status_texts = [strings[i] for i in STATUS_TEXTS if i in strings]
+    checks.check("the window program's string table has the status bar's texts",
+                 [] if len(status_texts) == len(STATUS_TEXTS) else
+                 [f"{len(status_texts)} of {len(STATUS_TEXTS)} found"])
+    file_menu = menus(programs["vellumar.exe"]).get(FILE_MENU, [])
+    checks.check("the window program's menu has a File menu with items",
+                 [] if file_menu else [f"no {FILE_MENU} menu in {menus(programs['vellumar.exe'])}"])
     for program, pe in programs.items():
         checks.check(f"{program}: version information equals VERSION ({version})",
                      version_problems(pe, program, version))
@@ -265,9 +326,18 @@ def main():
         options = found.get(OPTIONS_SECTION[readme], "")
         checks.check(f"{readme}: names every option of the panel",
                      [f"does not name {label}" for label in labels if label not in options])
+        usage = found.get(USAGE_SECTION[readme], "")
+        problems = [f"does not name {FILE_MENU} → {item}" for item in file_menu
+                    if item not in text]
+        problems += [f"{USAGE_SECTION[readme]} does not quote {status!r}"
+                     for status in status_texts if status not in usage]
+        checks.check(f"{readme}: names every item of the File menu and the status texts",
+                     problems)
+        # A phrase may be wrapped: the lines of a section are read as one, spaces collapsed.
         problems = [f"{heading} does not mention {phrase!r}"
                     for heading, phrases in README_MENTIONS[readme].items()
-                    for phrase in phrases if phrase not in found.get(heading, "")]
+                    for phrase in phrases
+                    if phrase not in " ".join(found.get(heading, "").split())]
         licence = found.get(LICENCE_SECTION[readme], "")
         if IJG_SENTENCE not in licence:
             problems.append("the licence section lacks the Independent JPEG Group sentence")
