@@ -4,12 +4,12 @@ Usage: /usr/bin/python3 check_package.py ZIP VERSION_FILE TREE_ROOT
 
 Reads the zip as a user's unzip would and the programs' resources with pefile (an independent
 reader of PE files): the exact list of entries, the readmes' encodings, line ends, sections and
-the options they name (the panel's labels, read from the program's own string table), every
-licence, the version information of both programs against the file VERSION, and no trace of the
-build (time stamp, the tree's path) in the programs. The readmes must name the items of the
-window's File menu (read from the program's menu resource) and quote the status bar's texts as the
-string table has them. Prints one line per check and a closing
-"N passed, N failed" line; exits 1 when any check failed.
+the options they name (the panel's labels, read from the program's own string table), the items
+of the window's File menu (read from its menu resource) and the status bar's texts they quote,
+every licence (and a licence folder for every library build/windows-deps/prefix/built-from.txt
+says the build linked in), the version information of both programs against the file VERSION,
+and no trace of the build (time stamp, the tree's path) in the programs. Prints one line per
+check and a closing "N passed, N failed" line; exits 1 when any check failed.
 """
 import hashlib
 import io
@@ -42,6 +42,15 @@ LICENCES = {
                                                 "mingw-w64-libraries/winpthreads/*"],
     "licenses/gcc/debian-copyright.txt": ["GCC RUNTIME LIBRARY EXCEPTION", "libstdc++"],
     "licenses/gcc/GPL-3.txt": ["GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007"],
+}
+
+# The libraries scripts/build-windows builds from Debian source packages (as its built-from.txt
+# names them), each with the licence folder that must carry its texts. A library the build links
+# in without a row here fails the check, so a new one cannot ship without its licence.
+BUILT_LIBRARY_LICENCES = {
+    "zlib": "licenses/zlib/",
+    "libpng1.6": "licenses/libpng/",
+    "libjpeg-turbo": "licenses/libjpeg-turbo/",
 }
 
 README_SECTIONS = {
@@ -350,6 +359,18 @@ def main():
         checks.check(f"{readme}: says what it must", problems)
 
     # The licences.
+    built_from = f"{tree_root}/build/windows-deps/prefix/built-from.txt"
+    try:
+        built = [line.split("_", 1)[0] for line in open(built_from, encoding="ascii")
+                 if line.strip()]
+        problems = [f"{source} is built into the programs, but no licence folder is known for it"
+                    for source in built if source not in BUILT_LIBRARY_LICENCES]
+        problems += [f"{source} has no texts in {folder}"
+                     for source, folder in BUILT_LIBRARY_LICENCES.items()
+                     if not any(name.startswith(folder) for name in LICENCES)]
+    except OSError as error:
+        problems = [f"cannot read {built_from}: {error}"]
+    checks.check("every library the build links in has its licence folder", problems)
     for name, phrases in LICENCES.items():
         raw = member(name)
         problems = crlf_problems(raw) if raw else ["missing or empty"]
