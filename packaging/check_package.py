@@ -51,6 +51,7 @@ BUILT_LIBRARY_LICENCES = {
     "zlib": "licenses/zlib/",
     "libpng1.6": "licenses/libpng/",
     "libjpeg-turbo": "licenses/libjpeg-turbo/",
+    "mingw-w64": "licenses/mingw-w64/",  # the toolchain's runtime, should the list name it
 }
 
 README_SECTIONS = {
