@@ -1,4 +1,4 @@
-// POSIX platform service: the filesystem library for the copy.
+// POSIX platform service: the filesystem library for the copy; names pass as the bytes they are.
 #include <filesystem>
 #include <system_error>
 
@@ -9,4 +9,15 @@ bool PlatformCopyFile(const char* from, const char* to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
                                error);
     return !error;
+}
+
+// POSIX names are bytes, read back by every program as they are: any name has its form.
+bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
+    *bytes = text;
+    return true;
+}
+
+bool Utf8FromSystemCodePage(const char* bytes, std::string* text) {
+    *text = bytes;
+    return true;
 }
