@@ -8,7 +8,15 @@
 #include "image/diagnostics.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
+#include "strings/ui_language.h"
 #include "vellumar_version.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "image/utf8_text.h"
+#endif
 
 namespace {
 
@@ -41,6 +49,9 @@ std::string DescribeFailure(const ConversionReport& report) {
                    DescribeResult(report.detail);
         case kFailureAccessoryLocked:
             return "the accessory file is in use by another program";
+        case kFailureTextureName:
+            return "the picture's name cannot be written in the system code page, so the host "
+                   "application could not open the texture; nothing was written";
         case kFailureNone:
             break;
     }
@@ -49,8 +60,8 @@ std::string DescribeFailure(const ConversionReport& report) {
 
 // The window's lock message as one line: the path, then the table's words with their line
 // breaks as blanks.
-std::string InUseLine(const char* path) {
-    std::string line = std::string(path) + LoadText(IDS_LOCKED_SUFFIX);
+std::string InUseLine(const char* path, UiLanguage language) {
+    std::string line = std::string(path) + LoadTextUtf8(IDS_LOCKED_SUFFIX, language);
     for (char& c : line) {
         if (c == '\n') c = ' ';
     }
@@ -61,10 +72,12 @@ std::string InUseLine(const char* path) {
 // every path of the batch.
 class ConsoleHost : public ConversionHost {
 public:
+    explicit ConsoleHost(UiLanguage language) : language_(language) {}
+
     void TargetInUse(const char* path) override {
         FinishDiagnosticLine();
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", InUseLine(path).c_str());
+        std::fprintf(stderr, "%s\n", InUseLine(path, language_).c_str());
         std::fflush(stderr);
     }
 
@@ -81,14 +94,65 @@ public:
         }
         std::fflush(stdout);
     }
+
+private:
+    UiLanguage language_;
 };
 
-}  // namespace
+// The arguments as UTF-8. On Windows they come from the wide command line, so a picture whose
+// name the system code page cannot hold arrives intact; elsewhere they are taken as they are.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 0; i < count; ++i) {
+            arguments.push_back(Utf8OfWide(wide[i], wcslen(wide[i])));
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+// Every line is written in UTF-8. A console shows it as such while its output code page is UTF-8,
+// which this sets for the run and gives back at the end; a file or a pipe gets the UTF-8 bytes.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(GetConsoleOutputCP()) {
+        DWORD mode;
+        const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+                             GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+        if (console && previous_ != 0 && previous_ != CP_UTF8) {
+            changed_ = SetConsoleOutputCP(CP_UTF8) != 0;
+        }
+    }
+    ~Utf8Console() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (changed_) SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+    bool changed_ = false;
+};
+#endif
+
+int Run(int argc, char** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<const char*> argumentPointers;
+    for (const std::string& argument : arguments) argumentPointers.push_back(argument.c_str());
+
     CliRequest request;
     std::string error;
-    if (!ParseCommandLine(argc, argv, &request, &error)) {
+    if (!ParseCommandLine(static_cast<int>(argumentPointers.size()), argumentPointers.data(),
+                          &request, &error)) {
         std::fprintf(stderr, "vellumar: %s\nTry 'vellumar --help' for more information.\n",
                      error.c_str());
         return kExitUsage;
@@ -106,11 +170,21 @@ int main(int argc, char** argv) {
     paths.reserve(request.pictures.size());
     for (const std::string& picture : request.pictures) paths.push_back(picture.c_str());
 
-    ConsoleHost host;
+    const UiLanguage language = UserUiLanguage("");
+    ConsoleHost host(language);
     const int successes = ConvertDroppedFiles(paths, request.options, host);
 
     FinishDiagnosticLine();
-    const std::string donePrefix = LoadText(IDS_DONE_PREFIX);
+    const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
     std::printf("%s%d / %d\n", donePrefix.c_str(), successes, static_cast<int>(paths.size()));
     return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    const Utf8Console console;
+#endif
+    return Run(argc, argv);
 }
