@@ -24,6 +24,31 @@ constexpr int kExitAllConverted = 0;
 constexpr int kExitSomeNotConverted = 1;
 constexpr int kExitUsage = 2;
 
+// Writes UTF-8 text to standard output or standard error. A Windows console gets it through the
+// wide API, so it reads correctly whatever the console's code page (932, 936, 949, 950, 1252,
+// 65001) and font; a file or a pipe gets the UTF-8 bytes.
+void Print(FILE* stream, const std::string& text) {
+#ifdef _WIN32
+    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const std::wstring wide = WidePath(text.c_str());
+        DWORD written = 0;
+        if (!wide.empty()) {
+            WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                          nullptr);
+            return;
+        }
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void PrintDiagnosticText(const char* text, size_t length) {
+    Print(stdout, std::string(text, length));
+}
+
 const char* DescribeResult(int result) {
     switch (result) {
         case -1: return "the file cannot be opened or created";
@@ -77,7 +102,7 @@ public:
     void TargetInUse(const char* path) override {
         FinishDiagnosticLine();
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", InUseLine(path, language_).c_str());
+        Print(stderr, InUseLine(path, language_) + "\n");
         std::fflush(stderr);
     }
 
@@ -85,12 +110,12 @@ public:
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
         if (!accepted) {
-            std::printf("skipped: %s (not a %s picture name)\n", path,
-                        ReadableFormatNames(", ", " or ").c_str());
+            Print(stdout, std::string("skipped: ") + path + " (not a " +
+                              ReadableFormatNames(", ", " or ") + " picture name)\n");
         } else if (result >= 0) {
-            std::printf("converted: %s\n", path);
+            Print(stdout, std::string("converted: ") + path + "\n");
         } else {
-            std::printf("failed: %s (%s)\n", path, DescribeFailure(report).c_str());
+            Print(stdout, std::string("failed: ") + path + " (" + DescribeFailure(report) + ")\n");
         }
         std::fflush(stdout);
     }
@@ -117,33 +142,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-#ifdef _WIN32
-// Every line is written in UTF-8. A console shows it as such while its output code page is UTF-8,
-// which this sets for the run and gives back at the end; a file or a pipe gets the UTF-8 bytes.
-class Utf8Console {
-public:
-    Utf8Console() : previous_(GetConsoleOutputCP()) {
-        DWORD mode;
-        const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
-                             GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
-        if (console && previous_ != 0 && previous_ != CP_UTF8) {
-            changed_ = SetConsoleOutputCP(CP_UTF8) != 0;
-        }
-    }
-    ~Utf8Console() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        if (changed_) SetConsoleOutputCP(previous_);
-    }
-    Utf8Console(const Utf8Console&) = delete;
-    Utf8Console& operator=(const Utf8Console&) = delete;
-
-private:
-    UINT previous_;
-    bool changed_ = false;
-};
-#endif
-
 int Run(int argc, char** argv) {
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<const char*> argumentPointers;
@@ -153,16 +151,15 @@ int Run(int argc, char** argv) {
     std::string error;
     if (!ParseCommandLine(static_cast<int>(argumentPointers.size()), argumentPointers.data(),
                           &request, &error)) {
-        std::fprintf(stderr, "vellumar: %s\nTry 'vellumar --help' for more information.\n",
-                     error.c_str());
+        Print(stderr, "vellumar: " + error + "\nTry 'vellumar --help' for more information.\n");
         return kExitUsage;
     }
     if (request.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
+        Print(stdout, UsageText());
         return kExitAllConverted;
     }
     if (request.showVersion) {
-        std::printf("vellumar %s\n", VELLUMAR_VERSION);
+        Print(stdout, std::string("vellumar ") + VELLUMAR_VERSION + "\n");
         return kExitAllConverted;
     }
 
@@ -176,15 +173,16 @@ int Run(int argc, char** argv) {
 
     FinishDiagnosticLine();
     const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
-    std::printf("%s%d / %d\n", donePrefix.c_str(), successes, static_cast<int>(paths.size()));
+    Print(stdout, donePrefix + std::to_string(successes) + " / " + std::to_string(paths.size()) +
+                      "\n");
     return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    const Utf8Console console;
-#endif
-    return Run(argc, argv);
+    SetDiagnosticWriter(PrintDiagnosticText);
+    const int status = Run(argc, argv);
+    std::fflush(stdout);
+    return status;
 }
