@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "image/utf8_text.h"
+
 namespace {
 
 bool IsLeadByte(unsigned char byte) {
@@ -78,6 +80,10 @@ const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, Pat
         base.append(token);
         firstToken = false;
     }
+}
+
+bool WithinPathLimit(const char* path) {
+    return Utf16Length(path) <= kMaxPathUnits;
 }
 
 bool IsConvertibleName(const char* path) {

@@ -44,6 +44,15 @@ size_t FolderPartLength(const char* path, PathStyle style = kPlatformPathStyle);
 const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
                                    PathStyle style = kPlatformPathStyle);
 
+// The longest dropped path the window accepts: 259 UTF-16 units, MAX_PATH less its terminator,
+// as DragQueryFileW fills a MAX_PATH buffer. (The narrow window counted 259 code page 932
+// bytes; every path within that is within this.) A longer path is refused as a whole, since a
+// cut one would name another file.
+constexpr size_t kMaxPathUnits = 259;
+
+// True when the UTF-8 path is well-formed and within kMaxPathUnits UTF-16 units.
+bool WithinPathLimit(const char* path);
+
 // True when the path's name marks it as a picture the tool converts.
 bool IsConvertibleName(const char* path);
 

@@ -297,3 +297,24 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
         }
     }
 }
+
+// The window's limit on a dropped path counts UTF-16 units: a path it took as 259 code page 932
+// bytes is within it, and so are 259 kanji (518 such bytes); 260 units are not, nor a character
+// outside the Basic Multilingual Plane that would make the 260th unit.
+TEST(WithinPathLimit, CountsUtf16UnitsUpToMaxPathLessOne) {
+    const std::string folder = "C:\\";
+    auto repeated = [](const std::string& piece, size_t times) {
+        std::string text;
+        for (size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    EXPECT_TRUE(WithinPathLimit((folder + repeated("a", 256)).c_str()));   // 259 units
+    EXPECT_FALSE(WithinPathLimit((folder + repeated("a", 257)).c_str()));  // 260
+    EXPECT_TRUE(WithinPathLimit((folder + repeated("表", 256)).c_str()));
+    EXPECT_FALSE(WithinPathLimit((folder + repeated("表", 257)).c_str()));
+    // U+1F5BC is two units.
+    EXPECT_TRUE(WithinPathLimit((folder + repeated("a", 254) + "\xF0\x9F\x96\xBC").c_str()));
+    EXPECT_FALSE(WithinPathLimit((folder + repeated("a", 255) + "\xF0\x9F\x96\xBC").c_str()));
+    EXPECT_FALSE(WithinPathLimit("C:\\\xE8\xA1.png"));  // malformed
+    EXPECT_TRUE(WithinPathLimit(""));
+}
