@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/drop_batch.h"
+#include "engine/platform.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/load_text.h"
 
@@ -32,7 +33,12 @@ void ShowStatus(HWND window, const char* text) {
 // so the window stays enabled while it is open.
 class WindowConversionHost : public ConversionHost {
 public:
-    void TargetInUse(const char* path) override { ShowTargetInUseMessage(path); }
+    // The engine speaks UTF-8; the message box still takes system code page text.
+    void TargetInUse(const char* path) override {
+        std::string narrowPath;
+        ShowTargetInUseMessage(SystemCodePageFromUtf8(path, &narrowPath) ? narrowPath.c_str()
+                                                                         : path);
+    }
 };
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
@@ -218,7 +224,12 @@ void HandleDrop(HWND window, HDROP drop) {
         if (DragQueryFileA(drop, i, nullptr, 0) < kPathBufferBytes) {
             DragQueryFileA(drop, i, buffers[i].data(), kPathBufferBytes);
         }
-        paths.push_back(buffers[i].data());
+    }
+    // The engine takes UTF-8 paths; these come from the system code page.
+    std::vector<std::string> utf8Paths(count);
+    for (UINT i = 0; i < count; ++i) {
+        if (!Utf8FromSystemCodePage(buffers[i].data(), &utf8Paths[i])) utf8Paths[i].clear();
+        paths.push_back(utf8Paths[i].c_str());
     }
 
     WindowConversionHost host;
