@@ -1,5 +1,6 @@
 // The platform as the program meets it on Windows: code page 932, the string table as a
-// resource, CopyFileA, a file held open by another program, and how each front end tells its
+// resource, CopyFileW and the wide API for UTF-8 paths, the system code page's converters, a
+// file held open by another program, and how each front end tells its
 // user about such a file: the window's owner-less message box, the console program's line.
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -169,6 +171,54 @@ TEST(Win32Platform, CopyReplacesAnExistingTarget) {
     EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{1, 2, 3, 4}));
 }
 
+// Paths are UTF-8: names the system code page cannot hold are copied and opened all the same.
+TEST(Win32Platform, CopyAndOpenTakeUtf8NamesInAnyScript) {
+    TempDir dir;
+    const std::string from = dir.File("表그림café.tga");
+    const std::string to = dir.File("图片Ünï.tga");
+    WriteFileBytes(from, {1, 2, 3});
+    EXPECT_TRUE(PlatformCopyFile(from.c_str(), to.c_str()));
+    EXPECT_EQ(ReadFileBytes(to), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / std::filesystem::path(L"图片Ünï.tga")));
+    EXPECT_NE(OpenFile(to.c_str(), "rb"), nullptr);
+    // Malformed UTF-8 names no file.
+    errno = 0;
+    EXPECT_EQ(OpenFile(dir.File("\xE8\xA1.tga").c_str(), "wb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(PlatformCopyFile(from.c_str(), dir.File("\xFF.tga").c_str()));
+}
+
+TEST(Win32Platform, SystemCodePageConvertersOnAJapaneseSystem) {
+    ASSERT_EQ(GetACP(), 932u);
+    struct Case {
+        const char* utf8;
+        bool held;
+        const char* cp932;
+    };
+    const Case cases[] = {
+        {"sign.tga", true, "sign.tga"},
+        {"表示.tga", true, "\x95\x5C\x8E\xA6.tga"},
+        {"ｱｲ", true, "\xB1\xB2"},
+        {"", true, ""},
+        {"café", false, nullptr},
+        {"그림", false, nullptr},
+        {"图", false, nullptr},
+        // No best fit: "ä" must not become "a".
+        {"ä", false, nullptr},
+        {"\xE8\xA1", false, nullptr},  // malformed UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string bytes = "unchanged";
+        ASSERT_EQ(SystemCodePageFromUtf8(c.utf8, &bytes), c.held);
+        if (!c.held) continue;
+        EXPECT_EQ(bytes, c.cp932);
+        std::string back;
+        EXPECT_TRUE(Utf8FromSystemCodePage(bytes.c_str(), &back));
+        EXPECT_EQ(back, c.utf8);
+    }
+}
+
 TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldTarget) {
     TempDir dir;
     WriteFileBytes(dir.File("from.tga"), {1, 2, 3, 4});
@@ -244,7 +294,9 @@ TEST(FileInUse, TheConsoleProgramPrintsALineAndExitsWithOne) {
     const CommandResult run = RunCommand("\"\"" + std::string(VELLUMAR_CLI_PATH) +
                                          "\" --convert=bmp \"" + picture + "\"\"");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    std::string line = LowerCasePathForNames(target.c_str()) + LoadText(303);
+    // The console program writes UTF-8 (here into a pipe), the texts too.
+    std::string line =
+        LowerCasePathForNames(target.c_str()) + LoadTextUtf8(303, UiLanguage::kJapanese);
     std::replace(line.begin(), line.end(), '\n', ' ');
     EXPECT_NE(run.output.find(line + "\r\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed: " + picture), std::string::npos) << run.output;
