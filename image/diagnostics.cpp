@@ -2,23 +2,38 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
-// Whether the last diagnostic left its line open. Only the stream's state, never a batch's.
+// The stream's state, never a batch's: whether the last diagnostic left its line open, and
+// where the text goes.
 bool lineOpen = false;
+DiagnosticWriter writer = nullptr;
 
 constexpr char kPathHole[] = "%s";
 constexpr size_t kPathHoleLength = sizeof kPathHole - 1;
+
+void Write(const char* text, size_t length) {
+    if (writer != nullptr) {
+        writer(text, length);
+    } else {
+        std::fwrite(text, 1, length, stdout);
+    }
+}
 }  // namespace
+
+void SetDiagnosticWriter(DiagnosticWriter newWriter) {
+    writer = newWriter;
+}
 
 void PrintMessage(const char* message, const char* path) {
     const char* hole = std::strstr(message, kPathHole);
     if (hole == nullptr) {
-        std::fputs(message, stdout);
+        Write(message, std::strlen(message));
     } else {
-        std::fwrite(message, 1, static_cast<size_t>(hole - message), stdout);
-        std::fputs(path != nullptr ? path : "", stdout);
-        std::fputs(hole + kPathHoleLength, stdout);
+        Write(message, static_cast<size_t>(hole - message));
+        if (path != nullptr) Write(path, std::strlen(path));
+        Write(hole + kPathHoleLength, std::strlen(hole + kPathHoleLength));
     }
     // Every message ends in its own text, never in the path, so its last byte tells.
     const size_t length = std::strlen(message);
@@ -27,6 +42,6 @@ void PrintMessage(const char* message, const char* path) {
 
 void FinishDiagnosticLine() {
     if (!lineOpen) return;
-    std::fputc('\n', stdout);
+    Write("\n", 1);
     lineOpen = false;
 }

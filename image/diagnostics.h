@@ -9,6 +9,13 @@
 #define VELLUMAR_PRINTF(a, b)
 #endif
 
+#include <cstddef>
+
+// Where the diagnostic text goes: standard output, unless a front end gives its own writer (the
+// Windows console program writes a console's text through the wide API).
+using DiagnosticWriter = void (*)(const char* text, size_t length);
+void SetDiagnosticWriter(DiagnosticWriter writer);
+
 // Prints one fixed message, remembering whether it ended inside a line. A "%s" in `message`
 // stands for `path` (the file the message is about); every other byte is printed as it is.
 // `path` may be null for a message that names no file.

@@ -13,6 +13,10 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // Writes an RGBA picture as a TGA file through the module's own writer.
@@ -266,6 +270,72 @@ TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
     EXPECT_TRUE(FileExists(dir.File("pic.tga.org")));
     EXPECT_NE(ReadFileBytes(picture), ReadFileBytes(dir.File("pic.tga.org")));
 }
+
+// Paths are UTF-8 on every platform: a picture named in any script converts, and its outputs
+// carry the same name.
+TEST(ConvertOneFile, UnicodeNamesConvertAndKeepTheirName) {
+    TempDir dir;
+    std::filesystem::create_directory(PathOfUtf8(dir.File("絵")));
+    const std::string picture = dir.File("絵/Ünïcødé.TGA");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, false));
+    ConversionOptions options = CopyAsTga();
+    options.effectKind = kEffectNormal;
+    options.makeAccessory = 0;  // the texture name's code page is the next test's concern
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    // Only the ASCII capitals are lowered.
+    EXPECT_EQ(LoadTgaPixels(dir.File("絵/Ünïcødé.tga")), PatternRgba(2, 2, false));
+    EXPECT_TRUE(FileExists(dir.File("絵/Ünïcødé.fx")));
+}
+
+#ifdef _WIN32
+// The accessory names its texture in the system code page, the host application's. A name with
+// Japanese, Korean and accented Latin letters has a form in none of the ANSI code pages, so with
+// an accessory asked for the file is refused before anything is read or written; without one it
+// converts.
+TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAccessoryIsMade) {
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "every name has a form in code page 65001";
+    struct Case {
+        const char* what;
+        int convertImage;
+        int makeAccessory;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"accessory only", 0, 1, false},
+        {"copy and accessory", 1, 1, false},
+        {"copy without accessory", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string picture = dir.File("表그림café.TGA");
+        WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+        const Bytes pictureBytes = ReadFileBytes(picture);
+        ConversionOptions options = CopyAsTga();
+        options.convertImage = c.convertImage;
+        options.makeAccessory = c.makeAccessory;
+        options.colorKeyCorner = 1;
+        options.effectKind = kEffectBillboard;
+        const Converted converted = Convert(picture, options);
+        EXPECT_TRUE(converted.inUse.empty());
+        if (c.converted) {
+            EXPECT_EQ(converted.result, 0);
+            EXPECT_TRUE(FileExists(dir.File("表그림café.tga.org")));
+            EXPECT_TRUE(FileExists(dir.File("表그림café.fx")));
+            continue;
+        }
+        EXPECT_EQ(converted.result, -1);
+        EXPECT_EQ(converted.report.failure, kFailureTextureName);
+        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 1u) << "only the picture itself";
+    }
+}
+#endif
 
 TEST(TransparencyPasses, AlphaCutAt254ClearsEverySemiTransparentPixelAndKeepsColour) {
     TempDir dir;
