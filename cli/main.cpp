@@ -57,30 +57,70 @@ std::string InUseLine(const char* path) {
     return line;
 }
 
-// Tells the user on the console: a line where the window shows a message box, and a line for
-// every path of the batch.
+// Tells the user on the console: a line on standard error where the window shows a message
+// box, and a line for every path of the batch. Everything goes through the diagnostics, so on a
+// worker thread it lands in that file's capture.
 class ConsoleHost : public ConversionHost {
 public:
     void TargetInUse(const char* path) override {
         FinishDiagnosticLine();
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", InUseLine(path).c_str());
-        std::fflush(stderr);
+        PrintText(true, InUseLine(path) + "\n");
     }
 
     void FileDone(const char* path, bool accepted, int result,
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
         if (!accepted) {
-            std::printf("skipped: %s (not a %s picture name)\n", path,
-                        ReadableFormatNames(", ", " or ").c_str());
+            PrintText(false, "skipped: " + std::string(path) + " (not a " +
+                                 ReadableFormatNames(", ", " or ") + " picture name)\n");
         } else if (result >= 0) {
-            std::printf("converted: %s\n", path);
+            PrintText(false, "converted: " + std::string(path) + "\n");
         } else {
-            std::printf("failed: %s (%s)\n", path, DescribeFailure(report).c_str());
+            PrintText(false,
+                      "failed: " + std::string(path) + " (" + DescribeFailure(report) + ")\n");
         }
+    }
+};
+
+// The sequential batch prints each file's lines as they come.
+class SequentialConsoleHost : public ConsoleHost {
+public:
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
         std::fflush(stdout);
     }
+};
+
+// A worker's file: its lines are captured, and the capture ends with the file's last line.
+class CapturingConsoleHost : public ConsoleHost {
+public:
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
+        CaptureThreadOutput(nullptr);
+    }
+};
+
+// The batch on several threads: each file's lines are kept apart while it converts and printed
+// in input order once it and every file before it are done.
+class ParallelConsole : public ParallelBatchHost {
+public:
+    explicit ParallelConsole(size_t files) : captures_(files) {}
+
+    ConversionHost& HostForFile(size_t index) override {
+        CaptureThreadOutput(&captures_[index]);
+        return host_;
+    }
+
+    void FileFinished(size_t index) override {
+        PrintCapturedOutput(captures_[index]);
+        captures_[index] = CapturedOutput();
+    }
+
+private:
+    std::vector<CapturedOutput> captures_;
+    CapturingConsoleHost host_;
 };
 
 }  // namespace
@@ -106,8 +146,15 @@ int main(int argc, char** argv) {
     paths.reserve(request.pictures.size());
     for (const std::string& picture : request.pictures) paths.push_back(picture.c_str());
 
-    ConsoleHost host;
-    const int successes = ConvertDroppedFiles(paths, request.options, host);
+    const int jobs = JobsToRun(request);
+    int successes = 0;
+    if (jobs <= 1 || paths.size() <= 1) {
+        SequentialConsoleHost host;
+        successes = ConvertDroppedFiles(paths, request.options, host);
+    } else {
+        ParallelConsole console(paths.size());
+        successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, console);
+    }
 
     FinishDiagnosticLine();
     const std::string donePrefix = LoadText(IDS_DONE_PREFIX);
