@@ -46,8 +46,9 @@ void Print(FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-void PrintDiagnosticText(const char* text, size_t length) {
-    Print(stdout, std::string(text, length));
+// The diagnostics' way to the streams: every line of the batch goes through here.
+void PrintStreamText(bool toStandardError, const char* text, size_t length) {
+    Print(toStandardError ? stderr : stdout, std::string(text, length));
 }
 
 const char* DescribeResult(int result) {
@@ -94,35 +95,79 @@ std::string InUseLine(const char* path, UiLanguage language) {
     return line;
 }
 
-// Tells the user on the console: a line where the window shows a message box, and a line for
-// every path of the batch.
+// Tells the user on the console: a line on standard error where the window shows a message
+// box, and a line for every path of the batch. Everything goes through the diagnostics, so on a
+// worker thread it lands in that file's capture.
 class ConsoleHost : public ConversionHost {
 public:
     explicit ConsoleHost(UiLanguage language) : language_(language) {}
 
     void TargetInUse(const char* path) override {
         FinishDiagnosticLine();
-        std::fflush(stdout);
-        Print(stderr, InUseLine(path, language_) + "\n");
-        std::fflush(stderr);
+        PrintText(true, InUseLine(path, language_) + "\n");
     }
 
     void FileDone(const char* path, bool accepted, int result,
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
         if (!accepted) {
-            Print(stdout, std::string("skipped: ") + path + " (not a " +
-                              ReadableFormatNames(", ", " or ") + " picture name)\n");
+            PrintText(false, "skipped: " + std::string(path) + " (not a " +
+                                 ReadableFormatNames(", ", " or ") + " picture name)\n");
         } else if (result >= 0) {
-            Print(stdout, std::string("converted: ") + path + "\n");
+            PrintText(false, "converted: " + std::string(path) + "\n");
         } else {
-            Print(stdout, std::string("failed: ") + path + " (" + DescribeFailure(report) + ")\n");
+            PrintText(false,
+                      "failed: " + std::string(path) + " (" + DescribeFailure(report) + ")\n");
         }
-        std::fflush(stdout);
     }
 
 private:
     UiLanguage language_;
+};
+
+// The sequential batch prints each file's lines as they come.
+class SequentialConsoleHost : public ConsoleHost {
+public:
+    using ConsoleHost::ConsoleHost;
+
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
+        std::fflush(stdout);
+    }
+};
+
+// A worker's file: its lines are captured, and the capture ends with the file's last line.
+class CapturingConsoleHost : public ConsoleHost {
+public:
+    using ConsoleHost::ConsoleHost;
+
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
+        CaptureThreadOutput(nullptr);
+    }
+};
+
+// The batch on several threads: each file's lines are kept apart while it converts and printed
+// in input order once it and every file before it are done.
+class ParallelConsole : public ParallelBatchHost {
+public:
+    ParallelConsole(size_t files, UiLanguage language) : captures_(files), host_(language) {}
+
+    ConversionHost& HostForFile(size_t index) override {
+        CaptureThreadOutput(&captures_[index]);
+        return host_;
+    }
+
+    void FileFinished(size_t index) override {
+        PrintCapturedOutput(captures_[index]);
+        captures_[index] = CapturedOutput();
+    }
+
+private:
+    std::vector<CapturedOutput> captures_;
+    CapturingConsoleHost host_;
 };
 
 // The arguments as UTF-8. On Windows they come from the wide command line, so a picture whose
@@ -171,8 +216,15 @@ int Run(int argc, char** argv) {
     for (const std::string& picture : pictures) paths.push_back(picture.c_str());
 
     const UiLanguage language = UserUiLanguage("");
-    ConsoleHost host(language);
-    const int successes = ConvertDroppedFiles(paths, request.options, host);
+    const int jobs = JobsToRun(request);
+    int successes = 0;
+    if (jobs <= 1 || paths.size() <= 1) {
+        SequentialConsoleHost host(language);
+        successes = ConvertDroppedFiles(paths, request.options, host);
+    } else {
+        ParallelConsole console(paths.size(), language);
+        successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, console);
+    }
 
     FinishDiagnosticLine();
     const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
@@ -184,7 +236,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetDiagnosticWriter(PrintDiagnosticText);
+    SetDiagnosticWriter(PrintStreamText);
     const int status = Run(argc, argv);
     std::fflush(stdout);
     return status;

@@ -402,3 +402,72 @@ TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
     EXPECT_EQ(seen, (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
     EXPECT_EQ(ReadFileBytes(stage), Bytes{'x'});
 }
+
+// Paths whose conversions could read or write one another's files share a key, so a batch on
+// several threads runs them one after another; any other two paths may run at once.
+TEST(ConversionChainKey, PathsThatCanTouchTheSameFilesShareAKey) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool shared;
+    };
+    const Case cases[] = {
+        // a.png's copy as TGA replaces a.tga, which the second path reads.
+        {"a.png", "a.tga", true},
+        // The same accessory a.x, and one name in two spellings of the folder.
+        {"dir/a.png", "dir/a.jpg.bak", true},
+        {"dir/a.png", "./dir/../dir/A.PNG", true},
+        // The backup of the copy's target is named after the same base.
+        {"a.tga", "a.tga.org", true},
+        {"a.png", "b.png", false},
+        {"a.b.png", "a.png", false},
+        {".a.png", "a.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        const std::string first = ConversionChainKey(c.first);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first == ConversionChainKey(c.second), c.shared);
+    }
+    EXPECT_EQ(ConversionChainKey("notes.txt"), "");
+}
+
+// The batch on several threads tells every path's outcome once, on the host it asked for, and
+// finishes the paths in input order with the sequential batch's count.
+TEST(ConvertDroppedFilesInParallel, TellsEveryOutcomeAndFinishesInInputOrder) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(dir.File("p" + std::to_string(i) + ".tga"));
+        WriteTga(names.back(), 3, 2, PatternRgba(3, 2, false));
+    }
+    names.push_back(dir.File("stage.x"));
+    names.push_back(dir.File("broken.tga"));
+    WriteFileBytes(names.back(), {0});
+    names.push_back(dir.File("p3.tga.org"));  // chained behind p3.tga
+    std::vector<const char*> paths;
+    for (const std::string& name : names) paths.push_back(name.c_str());
+
+    struct Batch : ParallelBatchHost {
+        explicit Batch(size_t files) : hosts(files) {}
+        ConversionHost& HostForFile(size_t index) override { return hosts[index]; }
+        void FileFinished(size_t index) override { finished.push_back(index); }
+        std::vector<RecordingHost> hosts;
+        std::vector<size_t> finished;
+    };
+    for (const int jobs : {1, 2, 5}) {
+        SCOPED_TRACE(jobs);
+        Batch batch(paths.size());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ConvertDroppedFilesInParallel(paths, ConversionOptions(), jobs, batch),
+                  12);
+        testing::internal::GetCapturedStdout();
+        std::vector<size_t> inOrder(paths.size());
+        for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+        EXPECT_EQ(batch.finished, inOrder);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            ASSERT_EQ(batch.hosts[i].outcomes.size(), 1u) << names[i];
+            EXPECT_EQ(batch.hosts[i].outcomes[0].path, names[i]);
+        }
+    }
+}
