@@ -1,9 +1,13 @@
 // The floor of a conversion: decodes a picture and encodes it again with the same libraries
 // and settings as the front end, and nothing else (no transparency passes, no accessory or
 // effect file, no backup test). Errors end the program; the input is trusted.
-//   vellumar_bench_floor png-tga|jpg-png|tga-bmp|bmp-jpg INPUT OUTPUT
+//   vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT
+// jpg-png writes the PNG's image data with libdeflate as the front end does; jpg-png-zlib with
+// libpng and zlib at their defaults, for comparison.
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +100,88 @@ void WritePng(Picture* p, const char* path) {
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) Fail("write failed");
+}
+
+// libpng's default filter choice for one row of four-byte pixels: the filter whose output has
+// the least sum of magnitudes (bytes read as signed), the first on a tie.
+void FilterRow(const uint8_t* row, const uint8_t* above, size_t n, uint8_t* scratch, uint8_t* out) {
+    uint8_t* c[5];
+    for (int f = 0; f < 5; ++f) c[f] = scratch + f * n;
+    for (size_t i = 0; i < n; ++i) {
+        const int a = i >= 4 ? row[i - 4] : 0;
+        const int b = above[i];
+        const int u = i >= 4 ? above[i - 4] : 0;
+        const int p = a + b - u;
+        const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - u);
+        const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : u;
+        c[0][i] = row[i];
+        c[1][i] = static_cast<uint8_t>(row[i] - a);
+        c[2][i] = static_cast<uint8_t>(row[i] - b);
+        c[3][i] = static_cast<uint8_t>(row[i] - ((a + b) >> 1));
+        c[4][i] = static_cast<uint8_t>(row[i] - paeth);
+    }
+    int best = 0;
+    uint64_t bestSum = UINT64_MAX;
+    for (int f = 0; f < 5; ++f) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < n; ++i) sum += c[f][i] < 128 ? c[f][i] : 256 - c[f][i];
+        if (sum < bestSum) {
+            bestSum = sum;
+            best = f;
+        }
+    }
+    out[0] = static_cast<uint8_t>(best);
+    std::memcpy(out + 1, c[best], n);
+}
+
+void PutBe(uint8_t* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+void WriteChunk(FILE* file, const char* type, const uint8_t* data, size_t length) {
+    uint8_t head[8];
+    PutBe(head, static_cast<uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+    crc = libdeflate_crc32(crc, data, length);
+    uint8_t tail[4];
+    PutBe(tail, crc);
+    std::fwrite(head, 1, 8, file);
+    std::fwrite(data, 1, length, file);
+    std::fwrite(tail, 1, 4, file);
+}
+
+// Filters the rows as libpng does and compresses them with libdeflate at the front end's level
+// for large pictures.
+void WritePngDeflate(Picture* p, const char* path) {
+    const size_t n = static_cast<size_t>(p->width) * 4;
+    std::vector<uint8_t> filtered((n + 1) * p->height);
+    std::vector<uint8_t> scratch(5 * n);
+    std::vector<uint8_t> zero(n, 0);
+    for (uint32_t y = 0; y < p->height; ++y) {
+        const uint8_t* row = p->rgba.get() + y * n;
+        FilterRow(row, y == 0 ? zero.data() : row - n, n, scratch.data(), &filtered[y * (n + 1)]);
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(7);
+    std::vector<uint8_t> stream(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    const size_t size = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
+                                                 stream.data(), stream.size());
+    libdeflate_free_compressor(compressor);
+    if (size == 0) Fail("libdeflate failed");
+    FILE* file = Open(path, "wb");
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(kSignature, 1, 8, file);
+    uint8_t header[13] = {};
+    PutBe(header, p->width);
+    PutBe(header + 4, p->height);
+    header[8] = 8;
+    header[9] = 6;
+    WriteChunk(file, "IHDR", header, 13);
+    for (size_t at = 0; at < size; at += size_t{1} << 20) {
+        WriteChunk(file, "IDAT", stream.data() + at, std::min(size - at, size_t{1} << 20));
+    }
+    WriteChunk(file, "IEND", nullptr, 0);
     if (std::fclose(file) != 0) Fail("write failed");
 }
 
@@ -226,12 +312,15 @@ void WriteBmp32(Picture* p, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) Fail("usage: vellumar_bench_floor png-tga|jpg-png|tga-bmp|bmp-jpg INPUT OUTPUT");
+    if (argc != 4) Fail("usage: vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT");
     const std::string conversion = argv[1];
     if (conversion == "png-tga") {
         Picture p = ReadPng(argv[2]);
         WriteTga(&p, argv[3]);
     } else if (conversion == "jpg-png") {
+        Picture p = ReadJpeg(argv[2]);
+        WritePngDeflate(&p, argv[3]);
+    } else if (conversion == "jpg-png-zlib") {
         Picture p = ReadJpeg(argv[2]);
         WritePng(&p, argv[3]);
     } else if (conversion == "tga-bmp") {

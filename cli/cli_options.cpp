@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "engine/picture_formats.h"
 
@@ -78,10 +79,31 @@ const ValueOption kValueOptions[] = {
     MakeValueOption("--effect", kEffects, &ConversionOptions::effectKind, "normal or billboard"),
 };
 
-bool ParseValueOption(std::string_view argument, ConversionOptions* options, bool* matched,
+// "--jobs=N": a whole number from 1 to kMaxJobs, written without sign or leading zero.
+bool ParseJobs(std::string_view value, int* jobs) {
+    if (value.empty() || value.size() > 3 || value[0] == '0') return false;
+    int number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > kMaxJobs) return false;
+    *jobs = number;
+    return true;
+}
+
+bool ParseValueOption(std::string_view argument, CliRequest* request, bool* matched,
                       std::string* error) {
     *matched = false;
+    ConversionOptions* options = &request->options;
     std::string_view value;
+    if (ValueOf(argument, "--jobs", &value)) {
+        *matched = true;
+        if (ParseJobs(value, &request->jobs)) return true;
+        *error = "bad value for --jobs: '" + std::string(value) +
+                 "' (expected a number from 1 to " + std::to_string(kMaxJobs) + ")";
+        return false;
+    }
     if (ValueOf(argument, "--convert", &value)) {
         *matched = true;
         for (const PictureFormat& format : PictureFormats()) {
@@ -142,7 +164,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, st
             }
         }
         if (known) continue;
-        if (!ParseValueOption(argument, &request->options, &known, error)) return false;
+        if (!ParseValueOption(argument, request, &known, error)) return false;
         if (!known) {
             *error = "unknown option '" + std::string(argument) + "'";
             return false;
@@ -153,6 +175,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, st
         return false;
     }
     return true;
+}
+
+int JobsToRun(const CliRequest& request) {
+    if (request.jobs > 0) return request.jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxJobs));
 }
 
 std::string JoinWords(const std::vector<std::string>& words, const char* separator,
@@ -210,6 +238,8 @@ std::string UsageText() {
            "  --effect=normal|billboard   write the .fx file\n"
            "  --fx-lighting-off           normal effect: lighting off\n"
            "  --fx-antialias-off          normal effect: anti-alias off\n"
+           "  --jobs=N                    convert N pictures at a time (default: one for each\n"
+           "                              processor core); the lines still come in order\n"
            "  -h, --help                  show this text\n"
            "  --version                   show the version\n"
            "\n"

@@ -10,6 +10,7 @@
 struct CliRequest {
     ConversionOptions options;  // starts as the option panel's initial state
     std::vector<std::string> pictures;
+    int jobs = 0;  // pictures converted at a time; 0: one per core
     bool showHelp = false;
     bool showVersion = false;
 };
@@ -17,6 +18,12 @@ struct CliRequest {
 // Fills `request` from argv. Returns false with a message in `error` on bad usage: an unknown
 // option, a bad value, or no picture.
 bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, std::string* error);
+
+// The largest --jobs value taken.
+constexpr int kMaxJobs = 256;
+
+// The number of pictures converted at a time for `request`: its --jobs, or the number of cores.
+int JobsToRun(const CliRequest& request);
 
 // The usage text printed by --help.
 std::string UsageText();

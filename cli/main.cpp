@@ -9,13 +9,47 @@
 #include "image/diagnostics.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
+#include "strings/ui_language.h"
 #include "vellumar_version.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "image/utf8_text.h"
+#endif
 
 namespace {
 
 constexpr int kExitAllConverted = 0;
 constexpr int kExitSomeNotConverted = 1;
 constexpr int kExitUsage = 2;
+
+// Writes UTF-8 text to standard output or standard error. A Windows console gets it through the
+// wide API, so it reads correctly whatever the console's code page (932, 936, 949, 950, 1252,
+// 65001) and font; a file or a pipe gets the UTF-8 bytes.
+void Print(FILE* stream, const std::string& text) {
+#ifdef _WIN32
+    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const std::wstring wide = WidePath(text.c_str());
+        DWORD written = 0;
+        if (!wide.empty()) {
+            WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                          nullptr);
+            return;
+        }
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// The diagnostics' way to the streams: every line of the batch goes through here.
+void PrintStreamText(bool toStandardError, const char* text, size_t length) {
+    Print(toStandardError ? stderr : stdout, std::string(text, length));
+}
 
 const char* DescribeResult(int result) {
     switch (result) {
@@ -42,6 +76,9 @@ std::string DescribeFailure(const ConversionReport& report) {
                    DescribeResult(report.detail);
         case kFailureAccessoryLocked:
             return "the accessory file is in use by another program";
+        case kFailureTextureName:
+            return "the picture's name cannot be written in the system code page, so the host "
+                   "application could not open the texture; nothing was written";
         case kFailureNone:
             break;
     }
@@ -50,56 +87,125 @@ std::string DescribeFailure(const ConversionReport& report) {
 
 // The window's lock message as one line: the path, then the table's words with their line
 // breaks as blanks.
-std::string InUseLine(const char* path) {
-    std::string line = std::string(path) + LoadText(IDS_LOCKED_SUFFIX);
+std::string InUseLine(const char* path, UiLanguage language) {
+    std::string line = std::string(path) + LoadTextUtf8(IDS_LOCKED_SUFFIX, language);
     for (char& c : line) {
         if (c == '\n') c = ' ';
     }
     return line;
 }
 
-// Tells the user on the console: a line where the window shows a message box, and a line for
-// every path of the batch.
+// Tells the user on the console: a line on standard error where the window shows a message
+// box, and a line for every path of the batch. Everything goes through the diagnostics, so on a
+// worker thread it lands in that file's capture.
 class ConsoleHost : public ConversionHost {
 public:
+    explicit ConsoleHost(UiLanguage language) : language_(language) {}
+
     void TargetInUse(const char* path) override {
         FinishDiagnosticLine();
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", InUseLine(path).c_str());
-        std::fflush(stderr);
+        PrintText(true, InUseLine(path, language_) + "\n");
     }
 
     void FileDone(const char* path, bool accepted, int result,
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
         if (!accepted) {
-            std::printf("skipped: %s (not a %s picture name)\n", path,
-                        ReadableFormatNames(", ", " or ").c_str());
+            PrintText(false, "skipped: " + std::string(path) + " (not a " +
+                                 ReadableFormatNames(", ", " or ") + " picture name)\n");
         } else if (result >= 0) {
-            std::printf("converted: %s\n", path);
+            PrintText(false, "converted: " + std::string(path) + "\n");
         } else {
-            std::printf("failed: %s (%s)\n", path, DescribeFailure(report).c_str());
+            PrintText(false,
+                      "failed: " + std::string(path) + " (" + DescribeFailure(report) + ")\n");
         }
+    }
+
+private:
+    UiLanguage language_;
+};
+
+// The sequential batch prints each file's lines as they come.
+class SequentialConsoleHost : public ConsoleHost {
+public:
+    using ConsoleHost::ConsoleHost;
+
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
         std::fflush(stdout);
     }
 };
 
-}  // namespace
+// A worker's file: its lines are captured, and the capture ends with the file's last line.
+class CapturingConsoleHost : public ConsoleHost {
+public:
+    using ConsoleHost::ConsoleHost;
 
-int main(int argc, char** argv) {
+    void FileDone(const char* path, bool accepted, int result,
+                  const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, accepted, result, report);
+        CaptureThreadOutput(nullptr);
+    }
+};
+
+// The batch on several threads: each file's lines are kept apart while it converts and printed
+// in input order once it and every file before it are done.
+class ParallelConsole : public ParallelBatchHost {
+public:
+    ParallelConsole(size_t files, UiLanguage language) : captures_(files), host_(language) {}
+
+    ConversionHost& HostForFile(size_t index) override {
+        CaptureThreadOutput(&captures_[index]);
+        return host_;
+    }
+
+    void FileFinished(size_t index) override {
+        PrintCapturedOutput(captures_[index]);
+        captures_[index] = CapturedOutput();
+    }
+
+private:
+    std::vector<CapturedOutput> captures_;
+    CapturingConsoleHost host_;
+};
+
+// The arguments as UTF-8. On Windows they come from the wide command line, so a picture whose
+// name the system code page cannot hold arrives intact; elsewhere they are taken as they are.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 0; i < count; ++i) {
+            arguments.push_back(Utf8OfWide(wide[i], wcslen(wide[i])));
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+int Run(int argc, char** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<const char*> argumentPointers;
+    for (const std::string& argument : arguments) argumentPointers.push_back(argument.c_str());
+
     CliRequest request;
     std::string error;
-    if (!ParseCommandLine(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "vellumar: %s\nTry 'vellumar --help' for more information.\n",
-                     error.c_str());
+    if (!ParseCommandLine(static_cast<int>(argumentPointers.size()), argumentPointers.data(),
+                          &request, &error)) {
+        Print(stderr, "vellumar: " + error + "\nTry 'vellumar --help' for more information.\n");
         return kExitUsage;
     }
     if (request.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
+        Print(stdout, UsageText());
         return kExitAllConverted;
     }
     if (request.showVersion) {
-        std::printf("vellumar %s\n", VELLUMAR_VERSION);
+        Print(stdout, std::string("vellumar ") + VELLUMAR_VERSION + "\n");
         return kExitAllConverted;
     }
 
@@ -109,11 +215,29 @@ int main(int argc, char** argv) {
     paths.reserve(pictures.size());
     for (const std::string& picture : pictures) paths.push_back(picture.c_str());
 
-    ConsoleHost host;
-    const int successes = ConvertDroppedFiles(paths, request.options, host);
+    const UiLanguage language = UserUiLanguage("");
+    const int jobs = JobsToRun(request);
+    int successes = 0;
+    if (jobs <= 1 || paths.size() <= 1) {
+        SequentialConsoleHost host(language);
+        successes = ConvertDroppedFiles(paths, request.options, host);
+    } else {
+        ParallelConsole console(paths.size(), language);
+        successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, console);
+    }
 
     FinishDiagnosticLine();
-    const std::string donePrefix = LoadText(IDS_DONE_PREFIX);
-    std::printf("%s%d / %d\n", donePrefix.c_str(), successes, static_cast<int>(paths.size()));
+    const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
+    Print(stdout, donePrefix + std::to_string(successes) + " / " + std::to_string(paths.size()) +
+                      "\n");
     return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetDiagnosticWriter(PrintStreamText);
+    const int status = Run(argc, argv);
+    std::fflush(stdout);
+    return status;
 }

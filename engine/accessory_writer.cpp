@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/name_rules.h"
+#include "engine/platform.h"
 #include "engine/text_sink.h"
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
@@ -103,10 +105,10 @@ struct AccessoryMesh {
     double normalZ;         // every normal is (0, 0, normalZ)
     double diffuseAlpha;
     double emissive;
-    const char* textureName;
+    std::string textureName;  // system code page bytes
 };
 
-AccessoryMesh BuildMesh(const char* picturePath, int width, int height,
+AccessoryMesh BuildMesh(std::string textureName, int width, int height,
                         const ConversionOptions& options) {
     AccessoryMesh mesh{};
     const Anchor& anchor = AnchorOf(options.textureOrigin);
@@ -139,7 +141,7 @@ AccessoryMesh BuildMesh(const char* picturePath, int width, int height,
     } else {
         mesh.emissive = 0.3;
     }
-    mesh.textureName = TextureNameOf(picturePath);
+    mesh.textureName = std::move(textureName);
     return mesh;
 }
 
@@ -218,10 +220,17 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
 
 }  // namespace
 
-void WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
+bool AccessoryTextureName(const char* picturePath, std::string* textureName) {
+    return SystemCodePageFromUtf8(TextureNameOf(picturePath), textureName);
+}
+
+bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options) {
-    const std::string text = AccessoryText(BuildMesh(picturePath, width, height, options));
+    std::string textureName;
+    if (!AccessoryTextureName(picturePath, &textureName)) return false;
+    const std::string text =
+        AccessoryText(BuildMesh(std::move(textureName), width, height, options));
     const FileHandle file = OpenFile(accessoryPath, "wb");
-    if (!file) return;
-    WriteCrLfText(file.get(), text);
+    if (file) WriteCrLfText(file.get(), text);
+    return true;
 }

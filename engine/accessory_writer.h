@@ -3,8 +3,16 @@
 
 #include "engine/conversion_options.h"
 
+#include <string>
+
+// The accessory's texture name for the UTF-8 picture path: its last component in the system code
+// page, in which the host application, a narrow-API program, opens the texture. False when the
+// name has no form there.
+bool AccessoryTextureName(const char* picturePath, std::string* textureName);
+
 // Writes the accessory for a picture of width x height pixels whose file is `picturePath`
-// (its last component becomes the texture name) to `accessoryPath`, replacing the file.
-// Write errors are not reported.
-void WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
+// (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
+// Returns false, having written nothing, when the texture name has no form in the system code
+// page. Write errors are not reported.
+bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options);

@@ -94,6 +94,13 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     const std::string targetPath = makeCopy ? basePath + outputFormat.extension : path;
     const std::string accessoryPath = basePath + "x";
 
+    // The accessory names its texture in the system code page; a name that has no form there
+    // is refused before any file is read or written.
+    std::string textureName;
+    if (options.makeAccessory == 1 && !AccessoryTextureName(targetPath.c_str(), &textureName)) {
+        return Fail(report, kFailureTextureName, 0, kFailed);
+    }
+
     PixelBlock pixels;
     int width = 0;
     int height = 0;

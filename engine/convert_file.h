@@ -17,6 +17,9 @@ enum ConversionFailure : int {
     kFailureBackup,           // the file to be replaced could not be backed up; left untouched
     kFailureWrite,            // the writer failed (detail: its result)
     kFailureAccessoryLocked,  // the accessory file cannot be opened (the host was told)
+    kFailureTextureName,      // the accessory's texture name has no form in the system code
+                              // page, so the host application could not open the texture;
+                              // refused before anything is written
 };
 
 struct ConversionReport {
@@ -24,7 +27,7 @@ struct ConversionReport {
     int detail = 0;  // the reader's or writer's own result, where one applies
 };
 
-// Converts one dropped path as the options say. Returns 0 when every asked-for step ran,
+// Converts one dropped path (UTF-8) as the options say. Returns 0 when every asked-for step ran,
 // -1 when the name, the read, a lock test or the backup failed, or the writer's negative
 // result. A target in use is told to `host` when it is found. Fills `report` when given.
 int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,

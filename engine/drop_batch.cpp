@@ -1,22 +1,121 @@
 #include "engine/drop_batch.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "engine/name_rules.h"
+
+namespace {
+
+// One path's turn: refused by its name or converted; true on success.
+bool TakeTurn(const char* path, const ConversionOptions& options, ConversionHost& host) {
+    ConversionReport report;
+    if (!IsConvertibleName(path)) {
+        host.FileDone(path, false, -1, report);
+        return false;
+    }
+    const int result = ConvertOneFile(path, options, host, &report);
+    host.FileDone(path, true, result, report);
+    return result >= 0;
+}
+
+// The shared state of a parallel batch. Workers take whole chains (the paths of one key, in
+// input order) from the front of the list; the batch's thread waits for the paths in order.
+struct ParallelBatch {
+    std::vector<std::vector<size_t>> chains;  // ordered by each chain's first path
+    std::mutex lock;
+    std::condition_variable turnOver;
+    size_t nextChain = 0;         // guarded by lock
+    std::vector<char> done;       // per path, guarded by lock
+    std::vector<char> succeeded;  // per path, written before done is set
+};
+
+void RunWorker(ParallelBatch* batch, const std::vector<const char*>& paths,
+               const ConversionOptions& options, ParallelBatchHost& host) {
+    for (;;) {
+        size_t chain = 0;
+        {
+            std::lock_guard<std::mutex> guard(batch->lock);
+            if (batch->nextChain == batch->chains.size()) return;
+            chain = batch->nextChain++;
+        }
+        for (const size_t index : batch->chains[chain]) {
+            ConversionHost& fileHost = host.HostForFile(index);
+            fileHost.FileStarting(paths[index], index + 1, paths.size());
+            const bool success = TakeTurn(paths[index], options, fileHost);
+            std::lock_guard<std::mutex> guard(batch->lock);
+            batch->succeeded[index] = success;
+            batch->done[index] = 1;
+            batch->turnOver.notify_all();
+        }
+    }
+}
+
+}  // namespace
 
 int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionOptions& options,
                         ConversionHost& host) {
     int successes = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (host.StopRequested()) break;
-        const char* path = paths[i];
-        host.FileStarting(path, i + 1, paths.size());
-        ConversionReport report;
-        if (!IsConvertibleName(path)) {
-            host.FileDone(path, false, -1, report);
+        host.FileStarting(paths[i], i + 1, paths.size());
+        if (TakeTurn(paths[i], options, host)) ++successes;
+    }
+    return successes;
+}
+
+std::string ConversionChainKey(const char* path) {
+    std::string basePath;
+    if (DeriveBasePath(path, &basePath) == nullptr) return "";
+    return basePath.substr(FolderPartLength(basePath.c_str()));
+}
+
+int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
+                                  const ConversionOptions& options, int jobs,
+                                  ParallelBatchHost& host) {
+    ParallelBatch batch;
+    batch.done.assign(paths.size(), 0);
+    batch.succeeded.assign(paths.size(), 0);
+    std::map<std::string, size_t> chainOfKey;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string key = ConversionChainKey(paths[i]);
+        if (key.empty()) {
+            batch.chains.push_back({i});
             continue;
         }
-        const int result = ConvertOneFile(path, options, host, &report);
-        if (result >= 0) ++successes;
-        host.FileDone(path, true, result, report);
+        const auto [entry, added] = chainOfKey.emplace(key, batch.chains.size());
+        if (added) batch.chains.emplace_back();
+        batch.chains[entry->second].push_back(i);
     }
+
+    const size_t workerCount =
+        std::min(static_cast<size_t>(std::max(jobs, 1)), std::max<size_t>(batch.chains.size(), 1));
+    std::vector<std::thread> workers;
+    workers.reserve(workerCount);
+    for (size_t i = 0; i < workerCount; ++i) {
+        try {
+            workers.emplace_back(RunWorker, &batch, std::cref(paths), std::cref(options),
+                                 std::ref(host));
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: the ones running take every chain
+        }
+    }
+    // Without a single worker the batch runs here, start to end.
+    if (workers.empty()) RunWorker(&batch, paths, options, host);
+
+    int successes = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        {
+            std::unique_lock<std::mutex> guard(batch.lock);
+            batch.turnOver.wait(guard, [&] { return batch.done[i] != 0; });
+            if (batch.succeeded[i] != 0) ++successes;
+        }
+        host.FileFinished(i);
+    }
+    for (std::thread& worker : workers) worker.join();
     return successes;
 }

@@ -1,7 +1,8 @@
 #include "engine/name_rules.h"
 
-#include <cstring>
 #include <string_view>
+
+#include "image/utf8_text.h"
 
 namespace {
 
@@ -32,44 +33,30 @@ void LowerCaseCopy(char* dst, const char* src) {
     dst[i] = '\0';
 }
 
-std::string LowerCasePathForNames(const char* path) {
+std::string LowerCasePathForNames(const char* path, PathStyle style) {
     std::string lowered(path);
-#ifdef _WIN32
-    LowerCaseCopy(lowered.data(), path);
-#else
-    const size_t lastSlash = lowered.rfind('/');
-    const size_t nameStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
+    const size_t nameStart = style == PathStyle::kWindows ? 0 : FolderPartLength(path, style);
     for (size_t i = nameStart; i < lowered.size(); ++i) {
         if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] + 0x20);
     }
-#endif
     return lowered;
 }
 
-size_t FolderPartLength(const char* path) {
-#ifdef _WIN32
-    // Both separators end a folder; a second byte 0x5C of a double-byte character does not.
+size_t FolderPartLength(const char* path, PathStyle style) {
+    // On Windows both separators end a folder. In UTF-8 no byte of a longer character is 0x5C
+    // or 0x2F, so a plain search finds only real separators.
     size_t length = 0;
     for (size_t i = 0; path[i] != '\0'; ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
-            if (path[i + 1] == '\0') break;
-            ++i;
-        } else if (path[i] == '\\' || path[i] == '/') {
-            length = i + 1;
-        }
+        if (path[i] == '/' || (style == PathStyle::kWindows && path[i] == '\\')) length = i + 1;
     }
     return length;
-#else
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
-#endif
 }
 
-const PictureFormat* DeriveBasePath(const char* path, std::string* basePath) {
-    const std::string lowered = LowerCasePathForNames(path);
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, PathStyle style) {
+    const std::string lowered = LowerCasePathForNames(path, style);
     // Only the file name is cut into tokens: the folders, with their dots and their "." and
     // ".." components, keep meaning what they mean, and a name's leading dots stay with it.
-    const size_t nameStart = FolderPartLength(lowered.c_str());
+    const size_t nameStart = FolderPartLength(lowered.c_str(), style);
     const size_t tokensStart = lowered.find_first_not_of('.', nameStart);
     if (tokensStart == std::string::npos) return nullptr;
     std::string base = lowered.substr(0, tokensStart);
@@ -95,6 +82,10 @@ const PictureFormat* DeriveBasePath(const char* path, std::string* basePath) {
     }
 }
 
+bool WithinPathLimit(const char* path) {
+    return Utf16Length(path) <= kMaxPathUnits;
+}
+
 bool IsConvertibleName(const char* path) {
     return DeriveBasePath(path, nullptr) != nullptr;
 }
@@ -112,6 +103,6 @@ const char* TextureNameOfCp932Path(const char* path) {
     return name;
 }
 
-const char* TextureNameOf(const char* path) {
-    return path + FolderPartLength(path);
+const char* TextureNameOf(const char* path, PathStyle style) {
+    return path + FolderPartLength(path, style);
 }

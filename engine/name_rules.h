@@ -1,5 +1,7 @@
 // Name rules shared by the batch, the per-file conversion and the accessory writer: the
-// lower-case copy, the picture token, the base path and the texture name.
+// lower-case copy, the picture token, the base path and the texture name. Paths are UTF-8 on
+// every platform, whose bytes 0x80 and above never stand for an ASCII letter or a separator, so
+// the rules look only at ASCII bytes.
 #pragma once
 
 #include <cstddef>
@@ -7,26 +9,49 @@
 
 #include "engine/picture_formats.h"
 
+// The code page 932 form of the lower-case copy, which the window applied to the narrow paths
+// it used to hand over. The UTF-8 rules below give the same names for every path that code
+// page 932 can hold; the tests and the fuzz target hold them to that.
 // Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
 // lowered. Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character, which is copied
 // unchanged with its second byte. A null `dst` does nothing.
 void LowerCaseCopy(char* dst, const char* src);
 
-// The lower-case form of a path from which every derived name is taken. On Windows this is
-// LowerCaseCopy of the whole path. On POSIX, where names are case-sensitive and UTF-8, only the
-// ASCII capitals of the last path component are lowered.
-std::string LowerCasePathForNames(const char* path);
+// The two forms of path the rules know. Each function below without a style takes this
+// platform's; the other form is there for the tests and the fuzz target, which check the
+// Windows rules on every build.
+enum class PathStyle { kWindows, kPosix };
+#ifdef _WIN32
+constexpr PathStyle kPlatformPathStyle = PathStyle::kWindows;
+#else
+constexpr PathStyle kPlatformPathStyle = PathStyle::kPosix;
+#endif
 
-// The length of the folder part of a path: up to and including its last separator ("/" on
-// POSIX; "\\" met as a single byte or "/" on Windows), 0 when there is none.
-size_t FolderPartLength(const char* path);
+// The lower-case form of a UTF-8 path from which every derived name is taken: only the ASCII
+// capitals are lowered, of the whole path on Windows (names are case-insensitive there), of the
+// last path component on POSIX (names are case-sensitive).
+std::string LowerCasePathForNames(const char* path, PathStyle style = kPlatformPathStyle);
+
+// The length of the folder part of a UTF-8 path: up to and including its last separator ("/" on
+// POSIX; "\\" or "/" on Windows), 0 when there is none.
+size_t FolderPartLength(const char* path, PathStyle style = kPlatformPathStyle);
 
 // Cuts the file name of the lower-case path into "."-separated tokens (a run of dots is one
 // separator; the name's leading dots are kept apart) and finds the first token after the first
 // that names a readable format of the format table. Returns that format and, when `basePath` is
 // given, the folder part unchanged, the leading dots, then the tokens before it each followed
 // by one "."; null when no token names a format.
-const PictureFormat* DeriveBasePath(const char* path, std::string* basePath);
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
+                                   PathStyle style = kPlatformPathStyle);
+
+// The longest dropped path the window accepts: 259 UTF-16 units, MAX_PATH less its terminator,
+// as DragQueryFileW fills a MAX_PATH buffer. (The narrow window counted 259 code page 932
+// bytes; every path within that is within this.) A longer path is refused as a whole, since a
+// cut one would name another file.
+constexpr size_t kMaxPathUnits = 259;
+
+// True when the UTF-8 path is well-formed and within kMaxPathUnits UTF-16 units.
+bool WithinPathLimit(const char* path);
 
 // True when the path's name marks it as a picture the tool converts.
 bool IsConvertibleName(const char* path);
@@ -38,4 +63,4 @@ const char* TextureNameOfCp932Path(const char* path);
 
 // The texture name of a picture path on this platform: everything after its folder part (so on
 // Windows after the last single-byte "\\" or "/"). Returns a pointer into `path`.
-const char* TextureNameOf(const char* path);
+const char* TextureNameOf(const char* path, PathStyle style = kPlatformPathStyle);

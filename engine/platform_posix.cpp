@@ -1,4 +1,4 @@
-// POSIX platform services: the filesystem library.
+// POSIX platform services: the filesystem library; names pass as the bytes they are.
 #include <filesystem>
 #include <system_error>
 
@@ -26,4 +26,15 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
         if (!entry->is_directory(typeError)) names->push_back(entry->path().filename().string());
     }
     return !error;
+}
+
+// POSIX names are bytes, read back by every program as they are: any name has its form.
+bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
+    *bytes = text;
+    return true;
+}
+
+bool Utf8FromSystemCodePage(const char* bytes, std::string* text) {
+    *text = bytes;
+    return true;
 }

@@ -1,9 +1,14 @@
-// Owning holder for a C stream, so every early return closes the file.
+// Owning holder for a C stream, so every early return closes the file, and the one place where
+// the engine and the picture modules open files.
 #pragma once
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+
+#include "image/utf8_text.h"
 
 struct FileCloser {
     void operator()(FILE* file) const {
@@ -12,8 +17,21 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
+// Opens a file named by a UTF-8 path. On Windows the path goes to the wide API, so every name
+// the file system holds can be opened, whatever the system code page; a malformed path fails
+// with EINVAL.
 inline FileHandle OpenFile(const char* path, const char* mode) {
+#ifdef _WIN32
+    const std::wstring widePath = WidePath(path);
+    const std::wstring wideMode = WidePath(mode);
+    if (widePath.empty() || wideMode.empty()) {
+        errno = EINVAL;
+        return FileHandle();
+    }
+    return FileHandle(_wfopen(widePath.c_str(), wideMode.c_str()));
+#else
     return FileHandle(std::fopen(path, mode));
+#endif
 }
 
 // The number of bytes from the current position to the end of the file, or false when the

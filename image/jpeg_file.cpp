@@ -1,6 +1,5 @@
 #include "image/jpeg_file.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "image/diagnostics.h"
@@ -29,6 +28,14 @@ int Fail(Message message, int result) {
 }
 
 constexpr int kJpegQuality = 100;
+
+// The library's own lines (an error, the first warning), as its default prints them, but through
+// the diagnostics so that a batch on several threads keeps each file's lines together.
+void JpegOutputMessage(j_common_ptr common) {
+    char text[JMSG_LENGTH_MAX];
+    (*common->err->format_message)(common, text);
+    PrintLibraryLine("", text);
+}
 
 // The writer's error exit: prints the library's message and jumps back; the writer's recovery
 // point prints our line.
@@ -93,6 +100,7 @@ constexpr long kJpegDecoderMemoryLimit = 1L << 30;
 int DecodeJpeg(JpegReadState* state) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegErrorExit;
+    state->error.pub.output_message = JpegOutputMessage;
     if (setjmp(state->error.recovery)) return kImageBadData;
     jpeg_create_decompress(&state->info);
     // A multi-scan picture is buffered whole before its first row, sized by the header alone: a
@@ -114,9 +122,14 @@ int DecodeJpeg(JpegReadState* state) {
     return ReadJpegRows(state, warnings);
 }
 
-int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb, const char* path) {
+// Compresses width x height pixels of `bytesPerPixel` bytes (packed R,G,B, or R,G,B and a
+// fourth byte the library skips), rows top to bottom. The library takes each row where it lies,
+// so no copy of the picture is made.
+int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixels,
+               J_COLOR_SPACE colorSpace, int bytesPerPixel, const char* path) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegWriteErrorExit;
+    state->error.pub.output_message = JpegOutputMessage;
     if (setjmp(state->error.recovery)) return Fail(kNotCompleted, kImageBadData);
     jpeg_create_compress(&state->info);
     state->file = OpenFile(path, "wb");
@@ -124,18 +137,28 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* rgb,
     jpeg_stdio_dest(&state->info, state->file.get());
     state->info.image_width = static_cast<JDIMENSION>(width);
     state->info.image_height = static_cast<JDIMENSION>(height);
-    state->info.input_components = 3;
-    state->info.in_color_space = JCS_RGB;
+    state->info.input_components = bytesPerPixel;
+    state->info.in_color_space = colorSpace;
     jpeg_set_defaults(&state->info);
     jpeg_set_quality(&state->info, kJpegQuality, TRUE);
     jpeg_start_compress(&state->info, TRUE);
-    // The library checked the size when compression started, so the rows are within the copy.
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    // The library checked the size when compression started, so the rows are within the block.
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
     while (state->info.next_scanline < state->info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + state->info.next_scanline * rowBytes);
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + state->info.next_scanline * rowBytes);
         jpeg_write_scanlines(&state->info, &row, 1);
     }
     jpeg_finish_compress(&state->info);
+    return kImageOk;
+}
+
+// Writes the file and closes it; a failing close means bytes lost on the way to the disk.
+int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE colorSpace,
+                  int bytesPerPixel, const char* path) {
+    JpegWriteState state;
+    const int result = EncodeJpeg(&state, width, height, pixels, colorSpace, bytesPerPixel, path);
+    if (result != kImageOk) return result;
+    if (std::fclose(state.file.release()) != 0) return Fail(kNotCompleted, kImageBadData);
     return kImageOk;
 }
 
@@ -164,23 +187,11 @@ int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint
 }
 
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
-    // A side below 0 leaves an empty copy; the library then refuses the size.
-    const int copyWidth = width > 0 ? width : 0;
-    const int copyHeight = height > 0 ? height : 0;
-    size_t bytes = 0;
-    PixelBlock rgb;
-    if (CheckedImageBytes(copyWidth, copyHeight, 3, &bytes)) rgb = AllocateBlock(bytes);
-    if (!rgb) return Fail(kLibraryNoMemory, kImageNoMemory);
-    const size_t count = bytes / 3;
-    for (size_t i = 0; i < count; ++i) std::memcpy(rgb.get() + i * 3, pixels + i * 4, 3);
-    return SaveJpegRgb(width, height, rgb.get(), path);
+    // The library reads R,G,B out of each four-byte pixel itself (libjpeg-turbo's extended
+    // colour spaces), converting the same way as from packed rows.
+    return WriteJpegFile(width, height, pixels, JCS_EXT_RGBX, 4, path);
 }
 
 int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path) {
-    JpegWriteState state;
-    const int result = EncodeJpeg(&state, width, height, rgb, path);
-    if (result != kImageOk) return result;
-    // The library flushed its buffer; a failing close means bytes lost on the way to the disk.
-    if (std::fclose(state.file.release()) != 0) return Fail(kNotCompleted, kImageBadData);
-    return kImageOk;
+    return WriteJpegFile(width, height, rgb, JCS_RGB, 3, path);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/name_rules.h"
 #include "shell/batch_worker.h"
+#include "shell/narrow_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/results_dialog.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kPathBufferBytes = 260;
 constexpr UINT kQueryFileCount = 0xFFFFFFFF;
 // The class brush value of the system colour COLOR_MENU.
 constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
@@ -50,7 +50,7 @@ void ShowStatus(MainWindowState& state, const std::string& text) {
 
 std::string ProgressText(const BatchEvent& event) {
     return LoadText(IDS_WORKING) + " " + std::to_string(event.position) + " / " +
-           std::to_string(event.count) + "  " + TextureNameOf(event.outcome.path.c_str());
+           std::to_string(event.count) + "  " + NarrowText(TextureNameOf(event.outcome.path.c_str()));
 }
 
 std::string DoneText(int successes, size_t count) {
@@ -327,17 +327,17 @@ void PaintPanelFrames(HDC dc) {
 }
 
 void HandleDrop(HWND window, HDROP drop) {
-    const UINT count = DragQueryFileA(drop, kQueryFileCount, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, kQueryFileCount, nullptr, 0);
     std::vector<std::string> paths;
     paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
-        // A path too long for the buffer would be cut to the name of some other file; it stays
-        // empty instead, which no name rule accepts.
-        char buffer[kPathBufferBytes] = "";
-        if (DragQueryFileA(drop, i, nullptr, 0) < kPathBufferBytes) {
-            DragQueryFileA(drop, i, buffer, kPathBufferBytes);
+        // A path beyond the limit would be cut to the name of some other file; it stays empty
+        // instead, which no name rule accepts.
+        std::wstring buffer(kMaxPathUnits + 1, L'\0');
+        if (DragQueryFileW(drop, i, nullptr, 0) <= kMaxPathUnits) {
+            DragQueryFileW(drop, i, buffer.data(), static_cast<UINT>(buffer.size()));
         }
-        paths.emplace_back(buffer);
+        paths.push_back(Utf8Text(buffer.c_str()));
     }
     DragFinish(drop);
     ConvertPathsAsOneDrop(window, std::move(paths));
@@ -358,7 +358,7 @@ bool BatchInProgress(HWND window) {
 }
 
 void ShowTargetInUseMessage(const char* path) {
-    const std::string text = path + LoadText(IDS_LOCKED_SUFFIX);
+    const std::string text = NarrowText(path) + LoadText(IDS_LOCKED_SUFFIX);
     MessageBoxA(nullptr, text.c_str(), LoadText(IDS_APP_TITLE).c_str(), MB_OK);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/results_dialog.h"
 
+#include "shell/narrow_text.h"
+
 #include "shell/resources/resource_ids.h"
 #include "strings/load_text.h"
 
@@ -88,7 +90,7 @@ std::string ResultsListText(const std::vector<FileOutcome>& outcomes) {
     if (outcomes.empty()) return LoadText(IDS_NO_RESULTS) + "\r\n";
     std::string text;
     for (const FileOutcome& outcome : outcomes) {
-        text += LoadText(OutcomeTextId(outcome)) + "  " + outcome.path + "\r\n";
+        text += LoadText(OutcomeTextId(outcome)) + "  " + NarrowText(outcome.path) + "\r\n";
         const std::string reason = DescribeOutcomeReason(outcome);
         if (!reason.empty()) text += "    " + reason + "\r\n";
     }

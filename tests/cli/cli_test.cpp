@@ -1,11 +1,13 @@
 // The command-line front end: its options, and whole runs of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
 #include "tests/support/test_support.h"
@@ -95,12 +97,30 @@ TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
         {"--convert=gif", "a.png"}, {"--convert=", "a.png"},   {"--convert", "a.png"},
         {"--origin=0", "a.png"},    {"--origin=10", "a.png"},  {"--mmd=6", "a.png"},
         {"--self-shadow=dark", "a.png"}, {"--effect=3", "a.png"}, {"--colour-key", "a.png"},
-        {"--color-key=1", "a.png"}, {}, {"--color-key"}};
+        {"--color-key=1", "a.png"}, {}, {"--color-key"},
+        {"--jobs=0", "a.png"},      {"--jobs=-2", "a.png"},    {"--jobs=", "a.png"},
+        {"--jobs", "a.png"},        {"--jobs=two", "a.png"},   {"--jobs=02", "a.png"},
+        {"--jobs=257", "a.png"},    {"--jobs=3x", "a.png"}};
     for (const auto& arguments : bad) {
         CliRequest request;
         std::string error;
         EXPECT_FALSE(Parse(arguments, &request, &error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ParseCommandLine, JobsDefaultToTheCoresAndTakeAWholeNumber) {
+    CliRequest request;
+    std::string error;
+    ASSERT_TRUE(Parse({"a.png"}, &request, &error));
+    EXPECT_EQ(request.jobs, 0);
+    EXPECT_GE(JobsToRun(request), 1);
+    const std::pair<const char*, int> given[] = {
+        {"--jobs=1", 1}, {"--jobs=7", 7}, {"--jobs=256", 256}};
+    for (const auto& [option, jobs] : given) {
+        CliRequest withJobs;
+        ASSERT_TRUE(Parse({option, "a.png"}, &withJobs, &error)) << option;
+        EXPECT_EQ(JobsToRun(withJobs), jobs) << option;
     }
 }
 
@@ -218,5 +238,86 @@ TEST(VellumarProgram, WritesOnlyBesideThePictureWhateverDotsThePathHolds) {
             if (entry.is_regular_file()) ++files;
         }
         EXPECT_EQ(files, 4u);
+    }
+}
+
+namespace {
+
+// A batch with every kind of outcome and every kind of line: pictures of three formats, a name
+// that is no picture, readers' messages (one left open by its module), the libraries' own lines
+// on standard error, a missing file, a target in use, and two pictures whose conversions meet
+// (same.png's copy replaces same.tga, which is read after it). Returns the command's arguments.
+std::string WriteMixedBatch(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::string arguments = "--convert=tga --effect=normal";
+    const auto file = [&](const std::string& name) { return (folder / name).string(); };
+    for (int i = 0; i < 6; ++i) {
+        const std::string index = std::to_string(i);
+        Bytes pixels = PatternRgba(40 + i, 30, true);
+        EXPECT_EQ(SavePng(40 + i, 30, pixels.data(), file("p" + index + ".png").c_str()), 0);
+        pixels = PatternRgba(40 + i, 30, true);
+        EXPECT_EQ(SaveJpeg(40 + i, 30, pixels.data(), file("j" + index + ".jpg").c_str()), 0);
+        WriteTga(file("t" + index + ".tga"), 20, 10 + i);
+        arguments += " p" + index + ".png j" + index + ".jpg t" + index + ".tga";
+    }
+    WriteFileBytes(file("notes.txt"), {'h', 'i'});
+    WriteFileBytes(file("bad.tga"), Bytes(18, 0));
+    Bytes png = ReadFileBytes(file("p0.png"));
+    png.resize(png.size() / 2);
+    WriteFileBytes(file("cut.png"), png);
+    Bytes jpeg = ReadFileBytes(file("j0.jpg"));
+    jpeg.resize(jpeg.size() / 2);
+    WriteFileBytes(file("cut.jpg"), jpeg);
+    WriteTga(file("held.tga.png"), 2, 2);
+    std::filesystem::create_directory(folder / "held.tga");  // the copy's target cannot be opened
+    Bytes same = PatternRgba(5, 5, false);
+    EXPECT_EQ(SavePng(5, 5, same.data(), file("same.png").c_str()), 0);
+    WriteTga(file("same.tga"), 3, 3);
+    return arguments +
+           " notes.txt bad.tga cut.png p0.png cut.jpg missing.tga held.tga.png same.png same.tga";
+}
+
+// Every file of a folder and its bytes, by name.
+std::vector<std::pair<std::string, Bytes>> FolderContents(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, Bytes>> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            contents.emplace_back(entry.path().filename().string(),
+                                  ReadFileBytes(entry.path().string()));
+        }
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+}  // namespace
+
+// Pictures converted several at a time print the same lines in the same order, end with the same
+// count and leave the same files as one at a time.
+TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
+    TempDir dir;
+    const std::string arguments = WriteMixedBatch(dir.path() / "one");
+    const CommandResult sequential = RunVellumar("--jobs=1 " + arguments, dir.File("one"));
+    EXPECT_EQ(sequential.exitCode, 1);
+    // The lines a reader and a library print, the lock message, the chained pair.
+    for (const char* expected :
+         {"File [bad.tga] is not supported.\nfailed: bad.tga", "libpng error: ",
+          "Libpng error is occured.\nfailed: cut.png", "Libjpeg error is occured. Data is not "
+          "completed.\nfailed: cut.jpg",
+          "\nfailed: held.tga.png (the converted copy's target is in use",
+          "converted: same.png\nconverted: same.tga\n",
+          "処理が完了しました。成功：21 / 27\n"}) {
+        EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
+    }
+    const auto expectedFiles = FolderContents(dir.path() / "one");
+    for (const int jobs : {2, 3, 8}) {
+        SCOPED_TRACE(jobs);
+        const std::string folder = "many" + std::to_string(jobs);
+        WriteMixedBatch(dir.path() / folder);
+        const CommandResult parallel =
+            RunVellumar("--jobs=" + std::to_string(jobs) + " " + arguments, dir.File(folder));
+        EXPECT_EQ(parallel.exitCode, 1);
+        EXPECT_EQ(parallel.output, sequential.output);
+        EXPECT_TRUE(FolderContents(dir.path() / folder) == expectedFiles);
     }
 }

@@ -428,10 +428,16 @@ TEST(WriteAccessoryFile, SizesAndTexelOffsets) {
 
 TEST(WriteAccessoryFile, WritesTheTextureNameBytesUnchanged) {
     // 表 is 95 5C in code page 932; its second byte is a backslash and is neither a separator
-    // nor escaped.
-    const std::string name = "\x95\x5C\x8E\xA6.tga";
+    // nor escaped. Paths are UTF-8: on Windows the name is written in the system code page
+    // (code page 932 here, as on a Japanese system), on POSIX as the bytes it is.
+    const std::string bytes = "\x95\x5C\x8E\xA6.tga";
+#ifdef _WIN32
+    const std::string name = "表示.tga";
+#else
+    const std::string name = bytes;
+#endif
     EXPECT_EQ(LineAfter(Accessory(2, 2, ConversionOptions(), name), "   TextureFilename {", 1),
-              "    \"" + name + "\";");
+              "    \"" + bytes + "\";");
 }
 
 TEST(WriteAccessoryFile, WithoutACopyTheTextureIsTheDroppedFileInItsOwnCase) {

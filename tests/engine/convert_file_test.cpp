@@ -13,6 +13,10 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // Writes an RGBA picture as a TGA file through the module's own writer.
@@ -267,6 +271,72 @@ TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
     EXPECT_NE(ReadFileBytes(picture), ReadFileBytes(dir.File("pic.tga.org")));
 }
 
+// Paths are UTF-8 on every platform: a picture named in any script converts, and its outputs
+// carry the same name.
+TEST(ConvertOneFile, UnicodeNamesConvertAndKeepTheirName) {
+    TempDir dir;
+    std::filesystem::create_directory(PathOfUtf8(dir.File("絵")));
+    const std::string picture = dir.File("絵/Ünïcødé.TGA");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, false));
+    ConversionOptions options = CopyAsTga();
+    options.effectKind = kEffectNormal;
+    options.makeAccessory = 0;  // the texture name's code page is the next test's concern
+    ASSERT_EQ(Convert(picture, options).result, 0);
+    // Only the ASCII capitals are lowered.
+    EXPECT_EQ(LoadTgaPixels(dir.File("絵/Ünïcødé.tga")), PatternRgba(2, 2, false));
+    EXPECT_TRUE(FileExists(dir.File("絵/Ünïcødé.fx")));
+}
+
+#ifdef _WIN32
+// The accessory names its texture in the system code page, the host application's. A name with
+// Japanese, Korean and accented Latin letters has a form in none of the ANSI code pages, so with
+// an accessory asked for the file is refused before anything is read or written; without one it
+// converts.
+TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAccessoryIsMade) {
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "every name has a form in code page 65001";
+    struct Case {
+        const char* what;
+        int convertImage;
+        int makeAccessory;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"accessory only", 0, 1, false},
+        {"copy and accessory", 1, 1, false},
+        {"copy without accessory", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string picture = dir.File("表그림café.TGA");
+        WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+        const Bytes pictureBytes = ReadFileBytes(picture);
+        ConversionOptions options = CopyAsTga();
+        options.convertImage = c.convertImage;
+        options.makeAccessory = c.makeAccessory;
+        options.colorKeyCorner = 1;
+        options.effectKind = kEffectBillboard;
+        const Converted converted = Convert(picture, options);
+        EXPECT_TRUE(converted.inUse.empty());
+        if (c.converted) {
+            EXPECT_EQ(converted.result, 0);
+            EXPECT_TRUE(FileExists(dir.File("表그림café.tga.org")));
+            EXPECT_TRUE(FileExists(dir.File("表그림café.fx")));
+            continue;
+        }
+        EXPECT_EQ(converted.result, -1);
+        EXPECT_EQ(converted.report.failure, kFailureTextureName);
+        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 1u) << "only the picture itself";
+    }
+}
+#endif
+
 TEST(TransparencyPasses, AlphaCutAt254ClearsEverySemiTransparentPixelAndKeepsColour) {
     TempDir dir;
     const std::string picture = dir.File("alpha.tga");
@@ -331,4 +401,73 @@ TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
     EXPECT_EQ(ReadFileBytes(stage), Bytes{'x'});
+}
+
+// Paths whose conversions could read or write one another's files share a key, so a batch on
+// several threads runs them one after another; any other two paths may run at once.
+TEST(ConversionChainKey, PathsThatCanTouchTheSameFilesShareAKey) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool shared;
+    };
+    const Case cases[] = {
+        // a.png's copy as TGA replaces a.tga, which the second path reads.
+        {"a.png", "a.tga", true},
+        // The same accessory a.x, and one name in two spellings of the folder.
+        {"dir/a.png", "dir/a.jpg.bak", true},
+        {"dir/a.png", "./dir/../dir/A.PNG", true},
+        // The backup of the copy's target is named after the same base.
+        {"a.tga", "a.tga.org", true},
+        {"a.png", "b.png", false},
+        {"a.b.png", "a.png", false},
+        {".a.png", "a.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        const std::string first = ConversionChainKey(c.first);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first == ConversionChainKey(c.second), c.shared);
+    }
+    EXPECT_EQ(ConversionChainKey("notes.txt"), "");
+}
+
+// The batch on several threads tells every path's outcome once, on the host it asked for, and
+// finishes the paths in input order with the sequential batch's count.
+TEST(ConvertDroppedFilesInParallel, TellsEveryOutcomeAndFinishesInInputOrder) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(dir.File("p" + std::to_string(i) + ".tga"));
+        WriteTga(names.back(), 3, 2, PatternRgba(3, 2, false));
+    }
+    names.push_back(dir.File("stage.x"));
+    names.push_back(dir.File("broken.tga"));
+    WriteFileBytes(names.back(), {0});
+    names.push_back(dir.File("p3.tga.org"));  // chained behind p3.tga
+    std::vector<const char*> paths;
+    for (const std::string& name : names) paths.push_back(name.c_str());
+
+    struct Batch : ParallelBatchHost {
+        explicit Batch(size_t files) : hosts(files) {}
+        ConversionHost& HostForFile(size_t index) override { return hosts[index]; }
+        void FileFinished(size_t index) override { finished.push_back(index); }
+        std::vector<RecordingHost> hosts;
+        std::vector<size_t> finished;
+    };
+    for (const int jobs : {1, 2, 5}) {
+        SCOPED_TRACE(jobs);
+        Batch batch(paths.size());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ConvertDroppedFilesInParallel(paths, ConversionOptions(), jobs, batch),
+                  12);
+        testing::internal::GetCapturedStdout();
+        std::vector<size_t> inOrder(paths.size());
+        for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+        EXPECT_EQ(batch.finished, inOrder);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            ASSERT_EQ(batch.hosts[i].outcomes.size(), 1u) << names[i];
+            EXPECT_EQ(batch.hosts[i].outcomes[0].path, names[i]);
+        }
+    }
 }

@@ -321,6 +321,30 @@ TEST(JpegWriter, DropsAlphaAndKeepsTheColourOfTransparentPixels) {
     }
 }
 
+// The writer hands the library the block's four-byte rows where they lie; the file must be the
+// one the packed R,G,B rows of the same picture give, whatever the fourth byte holds, for sides
+// that are and are not multiples of the library's blocks.
+TEST(JpegWriter, WritesTheBlockAsItsPackedRowsWould) {
+    TempDir dir;
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1, 1}, {17, 9}, {64, 33}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Bytes block = GradientRgba(width, height, 255);
+        Bytes packed;
+        for (size_t i = 0; i < block.size(); i += 4) {
+            block[i + 3] = static_cast<uint8_t>(i * 7);
+            packed.insert(packed.end(), {block[i], block[i + 1], block[i + 2]});
+        }
+        const Bytes original = block;
+        std::string output;
+        ASSERT_EQ(SaveFile(width, height, block.data(), dir.File("block.jpg"), &output), kImageOk);
+        ASSERT_EQ(SaveJpegRgb(width, height, packed.data(), dir.File("packed.jpg").c_str()),
+                  kImageOk);
+        EXPECT_EQ(block, original);
+        EXPECT_EQ(ReadFileBytes(dir.File("block.jpg")), ReadFileBytes(dir.File("packed.jpg")));
+    }
+}
+
 TEST(JpegWriter, LibraryErrorsEndTheCallNotTheProgram) {
     TempDir dir;
     Bytes block(70000 * 4, 128);

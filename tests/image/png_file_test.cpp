@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -232,6 +233,102 @@ TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const std::vector<std::string> types = ChunkTypes(file);
         EXPECT_EQ(std::set<std::string>(types.begin(), types.end()),
                   (std::set<std::string>{"IHDR", "IDAT", "IEND"}));
+    }
+}
+
+// A picture that compresses like a photograph: a gradient with noise, semi-transparent at the
+// bottom (the kind the benchmark times).
+Bytes NoisyGradient(int width, int height) {
+    Bytes rgba;
+    uint32_t state = 0x2545F491u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = static_cast<int>(state & 15) - 8;
+            rgba.push_back(static_cast<uint8_t>(std::clamp(x * 255 / width + noise, 0, 255)));
+            rgba.push_back(static_cast<uint8_t>(std::clamp(y * 255 / height - noise, 0, 255)));
+            rgba.push_back(static_cast<uint8_t>((x + y) & 0xFF));
+            rgba.push_back(static_cast<uint8_t>(y < height * 3 / 4 ? 255 : (height - y) * 4));
+        }
+    }
+    return rgba;
+}
+
+// Every byte different from its neighbours: nothing for deflate to find.
+Bytes Noise(int width, int height) {
+    Bytes rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint32_t state = 7;
+    for (uint8_t& byte : rgba) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return rgba;
+}
+
+// The pixels ImageMagick decodes from a PNG file, as 8-bit R,G,B,A.
+Bytes DecodeWithImageMagick(const std::string& path) {
+    TempDir dir;
+    const std::string raw = dir.File("pixels.rgba");
+    const CommandResult run =
+        RunCommand("/usr/bin/convert " + ShellQuote(path) + " -depth 8 " +
+                   ShellQuote("RGBA:" + raw));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return ReadFileBytes(raw);
+}
+
+// The writer filters the rows itself and compresses them with libdeflate. Its files must decode
+// to the same pixels in libpng, Pillow and ImageMagick, and stay within 3 % of the size libpng
+// and zlib write at their defaults (the writer's output before). Both of its levels are met:
+// the large picture's filtered rows pass 256 KiB.
+TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
+    struct Case {
+        const char* name;
+        int width, height;
+        Bytes rgba;
+    };
+    const Case cases[] = {
+        {"photograph-like", 300, 200, NoisyGradient(300, 200)},
+        {"large photograph-like", 700, 400, NoisyGradient(700, 400)},
+        {"wide", 1500, 7, NoisyGradient(1500, 7)},
+        {"narrow", 3, 400, NoisyGradient(3, 400)},
+        {"flat", 256, 256, Bytes(256 * 256 * 4, 0x80)},
+        {"pattern", 97, 61, PatternRgba(97, 61, true)},
+        {"noise", 128, 128, Noise(128, 128)},
+        {"one pixel", 1, 1, {1, 2, 3, 4}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("ours.png");
+        Bytes block = c.rgba;
+        std::string output;
+        ASSERT_EQ(SaveFile(c.width, c.height, block.data(), path, &output), kImageOk);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(block, c.rgba);
+
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk);
+        EXPECT_EQ(load.Block(), c.rgba);
+        EXPECT_EQ(
+            FirstDifference(c.width, c.height, c.rgba.data(), DecodeWithReference("png", path)),
+            "");
+        EXPECT_TRUE(DecodeWithImageMagick(path) == c.rgba);
+
+        PngFixture before;
+        before.width = c.width;
+        before.height = c.height;
+        before.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        before.rows = c.rgba;
+        const std::string beforePath = dir.File("before.png");
+        WritePngFixture(beforePath, before);
+        const double size = static_cast<double>(ReadFileBytes(path).size());
+        const double sizeBefore = static_cast<double>(ReadFileBytes(beforePath).size());
+        // A picture of a pixel or two gets a stream a few bytes longer (73 bytes against 70 for
+        // one pixel): the two compressors end their shortest blocks differently.
+        EXPECT_LE(size, std::max(sizeBefore * 1.03, sizeBefore + 4))
+            << size << " bytes against " << sizeBefore;
     }
 }
 

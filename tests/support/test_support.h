@@ -24,6 +24,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The file-system path of a UTF-8 path, the form the engine takes on every platform (on POSIX
+// the bytes as they are). The helpers below take UTF-8 paths.
+std::filesystem::path PathOfUtf8(const std::string& path);
+
 Bytes ReadFileBytes(const std::string& path);
 std::string AsString(const Bytes& bytes);
 // The lines of a CR LF text, without their line ends; the text after the last CR LF is the last.

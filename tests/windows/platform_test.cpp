@@ -1,5 +1,6 @@
 // The platform as the program meets it on Windows: code page 932, the string table as a
-// resource, CopyFileA, a file held open by another program, and how each front end tells its
+// resource, CopyFileW and the wide API for UTF-8 paths, the system code page's converters, a
+// file held open by another program, and how each front end tells its
 // user about such a file: the window's owner-less message box, the console program's line.
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -178,18 +180,67 @@ TEST(Win32Platform, CopyMakesANewFileAndNeverReplacesOne) {
 // A folder lists its own files, Japanese names included, and never its sub-folders' files.
 TEST(Win32Platform, ListsTheFilesDirectlyInsideAFolder) {
     TempDir dir;
-    const std::string japanese = "\x89\xE6\x91\x9C.png";  // 画像.png in code page 932
+    const std::string japanese = "画像.png";
     WriteFileBytes(dir.File(japanese), {1});
     WriteFileBytes(dir.File("a.bmp"), {1});
-    ASSERT_TRUE(CreateDirectoryA(dir.File("sub").c_str(), nullptr));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path() / "sub"));
     WriteFileBytes(dir.File("sub\\b.bmp"), {1});
     std::vector<std::string> names;
     ASSERT_TRUE(PlatformListFolderFiles(dir.File("").c_str(), &names));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", japanese}));  // bytes compare unsigned
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", japanese}));  // UTF-8 bytes sort after ASCII
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("a.bmp").c_str(), &names));
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("missing").c_str(), &names));
 }
+
+// Paths are UTF-8: names the system code page cannot hold are copied and opened all the same.
+TEST(Win32Platform, CopyAndOpenTakeUtf8NamesInAnyScript) {
+    TempDir dir;
+    const std::string from = dir.File("表그림café.tga");
+    const std::string to = dir.File("图片Ünï.tga");
+    WriteFileBytes(from, {1, 2, 3});
+    EXPECT_TRUE(PlatformCopyFileNew(from.c_str(), to.c_str()));
+    EXPECT_EQ(ReadFileBytes(to), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / std::filesystem::path(L"图片Ünï.tga")));
+    EXPECT_NE(OpenFile(to.c_str(), "rb"), nullptr);
+    // Malformed UTF-8 names no file.
+    errno = 0;
+    EXPECT_EQ(OpenFile(dir.File("\xE8\xA1.tga").c_str(), "wb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(PlatformCopyFileNew(from.c_str(), dir.File("\xFF.tga").c_str()));
+}
+
+TEST(Win32Platform, SystemCodePageConvertersOnAJapaneseSystem) {
+    ASSERT_EQ(GetACP(), 932u);
+    struct Case {
+        const char* utf8;
+        bool held;
+        const char* cp932;
+    };
+    const Case cases[] = {
+        {"sign.tga", true, "sign.tga"},
+        {"表示.tga", true, "\x95\x5C\x8E\xA6.tga"},
+        {"ｱｲ", true, "\xB1\xB2"},
+        {"", true, ""},
+        {"café", false, nullptr},
+        {"그림", false, nullptr},
+        {"图", false, nullptr},
+        // No best fit: "ä" must not become "a".
+        {"ä", false, nullptr},
+        {"\xE8\xA1", false, nullptr},  // malformed UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string bytes = "unchanged";
+        ASSERT_EQ(SystemCodePageFromUtf8(c.utf8, &bytes), c.held);
+        if (!c.held) continue;
+        EXPECT_EQ(bytes, c.cp932);
+        std::string back;
+        EXPECT_TRUE(Utf8FromSystemCodePage(bytes.c_str(), &back));
+        EXPECT_EQ(back, c.utf8);
+    }
+}
+
 
 TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldFile) {
     TempDir dir;
@@ -266,7 +317,9 @@ TEST(FileInUse, TheConsoleProgramPrintsALineAndExitsWithOne) {
     const CommandResult run = RunCommand("\"\"" + std::string(VELLUMAR_CLI_PATH) +
                                          "\" --convert=bmp \"" + picture + "\"\"");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    std::string line = LowerCasePathForNames(target.c_str()) + LoadText(303);
+    // The console program writes UTF-8 (here into a pipe), the texts too.
+    std::string line =
+        LowerCasePathForNames(target.c_str()) + LoadTextUtf8(303, UiLanguage::kJapanese);
     std::replace(line.begin(), line.end(), '\n', ' ');
     EXPECT_NE(run.output.find(line + "\r\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed: " + picture), std::string::npos) << run.output;

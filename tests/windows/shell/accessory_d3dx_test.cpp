@@ -56,7 +56,7 @@ TEST_F(AccessoryLoaderTest, LoadsAsOneTexturedRectangleWithTwoMaterials) {
         options.mmdVersion = entry.mmdVersion;
         options.textureOrigin = entry.origin;
         const std::string path = dir_.File("board.x");
-        WriteAccessoryFile(path.c_str(), Cp932(entry.picture).c_str(), 64, 32, options);
+        ASSERT_TRUE(WriteAccessoryFile(path.c_str(), entry.picture, 64, 32, options));
         const std::string text = ReadBytes(path);
         ASSERT_FALSE(text.empty());
 
