@@ -35,6 +35,8 @@ LICENCES = {
     "licenses/libjpeg-turbo/README.ijg.txt": ["LEGAL ISSUES",
                                               "This software is copyright (C) 1991-2020"],
     "licenses/libjpeg-turbo/debian-copyright.txt": ["License: Zlib", "simd/"],
+    "licenses/libdeflate/COPYING.txt": ["Eric Biggers", "Permission is hereby granted"],
+    "licenses/libdeflate/debian-copyright.txt": ["Upstream-Name: libdeflate"],
     "licenses/mingw-w64/COPYING.MinGW-w64-runtime.txt": ["MinGW-w64 runtime licensing"],
     "licenses/mingw-w64/winpthreads-COPYING.txt": ["mingw-w64 project",
                                                    "Permission is hereby granted"],
@@ -51,6 +53,7 @@ BUILT_LIBRARY_LICENCES = {
     "zlib": "licenses/zlib/",
     "libpng1.6": "licenses/libpng/",
     "libjpeg-turbo": "licenses/libjpeg-turbo/",
+    "libdeflate": "licenses/libdeflate/",
     "mingw-w64": "licenses/mingw-w64/",  # the toolchain's runtime, should the list name it
 }
 
@@ -73,7 +76,8 @@ README_MENTIONS = {
                 "ステータスバー", "vellumar-cli.exe"],
         "作られるファイル": [".org", "もう一度ドロップ", ".org2", ".org3"],
         "ライセンス": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                   "licenses\\mingw-w64", "licenses\\gcc", "Copyright (C) Vellumar の開発者"],
+                   "licenses\\libdeflate", "licenses\\mingw-w64", "licenses\\gcc",
+                   "Copyright (C) Vellumar の開発者"],
     },
     "readme_en.txt": {
         "Installing and uninstalling": ["Unpack", "Delete", "remember", "vellumar.ini",
@@ -82,7 +86,8 @@ README_MENTIONS = {
                   "name order", "status bar", "vellumar-cli.exe"],
         "Files written": [".org", "same picture again", ".org2", ".org3"],
         "Licence": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                    "licenses\\mingw-w64", "licenses\\gcc", "Copyright (C) the Vellumar developers"],
+                    "licenses\\libdeflate", "licenses\\mingw-w64", "licenses\\gcc",
+                    "Copyright (C) the Vellumar developers"],
     },
 }
 # The libjpeg-turbo licence asks every product's documentation for this sentence.
