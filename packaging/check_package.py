@@ -100,6 +100,7 @@ FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT = 200, 233
 STATUS_TEXTS = (301, 302, 304)
 USAGE_SECTION = {"readme.txt": "使い方", "readme_en.txt": "Usage"}
 FILE_MENU = "ファイル"
+JAPANESE = 0x0411  # the resources' language id: LANG_JAPANESE, SUBLANG_DEFAULT
 COPYRIGHT = "Copyright (C) Vellumar の開発者"
 TRANSLATIONS = [(0x0411, 932), (0x0000, 1200)]
 
@@ -161,14 +162,18 @@ def menu_label(text):
 
 
 def menus(pe):
-    """The items of the program's first menu resource, by popup label: a standard MENU template
-    (a four-byte header, then per item its flags, the command id unless it opens a popup, and
+    """The items of the program's first menu resource in Japanese, by popup label: a standard
+    MENU template (a four-byte header, then per item its flags, the command id unless it opens a popup, and
     its NUL-terminated UTF-16 text; MF_END marks the last item of each level)."""
     mf_popup, mf_end = 0x10, 0x80
     for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if kind.id != pefile.RESOURCE_TYPE["RT_MENU"]:
             continue
-        language = kind.directory.entries[0].directory.entries[0]
+        japanese = [entry for entry in kind.directory.entries[0].directory.entries
+                    if entry.id == JAPANESE]
+        if not japanese:
+            return {}
+        language = japanese[0]
         raw = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
         at = 4
         found = {}
