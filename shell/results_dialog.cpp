@@ -41,6 +41,8 @@ int FailureTextId(ConversionFailure failure) {
             return IDS_REASON_WRITE;
         case kFailureAccessoryLocked:
             return IDS_REASON_ACCESSORY_LOCKED;
+        case kFailureTextureName:
+            return IDS_REASON_TEXTURE_NAME;
         case kFailureNone:
             break;
     }
