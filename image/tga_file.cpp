@@ -75,7 +75,6 @@ constexpr uint8_t kTypeGrey = 3;
 constexpr uint8_t kTypeRunLengthColorMapped = 9;
 constexpr uint8_t kTypeRunLengthGrey = 11;
 constexpr uint8_t kDescriptorAlphaBits = 0x0F;
-constexpr size_t kMaxMapEntries = 65536;
 
 // The kind of pixels, whatever their compression.
 enum class PixelKind { kColorMapped, kTrueColor, kGrey };

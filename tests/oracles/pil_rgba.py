@@ -13,7 +13,7 @@ The pixels follow the readers' rules where they differ from Pillow's defaults:
   a plain 32-bit pixel is its alpha unless it is 0 throughout; pixels that RLE data skips are
   transparent black; ImageMagick gives the colours of RLE files, whose runs after a delta and
   RLE4 runs Pillow 9.4 misplaces.
-- JPEG: every pixel is opaque.
+- JPEG: every pixel is opaque; "jpeg-upright" turns the picture as its EXIF orientation says.
 - TGA: ImageMagick decodes instead of Pillow, which misreads run-length packets that run on
   from one row into the next; -auto-orient puts files stored bottom row first upright.
 """
@@ -21,7 +21,7 @@ import struct
 import subprocess
 import sys
 
-from PIL import Image, ImageFile
+from PIL import Image, ImageFile, ImageOps
 
 ImageFile.LOAD_TRUNCATED_IMAGES = True
 
@@ -212,6 +212,9 @@ def decode(kind, path):
     if kind == "png":
         pixels = png_rgba(image)
     elif kind == "jpeg":
+        pixels = jpeg_rgba(image)
+    elif kind == "jpeg-upright":
+        image = ImageOps.exif_transpose(image)
         pixels = jpeg_rgba(image)
     else:
         pixels = image.convert("RGBA").tobytes()
