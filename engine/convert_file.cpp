@@ -116,8 +116,13 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
             case TargetState::kAbsent:
                 break;
         }
-        if (options.colorKeyCorner == 1) ApplyColorKey(pixels.get(), width, height, corner);
-        if (options.alphaCutThreshold < 255) {
+        // The transparency passes belong to "convert the picture"; a copy made only because
+        // the host cannot read the format is the picture as it is.
+        const bool passes = options.convertImage == 1;
+        if (passes && options.colorKeyCorner == 1) {
+            ApplyColorKey(pixels.get(), width, height, corner);
+        }
+        if (passes && options.alphaCutThreshold < 255) {
             ApplyAlphaCut(pixels.get(), width, height, options.alphaCutThreshold);
         }
         const int writeResult =

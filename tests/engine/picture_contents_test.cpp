@@ -170,3 +170,28 @@ TEST(PictureContents, WebpAndGifAlwaysGetACopyTheAccessoryNames) {
         }
     }
 }
+
+TEST(PictureContents, ACopyMadeOnlyForTheHostSkipsTheTransparencyPasses) {
+    TempDir dir;
+    const std::string dropped = dir.File("web.webp");
+    WriteFileBytes(dropped, ReadFileBytes(Fixture("three-by-two.webp")));
+    // The passes are set but "convert the picture" is off, as the window leaves them then.
+    ConversionOptions options;
+    options.colorKeyCorner = 1;
+    options.alphaCutThreshold = kAlphaCutSemiTransparent;
+    ASSERT_EQ(Convert(dropped, options).result, 0);
+    int width = 0;
+    int height = 0;
+    const Bytes plain = PixelsOf(LoadPng, dir.File("web.png"), &width, &height);
+    ASSERT_EQ(plain.size(), 24u);
+    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 8), Bytes(kWebpPixels.begin(), kWebpPixels.begin() + 8));
+
+    // With "convert the picture" on they apply: the red corner becomes transparent white and
+    // the half-transparent green fully transparent.
+    options.convertImage = 1;
+    options.outputFormat = kFormatPng;
+    ASSERT_EQ(Convert(dropped, options).result, 0);
+    const Bytes passed = PixelsOf(LoadPng, dir.File("web.png"), &width, &height);
+    ASSERT_EQ(passed.size(), 24u);
+    EXPECT_EQ(Bytes(passed.begin(), passed.begin() + 8), (Bytes{255, 255, 255, 0, 0, 255, 0, 0}));
+}
