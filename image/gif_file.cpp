@@ -84,11 +84,6 @@ int StoredRowToFrameRow(int stored, int height, bool interlaced) {
 int ReadFirstFrame(GifFileType* gif, const char* path, int transparentIndex, uint8_t* block) {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-    if (map == nullptr) return Fail(kBroken, path, kImageBadData);
-    if (frame.Width < 1 || frame.Height < 1) return Fail(kBroken, path, kImageBadData);
-    if (frame.Width > kGifMaxSide || frame.Height > kGifMaxSide) {
-        return Fail(kNotSupported, path, kImageNotSupported);
-    }
     uint8_t colors[256][4] = {};
     for (int i = 0; i < 256; ++i) colors[i][3] = 255;  // indices beyond the map: opaque black
     for (int i = 0; i < map->ColorCount && i < 256; ++i) {
@@ -149,6 +144,15 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kBroken, path, kImageBadData);
     }
     if (DGifGetImageDesc(gif.get()) != GIF_OK) return Fail(kBroken, path, kImageBadData);
+    // A frame without colours or pixels is refused before the screen's block is obtained.
+    const GifImageDesc& frame = gif->Image;
+    if ((frame.ColorMap == nullptr && gif->SColorMap == nullptr) || frame.Width < 1 ||
+        frame.Height < 1) {
+        return Fail(kBroken, path, kImageBadData);
+    }
+    if (frame.Width > kGifMaxSide || frame.Height > kGifMaxSide) {
+        return Fail(kNotSupported, path, kImageNotSupported);
+    }
 
     size_t bytes = 0;
     PixelBlock block;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/bmp_file.h"
+#include "image/gif_file.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -32,6 +33,10 @@ const FuzzFinding kFindings[] = {
     // A 69-byte file declaring 60000 x 60000 pixels: the 60000 row buffers, 14.4 GB, were
     // obtained before the first row was decoded. The rows now have to fit in the file first.
     {"png-declares-60000x60000.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
+    // A 359-byte GIF with a 13600 x 13621 screen and neither colour table: its 740 MB block was
+    // obtained and cleared before the missing colours were noticed (seconds under the
+    // sanitizers). The frame's colours and size are now checked first.
+    {"gif-13600x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
 };
 
 }  // namespace
