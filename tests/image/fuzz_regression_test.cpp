@@ -37,6 +37,8 @@ const FuzzFinding kFindings[] = {
     // obtained and cleared before the missing colours were noticed (seconds under the
     // sanitizers). The frame's colours and size are now checked first.
     {"gif-13600x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
+    // The same in 46 bytes, reported as a time-out.
+    {"gif-13344x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
 };
 
 }  // namespace
