@@ -17,11 +17,15 @@ bool StartsWith(const uint8_t* head, size_t size, const char* signature, size_t 
     return size >= length && std::memcmp(head, signature, length) == 0;
 }
 
-bool IsBmp(const uint8_t* head, size_t size) { return StartsWith(head, size, "BM", 2); }
+bool IsBmp(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "BM", 2);
+}
 bool IsPng(const uint8_t* head, size_t size) {
     return StartsWith(head, size, "\x89PNG\r\n\x1a\n", 8);
 }
-bool IsJpeg(const uint8_t* head, size_t size) { return StartsWith(head, size, "\xFF\xD8\xFF", 3); }
+bool IsJpeg(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "\xFF\xD8\xFF", 3);
+}
 bool IsWebp(const uint8_t* head, size_t size) {
     return StartsWith(head, size, "RIFF", 4) && size >= 12 && std::memcmp(head + 8, "WEBP", 4) == 0;
 }
@@ -70,7 +74,8 @@ const PictureFormat* FormatOfContents(const char* path) {
     uint8_t head[kSignatureBytes];
     const size_t size = std::fread(head, 1, sizeof head, file.get());
     for (const PictureFormat& format : kFormats) {
-        if (format.reader != nullptr && format.signature != nullptr && format.signature(head, size)) {
+        if (format.reader != nullptr && format.signature != nullptr &&
+            format.signature(head, size)) {
             return &format;
         }
     }

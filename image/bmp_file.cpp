@@ -126,7 +126,8 @@ void ParseInfo(const uint8_t* info, BmpLayout* layout) {
 
 // Whether this is a combination of depth and compression the reader decodes.
 bool IsDecodable(const BmpLayout& layout) {
-    if (layout.infoSize < kCoreInfoBytes || (layout.infoSize > kCoreInfoBytes && layout.infoSize < 16)) {
+    if (layout.infoSize < kCoreInfoBytes ||
+        (layout.infoSize > kCoreInfoBytes && layout.infoSize < 16)) {
         return false;
     }
     if (layout.width <= 0 || layout.width > kBmpMaxSide) return false;
@@ -135,11 +136,15 @@ bool IsDecodable(const BmpLayout& layout) {
         case kBmpUncompressed:
             return layout.bits == 1 || layout.bits == 2 || layout.bits == 4 || layout.bits == 8 ||
                    layout.bits == 16 || layout.bits == 24 || layout.bits == 32;
-        case kBmpRle8: return layout.bits == 8 && !layout.topDown;
-        case kBmpRle4: return layout.bits == 4 && !layout.topDown;
+        case kBmpRle8:
+            return layout.bits == 8 && !layout.topDown;
+        case kBmpRle4:
+            return layout.bits == 4 && !layout.topDown;
         case kBmpBitFields:
-        case kBmpAlphaBitFields: return layout.bits == 16 || layout.bits == 32;
-        default: return false;  // embedded JPEG or PNG, Huffman, RLE24, unknown codes
+        case kBmpAlphaBitFields:
+            return layout.bits == 16 || layout.bits == 32;
+        default:
+            return false;  // embedded JPEG or PNG, Huffman, RLE24, unknown codes
     }
 }
 
@@ -183,7 +188,9 @@ bool SetUpChannels(BmpLayout* layout) {
 int ReadPalette(FILE* file, const char* path, uint64_t start, BmpLayout* layout) {
     const size_t entryBytes = IsOs2CoreHeader(layout->infoSize) ? 3 : 4;
     uint64_t entries = layout->colorsUsed;
-    if (entries == 0 || entries > (uint64_t{1} << layout->bits)) entries = uint64_t{1} << layout->bits;
+    if (entries == 0 || entries > (uint64_t{1} << layout->bits)) {
+        entries = uint64_t{1} << layout->bits;
+    }
     if (layout->pixelOffset >= start + entryBytes) {
         entries = std::min<uint64_t>(entries, (layout->pixelOffset - start) / entryBytes);
     }
@@ -223,7 +230,9 @@ uint32_t RowLengthOf(const BmpLayout& layout) {
 // Reads both headers, the masks and the palette, and checks that the pixels can be decoded.
 int ReadLayout(FILE* file, const char* path, BmpLayout* layout) {
     uint8_t bytes[kFileHeaderBytes + kReadInfoBytes] = {};
-    if (std::fread(bytes, 1, kFileHeaderBytes + 4, file) != kFileHeaderBytes + 4) return kImageBadData;
+    if (std::fread(bytes, 1, kFileHeaderBytes + 4, file) != kFileHeaderBytes + 4) {
+        return kImageBadData;
+    }
     layout->infoSize = Le32(bytes + kFileHeaderBytes);
     const uint32_t required = RequiredHeaderBytes(layout->infoSize);
     if (std::fread(bytes + kFileHeaderBytes + 4, 1, required - kFileHeaderBytes - 4, file) !=
@@ -264,7 +273,8 @@ int ReadLayout(FILE* file, const char* path, BmpLayout* layout) {
     }
     // The pixels start at the pixel data offset, or straight after the headers and the palette
     // when the offset points into them.
-    layout->rowsStart = layout->pixelOffset >= infoEnd + maskBytes ? layout->pixelOffset : headerEnd;
+    layout->rowsStart =
+        layout->pixelOffset >= infoEnd + maskBytes ? layout->pixelOffset : headerEnd;
     if (layout->compression == kBmpRle8 || layout->compression == kBmpRle4) return kImageOk;
 
     layout->rowLength = RowLengthOf(*layout);
@@ -322,7 +332,9 @@ bool DecodeRow(const BmpLayout& layout, const uint8_t* source, uint8_t* target) 
             for (int32_t x = 0; x < width; ++x) {
                 const uint32_t pixel = pixelBytes == 2 ? Le16(source) : Le32(source);
                 for (size_t c = 0; c < 3; ++c) {
-                    target[c] = layout.channels[c].maximum == 0 ? 0 : ChannelValue(layout.channels[c], pixel);
+                    target[c] = layout.channels[c].maximum == 0
+                                    ? 0
+                                    : ChannelValue(layout.channels[c], pixel);
                 }
                 target[3] = layout.alphaFromMask ? ChannelValue(layout.channels[3], pixel) : 255;
                 source += pixelBytes;
@@ -364,8 +376,9 @@ int ReadRunLength(FILE* file, const char* path, const BmpLayout& layout, uint8_t
     uint32_t x = 0;
     uint32_t y = 0;  // file row: 0 is the bottom row
     auto put = [&](uint32_t index) {
-        std::memcpy(block + static_cast<size_t>(height - 1 - y) * imageRow + static_cast<size_t>(x) * 4,
-                    layout.palette[index], 4);
+        std::memcpy(
+            block + static_cast<size_t>(height - 1 - y) * imageRow + static_cast<size_t>(x) * 4,
+            layout.palette[index], 4);
         ++x;
     };
     while (true) {
@@ -381,7 +394,8 @@ int ReadRunLength(FILE* file, const char* path, const BmpLayout& layout, uint8_t
                 return Fail(kBroken, path, kImageBadData);
             }
             for (int i = 0; i < count; ++i) {
-                put(fourBits ? ((i % 2 == 0) ? static_cast<uint32_t>(value) >> 4 : static_cast<uint32_t>(value) & 0x0F)
+                put(fourBits ? ((i % 2 == 0) ? static_cast<uint32_t>(value) >> 4
+                                             : static_cast<uint32_t>(value) & 0x0F)
                              : static_cast<uint32_t>(value));
             }
             continue;
@@ -397,7 +411,8 @@ int ReadRunLength(FILE* file, const char* path, const BmpLayout& layout, uint8_t
                 const int dx = std::fgetc(file);
                 const int dy = dx == EOF ? EOF : std::fgetc(file);
                 if (dy == EOF) return Fail(kNotEnough, path, kImageBadData);
-                if (static_cast<uint32_t>(dx) > width - x || static_cast<uint32_t>(dy) > height - y) {
+                if (static_cast<uint32_t>(dx) > width - x ||
+                    static_cast<uint32_t>(dy) > height - y) {
                     return Fail(kBroken, path, kImageBadData);
                 }
                 x += static_cast<uint32_t>(dx);
@@ -414,7 +429,8 @@ int ReadRunLength(FILE* file, const char* path, const BmpLayout& layout, uint8_t
                     return Fail(kNotEnough, path, kImageBadData);
                 }
                 for (uint32_t i = 0; i < pixels; ++i) {
-                    put(fourBits ? ((i % 2 == 0) ? data[i / 2] >> 4 : data[i / 2] & 0x0F) : data[i]);
+                    put(fourBits ? ((i % 2 == 0) ? data[i / 2] >> 4 : data[i / 2] & 0x0F)
+                                 : data[i]);
                 }
                 break;
             }
@@ -473,7 +489,8 @@ int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     // A file too short for its rows, or one whose length cannot be told, is refused before the
     // picture's block is obtained. Run-length data needs at least its end mark.
     const uint64_t needed =
-        runLength ? 2 : static_cast<uint64_t>(layout.rowLength) * static_cast<uint64_t>(layout.height);
+        runLength ? 2
+                  : static_cast<uint64_t>(layout.rowLength) * static_cast<uint64_t>(layout.height);
     uint64_t remaining = 0;
     if (std::fseek(file.get(), static_cast<long>(layout.rowsStart), SEEK_SET) != 0 ||
         !RemainingBytes(file.get(), &remaining) || remaining < needed) {

@@ -120,16 +120,37 @@ int TurnUpright(int orientation, PixelBlock* pixels, int* width, int* height) {
             int sx = x;
             int sy = y;
             switch (orientation) {
-                case 2: sx = w - 1 - x; break;                   // mirrored left to right
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;   // half a turn
-                case 4: sy = h - 1 - y; break;                   // mirrored top to bottom
-                case 5: sx = y; sy = x; break;                   // mirrored along the diagonal
-                case 6: sx = y; sy = h - 1 - x; break;           // a quarter turn clockwise
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;   // along the other diagonal
-                case 8: sx = w - 1 - y; sy = x; break;           // a quarter turn anticlockwise
-                default: break;
+                case 2:  // mirrored left to right
+                    sx = w - 1 - x;
+                    break;
+                case 3:  // half a turn
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
+                case 4:  // mirrored top to bottom
+                    sy = h - 1 - y;
+                    break;
+                case 5:  // mirrored along the diagonal
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:  // a quarter turn clockwise
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                case 7:  // along the other diagonal
+                    sx = w - 1 - y;
+                    sy = h - 1 - x;
+                    break;
+                case 8:  // a quarter turn anticlockwise
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    break;
             }
-            target[static_cast<size_t>(y) * static_cast<size_t>(outWidth) + static_cast<size_t>(x)] =
+            target[static_cast<size_t>(y) * static_cast<size_t>(outWidth) +
+                   static_cast<size_t>(x)] =
                 source[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
         }
     }

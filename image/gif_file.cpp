@@ -72,7 +72,8 @@ int StoredRowToFrameRow(int stored, int height, bool interlaced) {
     constexpr int kStart[4] = {0, 4, 2, 1};
     constexpr int kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
-        const int rows = kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+        const int rows =
+            kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
         if (stored < rows) return kStart[pass] + stored * kStep[pass];
         stored -= rows;
     }
@@ -93,7 +94,8 @@ int ReadFirstFrame(GifFileType* gif, const char* path, int transparentIndex, uin
     }
     if (transparentIndex >= 0 && transparentIndex < 256) colors[transparentIndex][3] = 0;
 
-    std::unique_ptr<GifPixelType[]> row(new (std::nothrow) GifPixelType[static_cast<size_t>(frame.Width)]);
+    std::unique_ptr<GifPixelType[]> row(new (std::nothrow)
+                                            GifPixelType[static_cast<size_t>(frame.Width)]);
     if (!row) return Fail(kNoMemory, path, kImageNoMemory);
     const size_t screenRow = static_cast<size_t>(gif->SWidth) * 4;
     for (int stored = 0; stored < frame.Height; ++stored) {
@@ -134,10 +136,14 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     int transparentIndex = kNoTransparency;
     while (true) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return Fail(kBroken, path, kImageBadData);
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
+            return Fail(kBroken, path, kImageBadData);
+        }
         if (record == IMAGE_DESC_RECORD_TYPE) break;
         if (record == EXTENSION_RECORD_TYPE) {
-            if (!ReadExtension(gif.get(), &transparentIndex)) return Fail(kBroken, path, kImageBadData);
+            if (!ReadExtension(gif.get(), &transparentIndex)) {
+                return Fail(kBroken, path, kImageBadData);
+            }
             continue;
         }
         // The end of the file, or a record giflib does not know, before any frame.

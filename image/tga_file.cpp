@@ -120,9 +120,9 @@ struct TgaLayout {
     PixelKind kind = PixelKind::kTrueColor;
     size_t bytesPerPixel = 0;
     bool sixteenBitAlpha = false;
-    size_t mapFirst = 0;                       // colour-mapped: the index of the first entry
+    size_t mapFirst = 0;  // colour-mapped: the index of the first entry
     size_t mapEntries = 0;
-    PixelBlock map;                            // colour-mapped: mapEntries RGBA entries
+    PixelBlock map;  // colour-mapped: mapEntries RGBA entries
 };
 
 // Decodes run-length packets into [block, block + size). Packets form one stream over the whole
@@ -342,13 +342,17 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
             return Fail(kNotEnough, path, kImageBadData);
         }
     } else {
-        result = ReadRunLengthPixels(file.get(), path, image.get(), storedBytes,
-                                     layout.bytesPerPixel);
+        result =
+            ReadRunLengthPixels(file.get(), path, image.get(), storedBytes, layout.bytesPerPixel);
         if (result != kImageOk) return result;
     }
     if (!ExpandPixels(layout, image.get(), count)) return Fail(kBroken, path, kImageBadData);
-    if ((header.descriptor & kDescriptorTopOrigin) == 0) FlipRows(image.get(), imageWidth, imageHeight);
-    if ((header.descriptor & kDescriptorRightToLeft) != 0) MirrorRows(image.get(), imageWidth, imageHeight);
+    if ((header.descriptor & kDescriptorTopOrigin) == 0) {
+        FlipRows(image.get(), imageWidth, imageHeight);
+    }
+    if ((header.descriptor & kDescriptorRightToLeft) != 0) {
+        MirrorRows(image.get(), imageWidth, imageHeight);
+    }
 
     StoreCornerColor(image.get(), corner);
     if (width != nullptr) *width = imageWidth;

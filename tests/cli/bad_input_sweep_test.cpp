@@ -77,15 +77,18 @@ const std::vector<FailureRow>& FailureTable(Format format) {
     static const std::vector<FailureRow> gif = {
         {-2, "File [%s] is not GIF."},
         {-2, "File [%s] data is broken."},
-        {-4, "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less."},
+        {-4,
+         "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less."},
         {-3, "GIFFile memory allocate error."},
     };
     switch (format) {
         case Format::kTga: return tga;
         case Format::kBmp: return bmp;
         case Format::kPng: return png;
-        case Format::kWebp: return webp;
-        case Format::kGif: return gif;
+        case Format::kWebp:
+            return webp;
+        case Format::kGif:
+            return gif;
         case Format::kJpeg: break;
     }
     return jpeg;
@@ -96,8 +99,10 @@ const char* ExtensionOf(Format format) {
         case Format::kTga: return "tga";
         case Format::kBmp: return "bmp";
         case Format::kPng: return "png";
-        case Format::kWebp: return "webp";
-        case Format::kGif: return "gif";
+        case Format::kWebp:
+            return "webp";
+        case Format::kGif:
+            return "gif";
         case Format::kJpeg: break;
     }
     return "jpg";
@@ -150,11 +155,12 @@ size_t PictureEnd(const Bytes& b, Format format) {
             if (Le32(b, 14) >= 40 && (Le32(b, 30) == 1 || Le32(b, 30) == 2)) return 0;
             const bool core = Le32(b, 14) == 12;
             const size_t width = core ? Le16(b, 18) : Le32(b, 18);
-            const int32_t height = core ? static_cast<int32_t>(Le16(b, 20))
-                                        : static_cast<int32_t>(Le32(b, 22));
+            const int32_t height =
+                core ? static_cast<int32_t>(Le16(b, 20)) : static_cast<int32_t>(Le32(b, 22));
             const size_t bits = core ? Le16(b, 24) : Le16(b, 28);
             const size_t rowBytes = (width * bits + 31) / 32 * 4;
-            const size_t rows = static_cast<size_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+            const size_t rows =
+                static_cast<size_t>(height < 0 ? -static_cast<int64_t>(height) : height);
             return std::max<size_t>(Le32(b, 10), 54) + rowBytes * rows;
         }
         case Format::kWebp:
@@ -298,7 +304,8 @@ Format FormatOfContents(const std::string& path, Format named) {
     if (startsWith("\xFF\xD8\xFF", 3)) return Format::kJpeg;
     if (startsWith("BM", 2)) return Format::kBmp;
     if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return Format::kGif;
-    if (startsWith("RIFF", 4) && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+    if (startsWith("RIFF", 4) && bytes.size() >= 12 &&
+        std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
         return Format::kWebp;
     }
     return named;
@@ -307,7 +314,7 @@ Format FormatOfContents(const std::string& path, Format named) {
 std::vector<Fixture> AllFixtures() {
     std::vector<Fixture> fixtures;
     const std::map<std::string, Format> byExtension = {
-        {".tga", Format::kTga}, {".bmp", Format::kBmp},   {".png", Format::kPng},
+        {".tga", Format::kTga},  {".bmp", Format::kBmp},   {".png", Format::kPng},
         {".jpg", Format::kJpeg}, {".jpeg", Format::kJpeg}, {".webp", Format::kWebp},
         {".gif", Format::kGif}};
     const std::string corpus = CorpusDir();  // a missing corpus has failed the test already
@@ -333,8 +340,8 @@ std::vector<Fixture> AllFixtures() {
             std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
             const auto found = byExtension.find(extension);
             if (entry.is_regular_file() && found != byExtension.end()) {
-                fixtures.push_back(
-                    {entry.path().string(), FormatOfContents(entry.path().string(), found->second)});
+                fixtures.push_back({entry.path().string(),
+                                    FormatOfContents(entry.path().string(), found->second)});
             }
         }
     }

@@ -145,11 +145,9 @@ TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
         const char* source;
         const char* name;
     } pictures[] = {
-        {"jpeg-pillow/hopper_gray.jpg", "grey.jpg"},
-        {"bmpsuite/g/pal8.bmp", "palette.bmp"},
+        {"jpeg-pillow/hopper_gray.jpg", "grey.jpg"},  {"bmpsuite/g/pal8.bmp", "palette.bmp"},
         {"jpeg-pillow/hopper.jpg", "downloaded.png"},  // a JPEG named .png
-        {"jpeg-pillow/hopper.jpg", "photo.JPEG"},
-        {"tga-truevision/ucm8.tga", "mapped.tga"},
+        {"jpeg-pillow/hopper.jpg", "photo.JPEG"},     {"tga-truevision/ucm8.tga", "mapped.tga"},
     };
     std::string names;
     for (const auto& picture : pictures) {
@@ -161,16 +159,16 @@ TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
                                  "/tests/fixtures/formats/noise-lossy-alpha.webp"));
     const CommandResult run = RunVellumar("--convert=png" + names + " saved.webp", dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* copy :
-         {"grey.png", "palette.png", "downloaded.png.org", "photo.png", "mapped.png", "saved.png"}) {
+    for (const char* copy : {"grey.png", "palette.png", "downloaded.png.org", "photo.png",
+                             "mapped.png", "saved.png"}) {
         EXPECT_TRUE(FileExists(dir.File(copy))) << copy;
     }
     // The copies read back with an independent decoder.
-    const CommandResult identify = RunCommand(
-        "cd " + ShellQuote(dir.path().string()) +
-        " && /usr/bin/python3 -c 'import sys; from PIL import Image; "
-        "print(*[Image.open(n).format for n in sys.argv[1:]])' "
-        "grey.png palette.png downloaded.png photo.png mapped.png saved.png");
+    const CommandResult identify =
+        RunCommand("cd " + ShellQuote(dir.path().string()) +
+                   " && /usr/bin/python3 -c 'import sys; from PIL import Image; "
+                   "print(*[Image.open(n).format for n in sys.argv[1:]])' "
+                   "grey.png palette.png downloaded.png photo.png mapped.png saved.png");
     EXPECT_EQ(identify.output, "PNG PNG PNG PNG PNG PNG\n");
 }
 

@@ -54,7 +54,7 @@ std::string Fixture(const std::string& name) {
 }
 
 // three-by-two.webp: red; half-transparent green; two transparent; transparent; blue.
-const Bytes kWebpPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0, 0,
+const Bytes kWebpPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0,   0,
                            0,   0, 0, 0,   0, 0,   0, 0,   0, 0, 255, 255};
 
 bool AccessoryNames(const std::string& accessory, const std::string& texture) {
@@ -69,9 +69,9 @@ TEST(PictureNames, EveryJpegNameAndWebpAndGifInAnyCaseArePictures) {
         const char* name;
         int code;
     } cases[] = {
-        {"photo.jpg", kFormatJpg},  {"photo.jpeg", kFormatJpg}, {"Photo.JPEG", kFormatJpg},
-        {"photo.jpe", kFormatJpg},  {"photo.JFIF", kFormatJpg}, {"art.webp", kFormatWebp},
-        {"Art.WebP", kFormatWebp},  {"anim.gif", kFormatGif},   {"ANIM.GIF", kFormatGif},
+        {"photo.jpg", kFormatJpg}, {"photo.jpeg", kFormatJpg}, {"Photo.JPEG", kFormatJpg},
+        {"photo.jpe", kFormatJpg}, {"photo.JFIF", kFormatJpg}, {"art.webp", kFormatWebp},
+        {"Art.WebP", kFormatWebp}, {"anim.gif", kFormatGif},   {"ANIM.GIF", kFormatGif},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +146,8 @@ TEST(PictureContents, WebpAndGifAlwaysGetACopyTheAccessoryNames) {
         const Bytes original = ReadFileBytes(Fixture(c.fixture));
         WriteFileBytes(dropped, original);
         const Converted converted = Convert(dropped, c.options);
-        ASSERT_EQ(converted.result, 0) << converted.report.failure << " " << converted.report.detail;
+        ASSERT_EQ(converted.result, 0)
+            << converted.report.failure << " " << converted.report.detail;
         int width = 0;
         int height = 0;
         const Bytes copy = PixelsOf(c.copyReader, dir.File(c.copy), &width, &height);
@@ -184,7 +185,8 @@ TEST(PictureContents, ACopyMadeOnlyForTheHostSkipsTheTransparencyPasses) {
     int height = 0;
     const Bytes plain = PixelsOf(LoadPng, dir.File("web.png"), &width, &height);
     ASSERT_EQ(plain.size(), 24u);
-    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 8), Bytes(kWebpPixels.begin(), kWebpPixels.begin() + 8));
+    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 8),
+              Bytes(kWebpPixels.begin(), kWebpPixels.begin() + 8));
 
     // With "convert the picture" on they apply: the red corner becomes transparent white and
     // the half-transparent green fully transparent.

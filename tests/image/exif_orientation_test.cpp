@@ -18,7 +18,8 @@ namespace {
 
 void Append16(Bytes* bytes, uint32_t value, bool bigEndian) {
     if (bigEndian) {
-        bytes->insert(bytes->end(), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+        bytes->insert(bytes->end(),
+                      {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     } else {
         AppendLe16(bytes, value);
     }
@@ -85,22 +86,27 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresWhatIsNotIt) {
         int orientation;
     } cases[] = {
         {"no EXIF segment", jpeg, 1},
-        {"after another segment", WithSegment(jpeg, [&] {
-             Bytes both = app0;
-             const Bytes exif = ExifSegment(6, false);
-             both.insert(both.end(), exif.begin(), exif.end());
-             return both;
-         }()), 6},
+        {"after another segment",
+         WithSegment(jpeg,
+                     [&] {
+                         Bytes both = app0;
+                         const Bytes exif = ExifSegment(6, false);
+                         both.insert(both.end(), exif.begin(), exif.end());
+                         return both;
+                     }()),
+         6},
         {"value 9", WithSegment(jpeg, ExifSegment(9, false)), 1},
         {"value 0", WithSegment(jpeg, ExifSegment(0, true)), 1},
         {"another tag", WithSegment(jpeg, ExifSegment(6, false, 0x0110)), 1},
         {"type LONG", WithSegment(jpeg, ExifSegment(6, false, 0x0112, 4)), 1},
         {"two values", WithSegment(jpeg, ExifSegment(6, false, 0x0112, 3, 2)), 1},
-        {"segment cut short", [&] {
+        {"segment cut short",
+         [&] {
              Bytes cut = WithSegment(jpeg, ExifSegment(6, false));
              cut.resize(30);
              return cut;
-         }(), 1},
+         }(),
+         1},
         {"not a JPEG file", Bytes{'G', 'I', 'F', '8'}, 1},
         {"empty", Bytes{}, 1},
     };

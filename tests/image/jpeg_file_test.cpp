@@ -142,7 +142,8 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
 
 // A 24-bit PPM of a smooth picture with detail, for Debian's JPEG tools to encode.
 Bytes PpmOf(int width, int height) {
-    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::string header =
+        "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     Bytes ppm(header.begin(), header.end());
     const Bytes samples = SmoothSamples(width, height, 3);
     ppm.insert(ppm.end(), samples.begin(), samples.end());
@@ -185,9 +186,15 @@ TEST(JpegReader, DecodesGreyCmykArithmeticAndEverySamplingAsPillow) {
     }
     // Grey and CMYK as libjpeg writes them itself.
     const JpegFixture fixtures[] = {
-        {.width = 8, .height = 8, .space = JCS_GRAYSCALE, .components = 1,
+        {.width = 8,
+         .height = 8,
+         .space = JCS_GRAYSCALE,
+         .components = 1,
          .samples = SmoothSamples(8, 8, 1)},
-        {.width = 8, .height = 8, .space = JCS_CMYK, .components = 4,
+        {.width = 8,
+         .height = 8,
+         .space = JCS_CMYK,
+         .components = 4,
          .samples = SmoothSamples(8, 8, 4)},
     };
     for (const JpegFixture& fixture : fixtures) {

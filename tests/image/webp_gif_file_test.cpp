@@ -81,12 +81,12 @@ TEST(WebpGifReaders, RefuseDamagedAndUnsupportedFiles) {
     const std::string gif = dir.File("whole.gif");
     const std::string frames = dir.File("frames.gif");
     const std::string animated = dir.File("animated.webp");
-    const CommandResult made = RunCommand(
-        "/usr/bin/convert " + source + " " + png + " && /usr/bin/cwebp -quiet " + png + " -o " +
-        ShellQuote(webp) + " && /usr/bin/convert " + source + " " + ShellQuote(gif) +
-        " && /usr/bin/convert " + source + " -delay 10 '(' " + source + " -negate ')' " +
-        ShellQuote(frames) + " && /usr/bin/gif2webp -quiet " + ShellQuote(frames) + " -o " +
-        ShellQuote(animated));
+    const CommandResult made =
+        RunCommand("/usr/bin/convert " + source + " " + png + " && /usr/bin/cwebp -quiet " + png +
+                   " -o " + ShellQuote(webp) + " && /usr/bin/convert " + source + " " +
+                   ShellQuote(gif) + " && /usr/bin/convert " + source + " -delay 10 '(' " + source +
+                   " -negate ')' " + ShellQuote(frames) + " && /usr/bin/gif2webp -quiet " +
+                   ShellQuote(frames) + " -o " + ShellQuote(animated));
     ASSERT_EQ(made.exitCode, 0) << made.output;
     const Bytes wholeWebp = ReadFileBytes(webp);
     const Bytes wholeGif = ReadFileBytes(gif);
@@ -103,8 +103,8 @@ TEST(WebpGifReaders, RefuseDamagedAndUnsupportedFiles) {
         const char* message;
     };
     const Case cases[] = {
-        {"WebP cut short", LoadWebp, Bytes(wholeWebp.begin(), wholeWebp.end() - 10),
-         kImageBadData, "File [%s] data is broken.\n"},
+        {"WebP cut short", LoadWebp, Bytes(wholeWebp.begin(), wholeWebp.end() - 10), kImageBadData,
+         "File [%s] data is broken.\n"},
         {"WebP with damaged data", LoadWebp, corruptWebp, kImageBadData,
          "File [%s] data is broken.\n"},
         {"not a WebP file", LoadWebp, wholeGif, kImageBadData, "File [%s] is not WebP.\n"},
