@@ -203,7 +203,10 @@ int ReadColorMap(FILE* file, const char* path, const TgaHeader& header, TgaLayou
     const size_t entryBytes = (static_cast<size_t>(header.colorMapEntrySize) + 7) / 8;
     const size_t mapBytes = entryBytes * header.colorMapLength;
     if (layout->kind != PixelKind::kColorMapped) {
-        if (std::fseek(file, static_cast<long>(mapBytes), SEEK_CUR) != 0) {
+        // Seeking past the end would succeed and leave the length check of the pixels blind.
+        uint64_t remaining = 0;
+        if ((RemainingBytes(file, &remaining) && remaining < mapBytes) ||
+            std::fseek(file, static_cast<long>(mapBytes), SEEK_CUR) != 0) {
             return Fail(kNotEnough, path, kImageBadData);
         }
         return kImageOk;
@@ -313,8 +316,10 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     // A picture without pixels has no top-left pixel to report and nothing to convert.
     if (header.width == 0 || header.height == 0) return kImageBadData;
 
-    // The ID field is skipped; the colour map follows it.
-    if (std::fseek(file.get(), header.idLength, SEEK_CUR) != 0) {
+    // The ID field is skipped, read rather than sought past (a seek beyond the end would leave
+    // the length check of the pixels blind); the colour map follows it.
+    uint8_t idField[255];
+    if (std::fread(idField, 1, header.idLength, file.get()) != header.idLength) {
         return Fail(kNotEnough, path, kImageBadData);
     }
     int result = ReadColorMap(file.get(), path, header, &layout);

@@ -39,6 +39,15 @@ const FuzzFinding kFindings[] = {
     {"gif-13600x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
     // The same in 46 bytes, reported as a time-out.
     {"gif-13344x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
+    // Files of 18 to 60 bytes whose ID field runs past the end: the reader sought past it, the
+    // file's length could then not be told, and the check that the pixels fit was skipped, so
+    // a block of up to 16 GB was obtained (time-outs under the sanitizers). The field is now
+    // read, and a short one is short data.
+    {"tga-id-field-beyond-the-end-1.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-2.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-3.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-4.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-5.tga", LoadTga, kImageBadData, "data is not enough.\n"},
 };
 
 }  // namespace
