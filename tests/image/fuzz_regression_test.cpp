@@ -10,6 +10,7 @@
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
+#include "image/webp_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -43,6 +44,10 @@ const FuzzFinding kFindings[] = {
     // file's length could then not be told, and the check that the pixels fit was skipped, so
     // a block of up to 16 GB was obtained (time-outs under the sanitizers). The field is now
     // read, and a short one is short data.
+    // A 286-byte WebP with a damaged first chunk name and an alpha chunk, reported as a time-out
+    // while the machine was loaded: it is refused in 0.02 s natively and 1.7 s under the
+    // sanitizers, after its 100 MB block is obtained; kept to hold the refusal.
+    {"webp-damaged-alpha-chunk-time-out.webp", LoadWebp, kImageBadData, "data is broken.\n"},
     {"tga-id-field-beyond-the-end-1.tga", LoadTga, kImageBadData, "data is not enough.\n"},
     {"tga-id-field-beyond-the-end-2.tga", LoadTga, kImageBadData, "data is not enough.\n"},
     {"tga-id-field-beyond-the-end-3.tga", LoadTga, kImageBadData, "data is not enough.\n"},
