@@ -2,8 +2,9 @@
 #pragma once
 
 // The picture formats' codes (one row each in the format table) and the format of the converted
-// copy, for which any other value acts as kFormatTga.
+// copy, for which any other value acts as kFormatTga. WebP and GIF are read, never written.
 enum OutputImageFormat : int { kFormatBmp = 1, kFormatPng = 2, kFormatJpg = 3, kFormatTga = 4 };
+enum ReadOnlyImageFormat : int { kFormatWebp = 5, kFormatGif = 6 };
 
 // The point of the picture that becomes the accessory's origin, laid out like a numeric keypad
 // seen from behind: 1 top right ... 9 bottom left. Any other value acts as kOriginCenter.

@@ -10,6 +10,7 @@
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
+#include "image/exif_orientation.h"
 #include "image/file_handle.h"
 #include "image/rgba_image.h"
 
@@ -89,8 +90,18 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     const PictureFormat* inputFormat = DeriveBasePath(path, &basePath);
     if (inputFormat == nullptr) return Fail(report, kFailureNotPicture, 0, kFailed);
 
-    const bool makeCopy = options.convertImage == 1;
-    const PictureFormat& outputFormat = FormatOfOutput(options.outputFormat);
+    // The contents choose the reader: a picture whose bytes carry another supported format's
+    // signature than its name says is read as what it is. The names still follow the name.
+    const PictureFormat* contentsFormat = FormatOfContents(path);
+    const PictureFormat& readFormat = contentsFormat != nullptr ? *contentsFormat : *inputFormat;
+
+    // A format the host application cannot read (one without a writer) always gets a copy:
+    // in the chosen format when converting, else PNG.
+    const bool hostReads = readFormat.writer != nullptr;
+    const bool makeCopy = options.convertImage == 1 || !hostReads;
+    const PictureFormat& outputFormat = options.convertImage == 1
+                                            ? FormatOfOutput(options.outputFormat)
+                                            : *FormatOfCode(kFormatPng);
     const std::string targetPath = makeCopy ? basePath + outputFormat.extension : path;
     const std::string accessoryPath = basePath + "x";
 
@@ -105,8 +116,17 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     int width = 0;
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};
-    const int readResult = inputFormat->reader(path, &pixels, &width, &height, corner);
+    const int readResult = readFormat.reader(path, &pixels, &width, &height, corner);
     if (readResult != 0) return Fail(report, kFailureUnreadable, readResult, kFailed);
+
+    if (makeCopy && readFormat.code == kFormatJpg) {
+        // A copy is stored upright, as viewers show the photograph; its accessory follows the
+        // upright size, and its top-left pixel is the upright one's. Without a copy the host
+        // shows the stored pixels, so nothing is turned.
+        const int turned = TurnUpright(ReadExifOrientation(path), &pixels, &width, &height);
+        if (turned != 0) return Fail(report, kFailureUnreadable, turned, kFailed);
+        StoreCornerColor(pixels.get(), corner);
+    }
 
     if (makeCopy) {
         switch (TestTarget(targetPath.c_str())) {
@@ -122,8 +142,13 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
             case TargetState::kAbsent:
                 break;
         }
-        if (options.colorKeyCorner == 1) ApplyColorKey(pixels.get(), width, height, corner);
-        if (options.alphaCutThreshold < 255) {
+        // The transparency passes belong to "convert the picture"; a copy made only because
+        // the host cannot read the format is the picture as it is.
+        const bool passes = options.convertImage == 1;
+        if (passes && options.colorKeyCorner == 1) {
+            ApplyColorKey(pixels.get(), width, height, corner);
+        }
+        if (passes && options.alphaCutThreshold < 255) {
             ApplyAlphaCut(pixels.get(), width, height, options.alphaCutThreshold);
         }
         const int writeResult =

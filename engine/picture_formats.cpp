@@ -1,18 +1,46 @@
 #include "engine/picture_formats.h"
 
+#include <cstring>
+
 #include "engine/conversion_options.h"
 #include "image/bmp_file.h"
+#include "image/file_handle.h"
+#include "image/gif_file.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
+#include "image/webp_file.h"
 
 namespace {
+
+bool StartsWith(const uint8_t* head, size_t size, const char* signature, size_t length) {
+    return size >= length && std::memcmp(head, signature, length) == 0;
+}
+
+bool IsBmp(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "BM", 2);
+}
+bool IsPng(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "\x89PNG\r\n\x1a\n", 8);
+}
+bool IsJpeg(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "\xFF\xD8\xFF", 3);
+}
+bool IsWebp(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "RIFF", 4) && size >= 12 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+bool IsGif(const uint8_t* head, size_t size) {
+    return StartsWith(head, size, "GIF87a", 6) || StartsWith(head, size, "GIF89a", 6);
+}
+
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-    {kFormatTga, "TGA", {"tga"}, "tga", LoadTga,  SaveTga},
-    {kFormatBmp, "BMP", {"bmp"}, "bmp", LoadBmp,  SaveBmp},
-    {kFormatPng, "PNG", {"png"}, "png", LoadPng,  SavePng},
-    {kFormatJpg, "JPG", {"jpg"}, "jpg", LoadJpeg, SaveJpeg},
+    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTga,  nullptr},
+    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmp,  IsBmp},
+    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePng,  IsPng},
+    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpeg, IsJpeg},
+    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,  IsWebp},
+    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,  IsGif},
 };
 // clang-format on
 constexpr const PictureFormat& kDefaultOutput = kFormats[0];
@@ -36,6 +64,20 @@ const PictureFormat* FormatOfNameToken(std::string_view token) {
 const PictureFormat* FormatOfCode(int code) {
     for (const PictureFormat& format : kFormats) {
         if (format.code == code) return &format;
+    }
+    return nullptr;
+}
+
+const PictureFormat* FormatOfContents(const char* path) {
+    FileHandle file = OpenFile(path, "rb");
+    if (!file) return nullptr;
+    uint8_t head[kSignatureBytes];
+    const size_t size = std::fread(head, 1, sizeof head, file.get());
+    for (const PictureFormat& format : kFormats) {
+        if (format.reader != nullptr && format.signature != nullptr &&
+            format.signature(head, size)) {
+            return &format;
+        }
     }
     return nullptr;
 }

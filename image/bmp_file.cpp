@@ -1,5 +1,7 @@
 #include "image/bmp_file.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,12 +15,13 @@
 namespace {
 
 // The reader's messages; "%s" is the file's path. The header checks leave their line open.
-enum Message { kNotBmp, kNotSupported, kNotEnough, kNoMemory, kMessageCount };
+enum Message { kNotBmp, kNotSupported, kNotEnough, kNoMemory, kBroken, kMessageCount };
 constexpr const char* kMessages[] = {
     "File [%s] is not BMP.",
     "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.",
     "File [%s] data is not enough.\n",
     "BMPFile memory allocate error.\n",
+    "File [%s] data is broken.\n",
 };
 static_assert(std::size(kMessages) == kMessageCount);
 
@@ -28,29 +31,411 @@ int Fail(Message message, const char* path, int result) {
     return result;
 }
 
-// Red, green and blue masks of standard 32-bit bit fields, as they follow the 40-byte info
-// header; larger info headers hold them at the same place.
-constexpr uint32_t kStandardMasks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
-constexpr size_t kMaskBytes = 12;
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kCoreInfoBytes = 12;     // OS/2 1.x: 16-bit sides, 3-byte palette entries
+constexpr uint32_t kWindowsInfoBytes = 40;  // BITMAPINFOHEADER; OS/2 2.x shares its first fields
+constexpr uint32_t kMasksInInfoBytes = 52;  // V2 and later hold the red, green and blue masks
+constexpr uint32_t kAlphaInInfoBytes = 56;  // V3 and later hold the alpha mask too
+constexpr uint32_t kReadInfoBytes = 56;     // the fields the reader takes from any larger header
+constexpr size_t kMaxPaletteEntries = 256;
 
-void ParseHeader(const uint8_t* bytes, BmpHeader* header) {
-    header->signature[0] = bytes[0];
-    header->signature[1] = bytes[1];
-    header->fileSize = Le32(bytes + 2);
-    header->reserved1 = Le16(bytes + 6);
-    header->reserved2 = Le16(bytes + 8);
-    header->pixelOffset = Le32(bytes + 10);
-    header->infoSize = Le32(bytes + 14);
-    header->width = static_cast<int32_t>(Le32(bytes + 18));
-    header->height = static_cast<int32_t>(Le32(bytes + 22));
-    header->planes = Le16(bytes + 26);
-    header->bitsPerPixel = Le16(bytes + 28);
-    header->compression = Le32(bytes + 30);
-    header->imageSize = Le32(bytes + 34);
-    header->xResolution = static_cast<int32_t>(Le32(bytes + 38));
-    header->yResolution = static_cast<int32_t>(Le32(bytes + 42));
-    header->colorsUsed = Le32(bytes + 46);
-    header->colorsImportant = Le32(bytes + 50);
+// One channel of a bit-field pixel: where its bits are and the largest value they hold.
+struct Channel {
+    uint32_t mask = 0;
+    uint32_t shift = 0;
+    uint32_t maximum = 0;  // 0: the channel is absent
+};
+
+// What the headers say about the pixels, as the decoding steps need it.
+struct BmpLayout {
+    uint32_t pixelOffset = 0;
+    uint32_t infoSize = 0;
+    uint32_t fileSize = 0;
+    uint32_t imageSize = 0;
+    int32_t width = 0;
+    int32_t height = 0;  // rows, always above 0
+    bool topDown = false;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    uint32_t colorsUsed = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha as the file states them
+    Channel channels[4];
+    bool alphaFromMask = false;
+    bool fourthByteAlpha = false;  // plain 32-bit pixels: the fourth byte is alpha unless all 0
+    uint8_t palette[kMaxPaletteEntries][4] = {};  // red, green, blue, 255
+    size_t paletteEntries = 0;
+    uint64_t rowsStart = 0;
+    uint32_t rowLength = 0;  // uncompressed: bytes of a row in the file, fill included
+};
+
+// Red, green and blue masks of plain 16-bit (5-5-5) and 32-bit pixels.
+constexpr uint32_t kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
+constexpr uint32_t kMasks888[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+
+bool MakeChannel(uint32_t mask, Channel* channel) {
+    *channel = Channel();
+    if (mask == 0) return true;
+    channel->mask = mask;
+    channel->shift = static_cast<uint32_t>(__builtin_ctz(mask));
+    const uint32_t value = mask >> channel->shift;
+    // Only an unbroken run of bits is a channel value.
+    if ((value & (value + 1)) != 0) return false;
+    channel->maximum = value;
+    return true;
+}
+
+// A channel's 8-bit value: the field scaled from its range to 0-255, rounded down, as Pillow
+// widens 5 and 6-bit fields.
+inline uint8_t ChannelValue(const Channel& channel, uint32_t pixel) {
+    const uint32_t value = (pixel & channel.mask) >> channel.shift;
+    if (channel.maximum == 255) return static_cast<uint8_t>(value);
+    return static_cast<uint8_t>(static_cast<uint64_t>(value) * 255 / channel.maximum);
+}
+
+bool IsOs2CoreHeader(uint32_t infoSize) {
+    return infoSize == kCoreInfoBytes;
+}
+
+// The bytes of the start of the file the header checks need: both headers, so a file shorter
+// than the header it names is refused before anything else.
+uint32_t RequiredHeaderBytes(uint32_t infoSize) {
+    if (IsOs2CoreHeader(infoSize)) return kFileHeaderBytes + kCoreInfoBytes;
+    if (infoSize >= 16 && infoSize < kWindowsInfoBytes) return kFileHeaderBytes + infoSize;
+    return kBmpHeaderBytes;
+}
+
+// Reads the info header's fields; those beyond a short OS/2 2.x header count as 0.
+void ParseInfo(const uint8_t* info, BmpLayout* layout) {
+    if (IsOs2CoreHeader(layout->infoSize)) {
+        layout->width = Le16(info + 4);
+        layout->height = Le16(info + 6);
+        layout->bits = Le16(info + 10);
+        return;
+    }
+    layout->width = static_cast<int32_t>(Le32(info + 4));
+    const int32_t height = static_cast<int32_t>(Le32(info + 8));
+    layout->topDown = height < 0;
+    // INT32_MIN has no positive counterpart; it is far beyond the limit either way.
+    layout->height = height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
+    layout->bits = Le16(info + 14);
+    layout->compression = Le32(info + 16);
+    layout->imageSize = Le32(info + 20);
+    layout->colorsUsed = Le32(info + 32);
+    for (size_t i = 0; i < 4; ++i) layout->masks[i] = Le32(info + 40 + i * 4);
+}
+
+// Whether this is a combination of depth and compression the reader decodes.
+bool IsDecodable(const BmpLayout& layout) {
+    if (layout.infoSize < kCoreInfoBytes ||
+        (layout.infoSize > kCoreInfoBytes && layout.infoSize < 16)) {
+        return false;
+    }
+    if (layout.width <= 0 || layout.width > kBmpMaxSide) return false;
+    if (layout.height <= 0 || layout.height > kBmpMaxSide) return false;
+    switch (layout.compression) {
+        case kBmpUncompressed:
+            return layout.bits == 1 || layout.bits == 2 || layout.bits == 4 || layout.bits == 8 ||
+                   layout.bits == 16 || layout.bits == 24 || layout.bits == 32;
+        case kBmpRle8:
+            return layout.bits == 8 && !layout.topDown;
+        case kBmpRle4:
+            return layout.bits == 4 && !layout.topDown;
+        case kBmpBitFields:
+        case kBmpAlphaBitFields:
+            return layout.bits == 16 || layout.bits == 32;
+        default:
+            return false;  // embedded JPEG or PNG, Huffman, RLE24, unknown codes
+    }
+}
+
+bool UsesMasks(const BmpLayout& layout) {
+    return layout.compression == kBmpBitFields || layout.compression == kBmpAlphaBitFields;
+}
+
+// Bytes of masks that follow an info header too short to hold them.
+uint32_t TrailingMaskBytes(const BmpLayout& layout) {
+    if (!UsesMasks(layout) || layout.infoSize >= kMasksInInfoBytes) return 0;
+    return layout.compression == kBmpAlphaBitFields ? 16 : 12;
+}
+
+// Works out the channels of 16 and 32-bit pixels. False when a mask is not one run of bits.
+bool SetUpChannels(BmpLayout* layout) {
+    uint32_t masks[4] = {0, 0, 0, 0};
+    if (UsesMasks(*layout)) {
+        for (size_t i = 0; i < 3; ++i) masks[i] = layout->masks[i];
+        // The alpha mask counts where the header holds one or the compression names it.
+        if (layout->infoSize >= kAlphaInInfoBytes || layout->compression == kBmpAlphaBitFields) {
+            masks[3] = layout->masks[3];
+        }
+    } else {
+        const uint32_t* plain = layout->bits == 16 ? kMasks555 : kMasks888;
+        for (size_t i = 0; i < 3; ++i) masks[i] = plain[i];
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (!MakeChannel(masks[i], &layout->channels[i])) return false;
+    }
+    layout->alphaFromMask = masks[3] != 0;
+    // Without an alpha mask, the fourth byte of pixels with the plain colour masks is alpha, as
+    // it always was here, unless it is 0 throughout (then the file is opaque, as viewers show it).
+    layout->fourthByteAlpha = layout->bits == 32 && !layout->alphaFromMask &&
+                              masks[0] == kMasks888[0] && masks[1] == kMasks888[1] &&
+                              masks[2] == kMasks888[2];
+    return true;
+}
+
+// Reads the palette of a picture of 8 bits or fewer, which starts at `start`. A pixel offset
+// that leaves room for fewer entries than the header declares shortens the palette.
+int ReadPalette(FILE* file, const char* path, uint64_t start, BmpLayout* layout) {
+    const size_t entryBytes = IsOs2CoreHeader(layout->infoSize) ? 3 : 4;
+    uint64_t entries = layout->colorsUsed;
+    if (entries == 0 || entries > (uint64_t{1} << layout->bits)) {
+        entries = uint64_t{1} << layout->bits;
+    }
+    if (layout->pixelOffset >= start + entryBytes) {
+        entries = std::min<uint64_t>(entries, (layout->pixelOffset - start) / entryBytes);
+    }
+    layout->paletteEntries = static_cast<size_t>(entries);
+    uint8_t bytes[kMaxPaletteEntries * 4];
+    const size_t paletteBytes = layout->paletteEntries * entryBytes;
+    if (std::fseek(file, static_cast<long>(start), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, paletteBytes, file) != paletteBytes) {
+        return Fail(kNotEnough, path, kImageBadData);
+    }
+    for (size_t i = 0; i < layout->paletteEntries; ++i) {
+        const uint8_t* entry = bytes + i * entryBytes;
+        layout->palette[i][0] = entry[2];
+        layout->palette[i][1] = entry[1];
+        layout->palette[i][2] = entry[0];
+        layout->palette[i][3] = 255;
+    }
+    // Indices beyond the palette show opaque black.
+    for (size_t i = layout->paletteEntries; i < kMaxPaletteEntries; ++i) {
+        layout->palette[i][3] = 255;
+    }
+    return kImageOk;
+}
+
+// Bytes of a row in the file. 24 and 32-bit rows keep the rule they always had: from the
+// image-size field, or from the file size when that is 0. Other depths fill their rows to a
+// multiple of four bytes.
+uint32_t RowLengthOf(const BmpLayout& layout) {
+    const uint32_t height = static_cast<uint32_t>(layout.height);
+    if (layout.bits == 24 || layout.bits == 32) {
+        if (layout.imageSize != 0) return layout.imageSize / height;
+        return (layout.fileSize - layout.pixelOffset) / height;
+    }
+    return static_cast<uint32_t>((static_cast<uint64_t>(layout.width) * layout.bits + 31) / 32 * 4);
+}
+
+// Reads both headers, the masks and the palette, and checks that the pixels can be decoded.
+int ReadLayout(FILE* file, const char* path, BmpLayout* layout) {
+    uint8_t bytes[kFileHeaderBytes + kReadInfoBytes] = {};
+    if (std::fread(bytes, 1, kFileHeaderBytes + 4, file) != kFileHeaderBytes + 4) {
+        return kImageBadData;
+    }
+    layout->infoSize = Le32(bytes + kFileHeaderBytes);
+    const uint32_t required = RequiredHeaderBytes(layout->infoSize);
+    if (std::fread(bytes + kFileHeaderBytes + 4, 1, required - kFileHeaderBytes - 4, file) !=
+        required - kFileHeaderBytes - 4) {
+        return kImageBadData;
+    }
+    if (bytes[0] != 'B' || bytes[1] != 'M') return Fail(kNotBmp, path, kImageBadData);
+    layout->fileSize = Le32(bytes + 2);
+    layout->pixelOffset = Le32(bytes + 10);
+    // The fields after the first 40 bytes (the masks of V2 and later) only where the header
+    // holds them.
+    if (layout->infoSize >= kMasksInInfoBytes) {
+        const size_t more = std::min(layout->infoSize, kReadInfoBytes) - kWindowsInfoBytes;
+        if (std::fread(bytes + kBmpHeaderBytes, 1, more, file) != more) {
+            return Fail(kNotEnough, path, kImageBadData);
+        }
+    }
+    ParseInfo(bytes + kFileHeaderBytes, layout);
+    if (!IsDecodable(*layout)) return Fail(kNotSupported, path, kImageNotSupported);
+
+    const uint64_t infoEnd = uint64_t{kFileHeaderBytes} + layout->infoSize;
+    const uint32_t maskBytes = TrailingMaskBytes(*layout);
+    if (maskBytes != 0) {
+        uint8_t masks[16];
+        if (std::fseek(file, static_cast<long>(infoEnd), SEEK_SET) != 0 ||
+            std::fread(masks, 1, maskBytes, file) != maskBytes) {
+            return Fail(kNotSupported, path, kImageNotSupported);
+        }
+        for (size_t i = 0; i < maskBytes / 4; ++i) layout->masks[i] = Le32(masks + i * 4);
+    }
+    uint64_t headerEnd = infoEnd + maskBytes;
+    if (layout->bits <= 8) {
+        const int result = ReadPalette(file, path, headerEnd, layout);
+        if (result != kImageOk) return result;
+        headerEnd += layout->paletteEntries * (IsOs2CoreHeader(layout->infoSize) ? 3 : 4);
+    } else if (!SetUpChannels(layout)) {
+        return Fail(kNotSupported, path, kImageNotSupported);
+    }
+    // The pixels start at the pixel data offset, or straight after the headers and the palette
+    // when the offset points into them.
+    layout->rowsStart =
+        layout->pixelOffset >= infoEnd + maskBytes ? layout->pixelOffset : headerEnd;
+    if (layout->compression == kBmpRle8 || layout->compression == kBmpRle4) return kImageOk;
+
+    layout->rowLength = RowLengthOf(*layout);
+    const uint64_t pixelBytes = (static_cast<uint64_t>(layout->width) * layout->bits + 7) / 8;
+    // Rows shorter than their pixels cannot be decoded.
+    if (layout->rowLength < pixelBytes) return Fail(kNotSupported, path, kImageNotSupported);
+    return kImageOk;
+}
+
+// Decodes one file row of an uncompressed picture into a row of RGBA pixels. Returns whether
+// any fourth byte was non-zero, for pictures whose fourth byte may be alpha.
+bool DecodeRow(const BmpLayout& layout, const uint8_t* source, uint8_t* target) {
+    const int32_t width = layout.width;
+    bool fourthByteSeen = false;
+    switch (layout.bits) {
+        case 1:
+        case 2:
+        case 4:
+        case 8: {
+            const uint32_t bits = layout.bits;
+            const uint32_t perByte = 8 / bits;
+            const uint32_t indexMask = (1u << bits) - 1;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t byte = source[static_cast<uint32_t>(x) / perByte];
+                const uint32_t shift = 8 - bits * (static_cast<uint32_t>(x) % perByte + 1);
+                std::memcpy(target, layout.palette[(byte >> shift) & indexMask], 4);
+                target += 4;
+            }
+            break;
+        }
+        case 24:
+            for (int32_t x = 0; x < width; ++x) {
+                target[0] = source[2];
+                target[1] = source[1];
+                target[2] = source[0];
+                target[3] = 255;
+                source += 3;
+                target += 4;
+            }
+            break;
+        default: {
+            if (layout.bits == 32 && !layout.alphaFromMask && layout.fourthByteAlpha) {
+                for (int32_t x = 0; x < width; ++x) {
+                    target[0] = source[2];
+                    target[1] = source[1];
+                    target[2] = source[0];
+                    target[3] = source[3];
+                    fourthByteSeen |= source[3] != 0;
+                    source += 4;
+                    target += 4;
+                }
+                break;
+            }
+            const size_t pixelBytes = layout.bits / 8;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t pixel = pixelBytes == 2 ? Le16(source) : Le32(source);
+                for (size_t c = 0; c < 3; ++c) {
+                    target[c] = layout.channels[c].maximum == 0
+                                    ? 0
+                                    : ChannelValue(layout.channels[c], pixel);
+                }
+                target[3] = layout.alphaFromMask ? ChannelValue(layout.channels[3], pixel) : 255;
+                source += pixelBytes;
+                target += 4;
+            }
+            break;
+        }
+    }
+    return fourthByteSeen;
+}
+
+// Reads the rows one at a time through one row buffer, straight into the picture's rows.
+int ReadUncompressed(FILE* file, const char* path, const BmpLayout& layout, uint8_t* block) {
+    PixelBlock row = AllocateBlock(layout.rowLength);
+    if (!row) return Fail(kNoMemory, path, kImageNoMemory);
+    const size_t imageRow = static_cast<size_t>(layout.width) * 4;
+    bool fourthByteSeen = false;
+    for (int32_t i = 0; i < layout.height; ++i) {
+        if (std::fread(row.get(), 1, layout.rowLength, file) != layout.rowLength) {
+            return Fail(kNotEnough, path, kImageBadData);
+        }
+        const int32_t y = layout.topDown ? i : layout.height - 1 - i;
+        fourthByteSeen |= DecodeRow(layout, row.get(), block + static_cast<size_t>(y) * imageRow);
+    }
+    if (layout.fourthByteAlpha && !fourthByteSeen) {
+        const size_t count = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
+        for (size_t i = 0; i < count; ++i) block[i * 4 + 3] = 255;
+    }
+    return kImageOk;
+}
+
+// Decodes RLE8 or RLE4 data into a block of transparent black: pixels that a delta skips or
+// that the data never reaches stay so. A run beyond its row or the picture is broken data.
+int ReadRunLength(FILE* file, const char* path, const BmpLayout& layout, uint8_t* block) {
+    const bool fourBits = layout.compression == kBmpRle4;
+    const uint32_t width = static_cast<uint32_t>(layout.width);
+    const uint32_t height = static_cast<uint32_t>(layout.height);
+    const size_t imageRow = static_cast<size_t>(width) * 4;
+    uint32_t x = 0;
+    uint32_t y = 0;  // file row: 0 is the bottom row
+    auto put = [&](uint32_t index) {
+        std::memcpy(
+            block + static_cast<size_t>(height - 1 - y) * imageRow + static_cast<size_t>(x) * 4,
+            layout.palette[index], 4);
+        ++x;
+    };
+    while (true) {
+        const int count = std::fgetc(file);
+        const int value = count == EOF ? EOF : std::fgetc(file);
+        if (value == EOF) {
+            // Some writers leave out the end-of-picture mark after the last row.
+            if (y >= height) return kImageOk;
+            return Fail(kNotEnough, path, kImageBadData);
+        }
+        if (count > 0) {
+            if (y >= height || static_cast<uint32_t>(count) > width - x) {
+                return Fail(kBroken, path, kImageBadData);
+            }
+            for (int i = 0; i < count; ++i) {
+                put(fourBits ? ((i % 2 == 0) ? static_cast<uint32_t>(value) >> 4
+                                             : static_cast<uint32_t>(value) & 0x0F)
+                             : static_cast<uint32_t>(value));
+            }
+            continue;
+        }
+        switch (value) {
+            case 0:  // end of line
+                x = 0;
+                ++y;
+                break;
+            case 1:  // end of picture
+                return kImageOk;
+            case 2: {  // delta: move right and up
+                const int dx = std::fgetc(file);
+                const int dy = dx == EOF ? EOF : std::fgetc(file);
+                if (dy == EOF) return Fail(kNotEnough, path, kImageBadData);
+                if (static_cast<uint32_t>(dx) > width - x ||
+                    static_cast<uint32_t>(dy) > height - y) {
+                    return Fail(kBroken, path, kImageBadData);
+                }
+                x += static_cast<uint32_t>(dx);
+                y += static_cast<uint32_t>(dy);
+                break;
+            }
+            default: {  // absolute: `value` pixels follow, padded to an even number of bytes
+                const uint32_t pixels = static_cast<uint32_t>(value);
+                if (y >= height || pixels > width - x) return Fail(kBroken, path, kImageBadData);
+                const uint32_t bytes = fourBits ? (pixels + 1) / 2 : pixels;
+                uint8_t data[256];
+                const size_t padded = bytes + (bytes & 1);
+                if (std::fread(data, 1, padded, file) != padded) {
+                    return Fail(kNotEnough, path, kImageBadData);
+                }
+                for (uint32_t i = 0; i < pixels; ++i) {
+                    put(fourBits ? ((i % 2 == 0) ? data[i / 2] >> 4 : data[i / 2] & 0x0F)
+                                 : data[i]);
+                }
+                break;
+            }
+        }
+    }
 }
 
 void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
@@ -73,88 +458,7 @@ void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
     PutLe32(bytes + 50, header.colorsImportant);
 }
 
-// Bit fields are accepted only with the standard masks, which make the pixels plain B,G,R,A.
-bool HasStandardMasks(FILE* file) {
-    uint8_t bytes[kMaskBytes];
-    if (std::fseek(file, static_cast<long>(kBmpHeaderBytes), SEEK_SET) != 0 ||
-        std::fread(bytes, 1, kMaskBytes, file) != kMaskBytes) {
-        return false;
-    }
-    for (size_t i = 0; i < 3; ++i) {
-        if (Le32(bytes + i * 4) != kStandardMasks[i]) return false;
-    }
-    return true;
-}
-
-// Whether the pixels are stored in a way this reader decodes: 24 or 32 bits, a size within the
-// limits and above 0, uncompressed or standard bit fields.
-bool IsSupported(const BmpHeader& header, FILE* file) {
-    if (header.width > kBmpMaxSide || header.height > kBmpMaxSide) return false;
-    if (header.bitsPerPixel != 24 && header.bitsPerPixel != 32) return false;
-    if (header.width <= 0 || header.height <= 0) return false;
-    if (header.compression == kBmpBitFields) return HasStandardMasks(file);
-    return header.compression == kBmpUncompressed;
-}
-
-// Bytes of a row in the file: from the image-size field, or from the file size when that is 0.
-uint32_t RowLengthOf(const BmpHeader& header) {
-    const uint32_t height = static_cast<uint32_t>(header.height);
-    if (header.imageSize != 0) return header.imageSize / height;
-    return (header.fileSize - header.pixelOffset) / height;
-}
-
 }  // namespace
-
-int ReadBmpFile(const char* path, BmpHeader* header) {
-    header->rows.reset();
-    FileHandle file = OpenFile(path, "rb");
-    if (!file) return kImageCannotOpen;
-
-    uint8_t bytes[kBmpHeaderBytes];
-    if (std::fread(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes) return kImageBadData;
-    ParseHeader(bytes, header);
-    if (header->signature[0] != 'B' || header->signature[1] != 'M') {
-        return Fail(kNotBmp, path, kImageBadData);
-    }
-    const bool supported = IsSupported(*header, file.get());
-    if (supported) {
-        header->rowStride = header->bitsPerPixel == 32 ? header->width * 4 : header->width * 3;
-        header->rowLength = RowLengthOf(*header);
-    }
-    // Rows shorter than their pixels cannot be decoded either.
-    if (!supported || header->rowLength < static_cast<uint32_t>(header->rowStride)) {
-        return Fail(kNotSupported, path, kImageNotSupported);
-    }
-
-    // The rows start at the pixel data offset, or straight after the header.
-    const uint32_t start =
-        header->pixelOffset > kBmpHeaderBytes ? header->pixelOffset : kBmpHeaderBytes;
-    const uint64_t rowsBytes =
-        static_cast<uint64_t>(header->rowLength) * static_cast<uint64_t>(header->height);
-    // A file too short for its rows, or one whose length cannot be told, is refused before its
-    // rows are obtained.
-    uint64_t remaining = 0;
-    if (std::fseek(file.get(), static_cast<long>(start), SEEK_SET) != 0 ||
-        !RemainingBytes(file.get(), &remaining) || remaining < rowsBytes) {
-        return Fail(kNotEnough, path, kImageBadData);
-    }
-
-    std::unique_ptr<PixelBlock[]> rows(new (std::nothrow)
-                                           PixelBlock[static_cast<size_t>(header->height)]);
-    if (!rows) return Fail(kNoMemory, path, kImageNoMemory);
-    for (int32_t i = 0; i < header->height; ++i) {
-        rows[static_cast<size_t>(i)] = AllocateBlock(header->rowLength);
-        if (!rows[static_cast<size_t>(i)]) return Fail(kNoMemory, path, kImageNoMemory);
-    }
-    for (int32_t i = 0; i < header->height; ++i) {
-        if (std::fread(rows[static_cast<size_t>(i)].get(), 1, header->rowLength, file.get()) !=
-            header->rowLength) {
-            return Fail(kNotEnough, path, kImageBadData);
-        }
-    }
-    header->rows = std::move(rows);
-    return kImageOk;
-}
 
 int WriteBmpFile(const BmpHeader& header, const char* path) {
     FileHandle file = OpenFile(path, "wb");
@@ -175,31 +479,39 @@ int WriteBmpFile(const BmpHeader& header, const char* path) {
 int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
-    BmpHeader header;
-    const int result = ReadBmpFile(path, &header);
+    FileHandle file = OpenFile(path, "rb");
+    if (!file) return kImageCannotOpen;
+    BmpLayout layout;
+    int result = ReadLayout(file.get(), path, &layout);
     if (result != kImageOk) return result;
+
+    const bool runLength = layout.compression == kBmpRle8 || layout.compression == kBmpRle4;
+    // A file too short for its rows, or one whose length cannot be told, is refused before the
+    // picture's block is obtained. Run-length data needs at least its end mark.
+    const uint64_t needed =
+        runLength ? 2
+                  : static_cast<uint64_t>(layout.rowLength) * static_cast<uint64_t>(layout.height);
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), static_cast<long>(layout.rowsStart), SEEK_SET) != 0 ||
+        !RemainingBytes(file.get(), &remaining) || remaining < needed) {
+        return Fail(kNotEnough, path, kImageBadData);
+    }
 
     size_t bytes = 0;
     PixelBlock block;
-    if (CheckedImageBytes(header.width, header.height, 4, &bytes)) block = AllocateBlock(bytes);
+    if (CheckedImageBytes(layout.width, layout.height, 4, &bytes)) block = AllocateBlock(bytes);
     if (!block) return Fail(kNoMemory, path, kImageNoMemory);
-    const size_t imageRow = static_cast<size_t>(header.width) * 4;
-    const bool hasAlpha = header.bitsPerPixel == 32;
-    for (int32_t i = 0; i < header.height; ++i) {
-        const uint8_t* source = header.rows[static_cast<size_t>(i)].get();
-        uint8_t* target = block.get() + static_cast<size_t>(header.height - 1 - i) * imageRow;
-        for (int32_t x = 0; x < header.width; ++x) {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-            target[3] = hasAlpha ? source[3] : 255;
-            source += hasAlpha ? 4 : 3;
-            target += 4;
-        }
+    if (runLength) {
+        std::memset(block.get(), 0, bytes);
+        result = ReadRunLength(file.get(), path, layout, block.get());
+    } else {
+        result = ReadUncompressed(file.get(), path, layout, block.get());
     }
+    if (result != kImageOk) return result;
+
     StoreCornerColor(block.get(), corner);
-    if (width != nullptr) *width = header.width;
-    if (height != nullptr) *height = header.height;
+    if (width != nullptr) *width = layout.width;
+    if (height != nullptr) *height = layout.height;
     *pixels = std::move(block);
     return kImageOk;
 }

@@ -1,9 +1,11 @@
-// BMP pictures: uncompressed 24 or 32 bits a pixel, stored bottom row first, up to 10241 pixels
-// a side. Written as 32-bit files with a 40-byte info header, bottom row first.
+// BMP pictures: every header of the format (OS/2 1.x and 2.x, BITMAPINFOHEADER, V2 to V5),
+// 1, 2, 4 and 8-bit palettes, RLE8 and RLE4, 16 and 32-bit bit fields (an alpha mask gives
+// alpha), 24 bits, either row order; up to 10241 pixels a side. Embedded JPEG or PNG, Huffman
+// and RLE24 pictures are refused as not supported. Written as 32-bit files with a 40-byte info
+// header, bottom row first.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "image/rgba_image.h"
 
@@ -13,11 +15,14 @@ constexpr int kBmpMaxSide = 10241;
 // Bytes of the file header and the 40-byte info header together.
 constexpr uint32_t kBmpHeaderBytes = 54;
 
-// The compression codes the reader accepts: none, and bit fields with the standard masks.
+// The compression codes the reader decodes.
 constexpr uint32_t kBmpUncompressed = 0;
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
 constexpr uint32_t kBmpBitFields = 3;
+constexpr uint32_t kBmpAlphaBitFields = 6;
 
-// The sixteen header fields in file order, and the pixel rows in file order.
+// The sixteen header fields of a 40-byte info header in file order (the writer's record).
 struct BmpHeader {
     uint8_t signature[2] = {0, 0};
     uint32_t fileSize = 0;
@@ -35,14 +40,9 @@ struct BmpHeader {
     int32_t yResolution = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    int32_t rowStride = 0;               // bytes of pixels in a row: width * 4 or width * 3
-    uint32_t rowLength = 0;              // reader: bytes of a row in the file, fill included
-    std::unique_ptr<PixelBlock[]> rows;  // reader: height rows of rowLength bytes, file order
-    const uint8_t* pixels = nullptr;     // writer: the caller's whole block, borrowed
+    int32_t rowStride = 0;            // bytes of pixels in a row: width * 4
+    const uint8_t* pixels = nullptr;  // the caller's whole block, borrowed
 };
-
-// Reads a BMP file into `header`. On failure `header` holds no rows.
-int ReadBmpFile(const char* path, BmpHeader* header);
 
 // Writes the sixteen header fields, then rowStride * height bytes from `header.pixels`.
 int WriteBmpFile(const BmpHeader& header, const char* path);

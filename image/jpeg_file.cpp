@@ -63,30 +63,70 @@ struct JpegWriteState {
     ~JpegWriteState() { jpeg_destroy_compress(&info); }
 };
 
+// x * y / 255, rounded, as Pillow computes it when it turns CMYK into RGB.
+inline uint8_t MulDiv255(uint32_t x, uint32_t y) {
+    const uint32_t product = x * y + 128;
+    return static_cast<uint8_t>(((product >> 8) + product) >> 8);
+}
+
+// Turns one decoded row of `components` samples a pixel (grey; red, green, blue; or cyan,
+// magenta, yellow, black) into RGBA. Adobe's CMYK and YCCK files store the inks inverted.
+void RowToRgba(const uint8_t* source, uint8_t* target, JDIMENSION width, int components,
+               bool invertedInks) {
+    switch (components) {
+        case 1:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                target[0] = target[1] = target[2] = source[x];
+                target[3] = 255;
+                target += 4;
+            }
+            break;
+        case 3:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                target[0] = source[0];
+                target[1] = source[1];
+                target[2] = source[2];
+                target[3] = 255;
+                source += 3;
+                target += 4;
+            }
+            break;
+        default:
+            for (JDIMENSION x = 0; x < width; ++x) {
+                uint8_t ink[4];
+                for (int c = 0; c < 4; ++c) {
+                    ink[c] = invertedInks ? static_cast<uint8_t>(255 - source[c]) : source[c];
+                }
+                const uint32_t paper = 255u - ink[3];
+                for (int c = 0; c < 3; ++c) {
+                    target[c] = static_cast<uint8_t>(paper - MulDiv255(ink[c], paper));
+                }
+                target[3] = 255;
+                source += 4;
+                target += 4;
+            }
+            break;
+    }
+}
+
 // Reads the rows one at a time into the block. A warning while they are decoded (a file cut
 // short, damaged entropy-coded data) means the picture is not complete.
 int ReadJpegRows(JpegReadState* state, long warnings) {
     jpeg_decompress_struct* info = &state->info;
+    const int components = info->output_components;
     JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                info->output_width * 3, 1);
+                                                info->output_width * components, 1);
     size_t bytes = 0;
     if (CheckedImageBytes(info->image_width, info->image_height, 4, &bytes)) {
         state->block = AllocateBlock(bytes);
     }
     if (!state->block) return Fail(kLibraryNoMemory, kImageNoMemory);
     const size_t imageRow = static_cast<size_t>(info->image_width) * 4;
+    const bool invertedInks = components == 4 && info->saw_Adobe_marker;
     while (info->output_scanline < info->output_height) {
         jpeg_read_scanlines(info, row, 1);
         uint8_t* target = state->block.get() + (info->output_scanline - 1) * imageRow;
-        const uint8_t* source = row[0];
-        for (JDIMENSION x = 0; x < info->image_width; ++x) {
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
-            target[3] = 255;
-            source += 3;
-            target += 4;
-        }
+        RowToRgba(row[0], target, info->image_width, components, invertedInks);
         if (info->err->num_warnings != warnings) return Fail(kNotCompleted, kImageBadData);
     }
     jpeg_finish_decompress(info);
@@ -96,6 +136,23 @@ int ReadJpegRows(JpegReadState* state, long warnings) {
 // The library's own buffers while decoding: far above what a progressive photograph of 100
 // megapixels needs, far below what a lying header can ask for.
 constexpr long kJpegDecoderMemoryLimit = 1L << 30;
+
+// The colour space the rows are decoded into: grey stays grey, CMYK and YCCK come out as CMYK
+// (converted to RGB here, as Pillow does), everything else of three components as RGB.
+bool ChooseOutputSpace(jpeg_decompress_struct* info) {
+    switch (info->num_components) {
+        case 1:
+            info->out_color_space = JCS_GRAYSCALE;
+            return true;
+        case 3:
+            return true;
+        case 4:
+            info->out_color_space = JCS_CMYK;
+            return info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+        default:
+            return false;
+    }
+}
 
 int DecodeJpeg(JpegReadState* state) {
     state->info.err = jpeg_std_error(&state->error.pub);
@@ -109,14 +166,17 @@ int DecodeJpeg(JpegReadState* state) {
     state->info.mem->max_memory_to_use = kJpegDecoderMemoryLimit;
     jpeg_stdio_src(&state->info, state->file.get());
     jpeg_read_header(&state->info, TRUE);
-    if (state->info.num_components != 3) return kImageBadData;
+    if (!ChooseOutputSpace(&state->info)) return kImageBadData;
+    const int components = state->info.num_components;
     // A multi-scan picture is read whole while decompression starts: a warning there (the data
     // ended early, a scan is corrupt) leaves rows without their detail, as one while the rows
     // are decoded does.
     const long warnings = state->info.err->num_warnings;
     jpeg_start_decompress(&state->info);
-    // Without scaling or quantizing, three components come out as R,G,B of the picture's size.
-    if (state->info.output_components != 3 || state->info.output_width != state->info.image_width) {
+    // Without scaling or quantizing, the rows come out with the file's components at the
+    // picture's size.
+    if (state->info.output_components != components ||
+        state->info.output_width != state->info.image_width) {
         return kImageBadData;
     }
     return ReadJpegRows(state, warnings);

@@ -1,4 +1,5 @@
-// JPEG pictures: three-component files in, baseline quality-100 files out, through libjpeg.
+// JPEG pictures: greyscale, colour (YCbCr or RGB), CMYK and YCCK files in, with every coding
+// and sampling libjpeg-turbo decodes; baseline quality-100 files out, through libjpeg.
 #pragma once
 
 #include <csetjmp>

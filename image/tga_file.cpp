@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
@@ -69,6 +70,61 @@ void FormatHeader(const TgaHeader& header, uint8_t* bytes) {
     bytes[17] = header.descriptor;
 }
 
+constexpr uint8_t kTypeColorMapped = 1;
+constexpr uint8_t kTypeGrey = 3;
+constexpr uint8_t kTypeRunLengthColorMapped = 9;
+constexpr uint8_t kTypeRunLengthGrey = 11;
+constexpr uint8_t kDescriptorAlphaBits = 0x0F;
+
+// The kind of pixels, whatever their compression.
+enum class PixelKind { kColorMapped, kTrueColor, kGrey };
+
+bool IsRunLength(uint8_t imageType) {
+    return imageType >= kTypeRunLengthColorMapped;
+}
+
+// Widens a field of five bits to eight, rounded down, as ImageMagick and Pillow do.
+inline uint8_t Widen5(uint32_t value) {
+    return static_cast<uint8_t>(value * 255 / 31);
+}
+
+// One stored colour (a pixel or a colour map entry) of `bytes` bytes as red, green, blue, alpha.
+// A 16-bit colour keeps its top bit as alpha only when the descriptor declares alpha bits.
+inline void ColorToRgba(const uint8_t* stored, size_t bytes, bool sixteenBitAlpha, uint8_t* out) {
+    switch (bytes) {
+        case 2: {
+            const uint32_t value = Le16(stored);
+            out[0] = Widen5((value >> 10) & 0x1F);
+            out[1] = Widen5((value >> 5) & 0x1F);
+            out[2] = Widen5(value & 0x1F);
+            out[3] = sixteenBitAlpha ? ((value & 0x8000) != 0 ? 255 : 0) : 255;
+            break;
+        }
+        case 3:
+            out[0] = stored[2];
+            out[1] = stored[1];
+            out[2] = stored[0];
+            out[3] = 255;
+            break;
+        default:
+            out[0] = stored[2];
+            out[1] = stored[1];
+            out[2] = stored[0];
+            out[3] = stored[3];
+            break;
+    }
+}
+
+// What the header says about the pixels, as the decoding steps need it.
+struct TgaLayout {
+    PixelKind kind = PixelKind::kTrueColor;
+    size_t bytesPerPixel = 0;
+    bool sixteenBitAlpha = false;
+    size_t mapFirst = 0;  // colour-mapped: the index of the first entry
+    size_t mapEntries = 0;
+    PixelBlock map;  // colour-mapped: mapEntries RGBA entries
+};
+
 // Decodes run-length packets into [block, block + size). Packets form one stream over the whole
 // picture, so a packet may run on from one row into the next.
 int ReadRunLengthPixels(FILE* file, const char* path, uint8_t* block, size_t size,
@@ -101,75 +157,119 @@ int ReadRunLengthPixels(FILE* file, const char* path, uint8_t* block, size_t siz
 // The fewest bytes of pixel data that can describe `blockBytes` bytes of pixels: all of them
 // uncompressed, or one full run packet (header byte and one pixel) per 128 pixels.
 uint64_t MinimumPixelDataBytes(uint8_t imageType, size_t blockBytes, size_t bytesPerPixel) {
-    if (imageType == kTypeTrueColor) return blockBytes;
+    if (!IsRunLength(imageType)) return blockBytes;
     const uint64_t pixels = blockBytes / bytesPerPixel;
     return (pixels + 127) / 128 * (1 + bytesPerPixel);
 }
 
-}  // namespace
-
-int ReadTgaFile(const char* path, TgaHeader* header) {
-    FreeTgaHeader(header);
-    FileHandle file = OpenFile(path, "rb");
-    if (!file) return kImageCannotOpen;
-
-    uint8_t headerBytes[kHeaderBytes];
-    if (std::fread(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes) return kImageBadData;
-    TgaHeader read;
-    ParseHeader(headerBytes, &read);
-
-    if (read.idLength != 0 || read.colorMapType != 0 || read.colorMapFirstEntry != 0 ||
-        (read.descriptor & kDescriptorReservedBits) != 0) {
-        return Fail(kNotTga, path, kImageBadData);
+// Works out the kind and size of the pixels from the header; false when the reader does not
+// decode this combination.
+bool SetUpLayout(const TgaHeader& header, TgaLayout* layout) {
+    const uint8_t alphaBits = header.descriptor & kDescriptorAlphaBits;
+    switch (header.imageType) {
+        case kTypeColorMapped:
+        case kTypeRunLengthColorMapped:
+            layout->kind = PixelKind::kColorMapped;
+            if (header.pixelDepth != 8) return false;
+            layout->bytesPerPixel = 1;
+            return header.colorMapEntrySize == 15 || header.colorMapEntrySize == 16 ||
+                   header.colorMapEntrySize == 24 || header.colorMapEntrySize == 32;
+        case kTypeTrueColor:
+        case kTypeRunLengthTrueColor:
+            layout->kind = PixelKind::kTrueColor;
+            if (header.pixelDepth == 15 || header.pixelDepth == 16) {
+                layout->bytesPerPixel = 2;
+                layout->sixteenBitAlpha = alphaBits != 0;
+                return true;
+            }
+            if (header.pixelDepth != 24 && header.pixelDepth != 32) return false;
+            layout->bytesPerPixel = header.pixelDepth / 8;
+            return true;
+        case kTypeGrey:
+        case kTypeRunLengthGrey:
+            layout->kind = PixelKind::kGrey;
+            if (header.pixelDepth != 8 && header.pixelDepth != 16) return false;
+            layout->bytesPerPixel = header.pixelDepth / 8;
+            return true;
+        default:
+            return false;
     }
-    if ((read.descriptor & kDescriptorRightToLeft) != 0 ||
-        (read.imageType != kTypeTrueColor && read.imageType != kTypeRunLengthTrueColor)) {
-        return Fail(kNotSupported, path, kImageNotSupported);
-    }
-    size_t bytesPerPixel;
-    if (read.pixelDepth == 32) {
-        bytesPerPixel = 4;
-    } else if (read.pixelDepth == 24) {
-        bytesPerPixel = 3;
-    } else {
-        return kImageNotSupported;
-    }
-    // A picture without pixels has no top-left pixel to report and nothing to convert.
-    if (read.width == 0 || read.height == 0) return kImageBadData;
+}
 
-    size_t blockBytes = 0;
-    if (!CheckedImageBytes(read.width, read.height, static_cast<int64_t>(bytesPerPixel),
-                           &blockBytes)) {
-        return Fail(kNoMemory, path, kImageNoMemory);
-    }
-    // A file too short to hold the pixels its header promises is refused before the block is
-    // obtained, so a few bytes cannot ask for gigabytes.
-    uint64_t remaining = 0;
-    if (RemainingBytes(file.get(), &remaining) &&
-        remaining < MinimumPixelDataBytes(read.imageType, blockBytes, bytesPerPixel)) {
-        return Fail(kNotEnough, path, kImageBadData);
-    }
-    PixelBlock block = AllocateBlock(blockBytes);
-    if (!block) return Fail(kNoMemory, path, kImageNoMemory);
-
-    if (read.imageType == kTypeTrueColor) {
-        // The rows lie back to back, so the whole block is one read.
-        if (std::fread(block.get(), 1, blockBytes, file.get()) != blockBytes) {
+// Reads the colour map, which follows the ID field; a map of a picture that is not colour-mapped
+// is skipped.
+int ReadColorMap(FILE* file, const char* path, const TgaHeader& header, TgaLayout* layout) {
+    if (header.colorMapType == 0) return kImageOk;
+    const size_t entryBytes = (static_cast<size_t>(header.colorMapEntrySize) + 7) / 8;
+    const size_t mapBytes = entryBytes * header.colorMapLength;
+    if (layout->kind != PixelKind::kColorMapped) {
+        // Seeking past the end would succeed and leave the length check of the pixels blind.
+        uint64_t remaining = 0;
+        if ((RemainingBytes(file, &remaining) && remaining < mapBytes) ||
+            std::fseek(file, static_cast<long>(mapBytes), SEEK_CUR) != 0) {
             return Fail(kNotEnough, path, kImageBadData);
         }
-    } else {
-        const int result =
-            ReadRunLengthPixels(file.get(), path, block.get(), blockBytes, bytesPerPixel);
-        if (result != kImageOk) return result;
+        return kImageOk;
     }
-
-    read.rowBytes = static_cast<int32_t>(read.width * bytesPerPixel);
-    read.topOrigin = (read.descriptor & kDescriptorTopOrigin) != 0 ? 1 : 0;
-    read.ownedPixels = std::move(block);
-    read.pixels = read.ownedPixels.get();
-    *header = std::move(read);
+    PixelBlock stored = AllocateBlock(mapBytes);
+    layout->map = AllocateBlock(static_cast<size_t>(header.colorMapLength) * 4);
+    if (!stored || !layout->map) return Fail(kNoMemory, path, kImageNoMemory);
+    if (std::fread(stored.get(), 1, mapBytes, file) != mapBytes) {
+        return Fail(kNotEnough, path, kImageBadData);
+    }
+    // Map entries of 15 or 16 bits are opaque colours; 32-bit entries carry their alpha.
+    for (size_t i = 0; i < header.colorMapLength; ++i) {
+        ColorToRgba(stored.get() + i * entryBytes, entryBytes, false, layout->map.get() + i * 4);
+    }
+    layout->mapFirst = header.colorMapFirstEntry;
+    layout->mapEntries = header.colorMapLength;
     return kImageOk;
 }
+
+// Widens the stored pixels at the start of the block (bytesPerPixel each, file order) into RGBA
+// in place. From the last pixel down: pixel i's destination only overlaps stored bytes of pixels
+// at or above i, which have been read already. False when an index lies outside the colour map.
+bool ExpandPixels(const TgaLayout& layout, uint8_t* block, size_t count) {
+    const size_t size = layout.bytesPerPixel;
+    if (layout.kind == PixelKind::kTrueColor && size == 4) {
+        for (size_t i = 0; i < count; ++i) std::swap(block[i * 4], block[i * 4 + 2]);
+        return true;
+    }
+    for (size_t i = count; i-- > 0;) {
+        const uint8_t* stored = block + i * size;
+        uint8_t rgba[4];
+        switch (layout.kind) {
+            case PixelKind::kColorMapped: {
+                const size_t index = stored[0];
+                if (index < layout.mapFirst || index - layout.mapFirst >= layout.mapEntries) {
+                    return false;
+                }
+                std::memcpy(rgba, layout.map.get() + (index - layout.mapFirst) * 4, 4);
+                break;
+            }
+            case PixelKind::kGrey:
+                rgba[0] = rgba[1] = rgba[2] = stored[0];
+                rgba[3] = size == 2 ? stored[1] : 255;
+                break;
+            case PixelKind::kTrueColor:
+                ColorToRgba(stored, size, layout.sixteenBitAlpha, rgba);
+                break;
+        }
+        std::memcpy(block + i * 4, rgba, 4);
+    }
+    return true;
+}
+
+// Reverses the order of the pixels in every row.
+void MirrorRows(uint8_t* block, int width, int height) {
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(block);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width / 2; ++x) std::swap(row[x], row[width - 1 - x]);
+    }
+}
+
+}  // namespace
 
 int WriteTgaFile(const TgaHeader& header, const char* path) {
     FileHandle file = OpenFile(path, "wb");
@@ -187,35 +287,77 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
     return kImageOk;
 }
 
-void FreeTgaHeader(TgaHeader* header) {
-    header->ownedPixels.reset();
-    header->pixels = nullptr;
-}
-
 int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
+    FileHandle file = OpenFile(path, "rb");
+    if (!file) return kImageCannotOpen;
 
+    uint8_t headerBytes[kHeaderBytes];
+    if (std::fread(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes) return kImageBadData;
     TgaHeader header;
-    const int result = ReadTgaFile(path, &header);
+    ParseHeader(headerBytes, &header);
+
+    // A colour-mapped picture needs its map; the interleaving bits are not TGA 2.0.
+    const bool mapped =
+        header.imageType == kTypeColorMapped || header.imageType == kTypeRunLengthColorMapped;
+    if (header.colorMapType > 1 || (mapped && header.colorMapType != 1) ||
+        (header.descriptor & kDescriptorReservedBits) != 0) {
+        return Fail(kNotTga, path, kImageBadData);
+    }
+    TgaLayout layout;
+    if (!SetUpLayout(header, &layout)) {
+        // Depths of a known type are refused without a message, as they always were.
+        if (header.imageType == kTypeTrueColor || header.imageType == kTypeRunLengthTrueColor) {
+            return kImageNotSupported;
+        }
+        return Fail(kNotSupported, path, kImageNotSupported);
+    }
+    // A picture without pixels has no top-left pixel to report and nothing to convert.
+    if (header.width == 0 || header.height == 0) return kImageBadData;
+
+    // The ID field is skipped, read rather than sought past (a seek beyond the end would leave
+    // the length check of the pixels blind); the colour map follows it.
+    uint8_t idField[255];
+    if (std::fread(idField, 1, header.idLength, file.get()) != header.idLength) {
+        return Fail(kNotEnough, path, kImageBadData);
+    }
+    int result = ReadColorMap(file.get(), path, header, &layout);
     if (result != kImageOk) return result;
+
     const int imageWidth = header.width;
     const int imageHeight = header.height;
-
-    PixelBlock image;
-    if (header.pixelDepth == 32) {
-        image = std::move(header.ownedPixels);
-        SwapRedBlue(image.get(), imageWidth, imageHeight);
-    } else {
-        size_t imageBytes = 0;
-        CheckedImageBytes(imageWidth, imageHeight, 4, &imageBytes);
-        image = AllocateBlock(imageBytes);
-        if (!image) return Fail(kNoMemory, path, kImageNoMemory);
-        std::memcpy(image.get(), header.pixels, imageBytes / 4 * 3);
-        FreeTgaHeader(&header);
-        ExpandBgrToRgba(image.get(), imageWidth, imageHeight);
+    size_t imageBytes = 0;
+    CheckedImageBytes(imageWidth, imageHeight, 4, &imageBytes);
+    const size_t count = imageBytes / 4;
+    const size_t storedBytes = count * layout.bytesPerPixel;
+    // A file too short to hold the pixels its header promises is refused before the block is
+    // obtained, so a few bytes cannot ask for gigabytes.
+    uint64_t remaining = 0;
+    if (RemainingBytes(file.get(), &remaining) &&
+        remaining < MinimumPixelDataBytes(header.imageType, storedBytes, layout.bytesPerPixel)) {
+        return Fail(kNotEnough, path, kImageBadData);
     }
-    if (header.topOrigin == 0) FlipRows(image.get(), imageWidth, imageHeight);
+    // One block: the stored pixels are read into its start and widened in place.
+    PixelBlock image = AllocateBlock(imageBytes);
+    if (!image) return Fail(kNoMemory, path, kImageNoMemory);
+    if (!IsRunLength(header.imageType)) {
+        // The rows lie back to back, so the whole picture is one read.
+        if (std::fread(image.get(), 1, storedBytes, file.get()) != storedBytes) {
+            return Fail(kNotEnough, path, kImageBadData);
+        }
+    } else {
+        result =
+            ReadRunLengthPixels(file.get(), path, image.get(), storedBytes, layout.bytesPerPixel);
+        if (result != kImageOk) return result;
+    }
+    if (!ExpandPixels(layout, image.get(), count)) return Fail(kBroken, path, kImageBadData);
+    if ((header.descriptor & kDescriptorTopOrigin) == 0) {
+        FlipRows(image.get(), imageWidth, imageHeight);
+    }
+    if ((header.descriptor & kDescriptorRightToLeft) != 0) {
+        MirrorRows(image.get(), imageWidth, imageHeight);
+    }
 
     StoreCornerColor(image.get(), corner);
     if (width != nullptr) *width = imageWidth;

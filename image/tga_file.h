@@ -1,6 +1,7 @@
-// TGA pictures: true-colour, 24 or 32 bits, uncompressed (type 2) or run-length encoded
-// (type 10), either row order. Written as uncompressed 32-bit, bottom row first, with a
-// 26-byte trailer.
+// TGA pictures: colour-mapped (types 1 and 9: 8-bit indices into 15, 16, 24 or 32-bit entries),
+// true-colour (types 2 and 10: 15, 16, 24 or 32 bits) and greyscale (types 3 and 11: 8 bits, or
+// 16 with alpha), uncompressed or run-length encoded, any corner as the origin, with or without
+// an ID field. Written as uncompressed 32-bit, bottom row first, with a 26-byte trailer.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 // The largest side the format's 16-bit fields can hold.
 constexpr int kTgaMaxSide = 65535;
 
-// The header fields and pixel bytes of a TGA file, in file order.
+// The header fields of a TGA file in file order, and the pixel bytes to write.
 struct TgaHeader {
     uint8_t idLength = 0;
     uint8_t colorMapType = 0;
@@ -25,19 +26,11 @@ struct TgaHeader {
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
     int32_t rowBytes = 0;
-    int32_t topOrigin = 0;
-    PixelBlock ownedPixels;           // reader: the pixel bytes in file order
-    uint8_t* pixels = nullptr;        // the bytes to write or just read (owned or borrowed)
+    const uint8_t* pixels = nullptr;  // the caller's block, borrowed
 };
-
-// Reads a TGA file into `header`. On failure `header` holds no pixels.
-int ReadTgaFile(const char* path, TgaHeader* header);
 
 // Writes the header fields, width * height * 4 pixel bytes and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
-
-// Releases the record's pixel block, if it still holds one.
-void FreeTgaHeader(TgaHeader* header);
 
 int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);

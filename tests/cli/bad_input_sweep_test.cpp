@@ -22,7 +22,10 @@
 
 namespace {
 
-enum class Format { kTga, kBmp, kPng, kJpeg };
+enum class Format { kTga, kBmp, kPng, kJpeg, kWebp, kGif };
+
+constexpr Format kFormats[] = {Format::kTga,  Format::kBmp,  Format::kPng,
+                               Format::kJpeg, Format::kWebp, Format::kGif};
 
 struct Fixture {
     std::string path;
@@ -50,6 +53,7 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, ""},
         {-2, "File [%s] is not BMP."},
         {-2, "File [%s] data is not enough."},
+        {-2, "File [%s] data is broken."},
         {-4, "File [%s] is not supported. Please use 24bit or 32bit BMP or small size."},
         {-3, "BMPFile memory allocate error."},
     };
@@ -64,10 +68,27 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, "Libjpeg error is occured. Data is not completed."},
         {-3, "Libjpeg memory allocate error."},
     };
+    static const std::vector<FailureRow> webp = {
+        {-2, "File [%s] is not WebP."},
+        {-2, "File [%s] data is broken."},
+        {-4, "File [%s] is not supported. Please use a still WebP picture."},
+        {-3, "WebPFile memory allocate error."},
+    };
+    static const std::vector<FailureRow> gif = {
+        {-2, "File [%s] is not GIF."},
+        {-2, "File [%s] data is broken."},
+        {-4,
+         "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less."},
+        {-3, "GIFFile memory allocate error."},
+    };
     switch (format) {
         case Format::kTga: return tga;
         case Format::kBmp: return bmp;
         case Format::kPng: return png;
+        case Format::kWebp:
+            return webp;
+        case Format::kGif:
+            return gif;
         case Format::kJpeg: break;
     }
     return jpeg;
@@ -78,6 +99,10 @@ const char* ExtensionOf(Format format) {
         case Format::kTga: return "tga";
         case Format::kBmp: return "bmp";
         case Format::kPng: return "png";
+        case Format::kWebp:
+            return "webp";
+        case Format::kGif:
+            return "gif";
         case Format::kJpeg: break;
     }
     return "jpg";
@@ -110,10 +135,11 @@ size_t PictureEnd(const Bytes& b, Format format) {
     switch (format) {
         case Format::kTga: {
             if (b.size() < 18) return 0;
-            const size_t pixelBytes = b[16] / 8;
+            const size_t pixelBytes = (b[16] + 7u) / 8;
             const size_t pixels = static_cast<size_t>(Le16(b, 12)) * Le16(b, 14);
-            size_t at = 18 + b[0];
-            if (b[2] == 2) return at + pixels * pixelBytes;
+            // The ID field and the colour map come before the pixels.
+            size_t at = 18 + b[0] + (b[1] == 1 ? Le16(b, 5) * ((b[7] + 7u) / 8) : 0);
+            if (b[2] >= 1 && b[2] <= 3) return at + pixels * pixelBytes;
             // Run-length packets: walk them to the last pixel.
             for (size_t done = 0; done < pixels;) {
                 if (at >= b.size()) return 0;
@@ -125,8 +151,35 @@ size_t PictureEnd(const Bytes& b, Format format) {
         }
         case Format::kBmp: {
             if (b.size() < 54) return 0;
-            const size_t rowBytes = (static_cast<size_t>(Le32(b, 18)) * Le16(b, 28) / 8 + 3) / 4 * 4;
-            return std::max<size_t>(Le32(b, 10), 54) + rowBytes * Le32(b, 22);
+            // Run-length data may end early by its own marks; those cuts are exempt.
+            if (Le32(b, 14) >= 40 && (Le32(b, 30) == 1 || Le32(b, 30) == 2)) return 0;
+            const bool core = Le32(b, 14) == 12;
+            const size_t width = core ? Le16(b, 18) : Le32(b, 18);
+            const int32_t height =
+                core ? static_cast<int32_t>(Le16(b, 20)) : static_cast<int32_t>(Le32(b, 22));
+            const size_t bits = core ? Le16(b, 24) : Le16(b, 28);
+            const size_t rowBytes = (width * bits + 31) / 32 * 4;
+            const size_t rows =
+                static_cast<size_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+            return std::max<size_t>(Le32(b, 10), 54) + rowBytes * rows;
+        }
+        case Format::kWebp:
+            // The RIFF container says how long the file is.
+            return b.size() < 8 ? 0 : 8 + static_cast<size_t>(Le32(b, 4));
+        case Format::kGif: {
+            // The end of the first frame's data: past the screen's colour table, the
+            // extensions before the frame, the frame's header and colour table and its blocks.
+            auto skipBlocks = [&](size_t at) {
+                while (at < b.size() && b[at] != 0) at += 1 + b[at];
+                return at + 1;
+            };
+            if (b.size() < 13) return 0;
+            size_t at = 13 + ((b[10] & 0x80) != 0 ? 3u << ((b[10] & 7) + 1) : 0);
+            while (at < b.size() && b[at] == 0x21) at = skipBlocks(at + 2);
+            if (at + 10 > b.size() || b[at] != 0x2C) return 0;
+            const uint8_t flags = b[at + 9];
+            at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0);
+            return skipBlocks(at + 1);
         }
         case Format::kPng: {
             // The end of the last IDAT chunk that carries data, its CRC included.
@@ -193,6 +246,14 @@ std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
             for (size_t i : {0, 3, 7, 8, 9, 10, 11, 12, 15}) add(i, i + 1, [](size_t) { return true; });
             add(16, 29, [](size_t) { return false; });
             break;
+        case Format::kWebp:
+            // The RIFF and WEBP signatures, the container's size, the first chunk's name.
+            add(0, 16, [](size_t i) { return i < 4 || (i >= 8 && i < 12); });
+            break;
+        case Format::kGif:
+            // The signature, then the logical screen.
+            add(0, 13, [](size_t i) { return i < 3; });
+            break;
         case Format::kJpeg: {
             add(0, 4, [](size_t i) { return i < 2; });
             // The frame header: precision, size, components. The high bytes of the size are
@@ -232,11 +293,30 @@ struct Variant {
     bool mustFail = false;
 };
 
+// The program reads a picture by its signature when it has one (a PNG saved as .jpg is a PNG), so
+// its damaged copies fail as that format does; `named` is the format of the name.
+Format FormatOfContents(const std::string& path, Format named) {
+    const Bytes bytes = ReadFileBytes(path);
+    const auto startsWith = [&](const char* signature, size_t length) {
+        return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1a\n", 8)) return Format::kPng;
+    if (startsWith("\xFF\xD8\xFF", 3)) return Format::kJpeg;
+    if (startsWith("BM", 2)) return Format::kBmp;
+    if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return Format::kGif;
+    if (startsWith("RIFF", 4) && bytes.size() >= 12 &&
+        std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+        return Format::kWebp;
+    }
+    return named;
+}
+
 std::vector<Fixture> AllFixtures() {
     std::vector<Fixture> fixtures;
     const std::map<std::string, Format> byExtension = {
-        {".tga", Format::kTga}, {".bmp", Format::kBmp},   {".png", Format::kPng},
-        {".jpg", Format::kJpeg}, {".jpeg", Format::kJpeg}};
+        {".tga", Format::kTga},  {".bmp", Format::kBmp},   {".png", Format::kPng},
+        {".jpg", Format::kJpeg}, {".jpeg", Format::kJpeg}, {".webp", Format::kWebp},
+        {".gif", Format::kGif}};
     const std::string corpus = CorpusDir();  // a missing corpus has failed the test already
     if (!corpus.empty()) {
         std::ifstream table(corpus + "/expected.tsv");
@@ -247,7 +327,10 @@ std::vector<Fixture> AllFixtures() {
             std::string extension = std::filesystem::path(path).extension().string();
             std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
             const auto found = byExtension.find(extension);
-            if (found != byExtension.end()) fixtures.push_back({corpus + "/" + path, found->second});
+            if (found != byExtension.end()) {
+                const std::string full = corpus + "/" + path;
+                fixtures.push_back({full, FormatOfContents(full, found->second)});
+            }
         }
     }
     const std::filesystem::path own = std::filesystem::path(VELLUMAR_SOURCE_DIR) / "tests/fixtures";
@@ -257,7 +340,8 @@ std::vector<Fixture> AllFixtures() {
             std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
             const auto found = byExtension.find(extension);
             if (entry.is_regular_file() && found != byExtension.end()) {
-                fixtures.push_back({entry.path().string(), found->second});
+                fixtures.push_back({entry.path().string(),
+                                    FormatOfContents(entry.path().string(), found->second)});
             }
         }
     }
@@ -272,7 +356,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // Whether `line` is one of the picture modules' diagnostic lines (of any format).
 bool IsModuleDiagnostic(const std::string& line) {
-    for (Format format : {Format::kTga, Format::kBmp, Format::kPng, Format::kJpeg}) {
+    for (Format format : kFormats) {
         for (const FailureRow& row : FailureTable(format)) {
             const std::string text = row.line;
             if (text.empty()) continue;
@@ -390,7 +474,7 @@ TEST(BadInputSweep, DamagedPicturesAreRefusedWithTheirDiagnosticAndLeaveNothingB
     // One run of the program per batch of copies keeps the sweep within a minute under the
     // sanitizers; a crash still names its batch, and the first copy without an outcome.
     constexpr size_t kBatchVariants = 1000;
-    for (Format format : {Format::kTga, Format::kBmp, Format::kPng, Format::kJpeg}) {
+    for (Format format : kFormats) {
         auto dir = std::make_unique<TempDir>();
         std::vector<Variant> variants;
         int index = 0;

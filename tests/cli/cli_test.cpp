@@ -173,13 +173,48 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output,
               "converted: good.tga\n"
-              "skipped: notes.txt (not a BMP, JPG, PNG or TGA picture name)\n"
+              "skipped: notes.txt (not a BMP, GIF, JPG, PNG, TGA or WebP picture name)\n"
               "File [bad.tga] is not supported.\n"
               "failed: bad.tga (the picture cannot be read: a variant of the format that is not "
               "supported)\n"
               "failed: missing.tga (the picture cannot be read: the file cannot be opened or "
               "created)\n"
               "処理が完了しました。成功：1 / 4\n");
+}
+
+TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
+    TempDir dir;
+    const std::string corpus = CorpusDir();
+    ASSERT_FALSE(corpus.empty());
+    const struct {
+        const char* source;
+        const char* name;
+    } pictures[] = {
+        {"jpeg-pillow/hopper_gray.jpg", "grey.jpg"},  {"bmpsuite/g/pal8.bmp", "palette.bmp"},
+        {"jpeg-pillow/hopper.jpg", "downloaded.png"},  // a JPEG named .png
+        {"jpeg-pillow/hopper.jpg", "photo.JPEG"},     {"tga-truevision/ucm8.tga", "mapped.tga"},
+    };
+    std::string names;
+    for (const auto& picture : pictures) {
+        WriteFileBytes(dir.File(picture.name), ReadFileBytes(corpus + "/" + picture.source));
+        names += std::string(" ") + picture.name;
+    }
+    WriteFileBytes(dir.File("saved.webp"),
+                   ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) +
+                                 "/tests/fixtures/formats/noise-lossy-alpha.webp"));
+    const CommandResult run = RunVellumar("--convert=png" + names + " saved.webp", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* copy : {"grey.png", "palette.png", "downloaded.png.org", "photo.png",
+                             "mapped.png", "saved.png"}) {
+        EXPECT_TRUE(FileExists(dir.File(copy))) << copy;
+    }
+    // The copies read back with an independent decoder.
+    const CommandResult identify =
+        RunCommand("cd " + ShellQuote(dir.path().string()) +
+                   " && /usr/bin/python3 -c 'import sys; from PIL import Image; "
+                   "print(*[Image.open(n).format for n in sys.argv[1:]])' "
+                   "grey.png palette.png downloaded.png photo.png mapped.png saved.png");
+    EXPECT_EQ(identify.output, "PNG PNG PNG PNG PNG PNG\n");
 }
 
 TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {

@@ -85,12 +85,18 @@ TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
          2,
          2,
          {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
-        {"32-bit fourth bytes are alpha, also when all are 0",
+        {"32-bit fourth bytes are alpha when any is not 0",
+         {.width = 2, .height = 1, .bits = 32, .imageSize = 8},
+         {1, 2, 3, 0, 4, 5, 6, 9},
+         2,
+         1,
+         {3, 2, 1, 0, 6, 5, 4, 9}},
+        {"32-bit fourth bytes all 0 leave the picture opaque",
          {.width = 2, .height = 1, .bits = 32, .imageSize = 8},
          {1, 2, 3, 0, 4, 5, 6, 0},
          2,
          1,
-         {3, 2, 1, 0, 6, 5, 4, 0}},
+         {3, 2, 1, 255, 6, 5, 4, 255}},
         {"pixel data at offset 138 behind a longer header",
          {.width = 1, .height = 1, .imageSize = 4, .pixelOffset = 138},
          Concat({Bytes(84, 0x77), {70, 80, 90, 0}}),
@@ -126,6 +132,116 @@ TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
     }
 }
 
+Bytes Le32s(std::vector<uint32_t> values) {
+    Bytes bytes;
+    for (uint32_t value : values) AppendLe32(&bytes, value);
+    return bytes;
+}
+
+// Palette entries blue, green, red, 0 for the given RGB colours.
+Bytes Palette(std::vector<std::vector<uint8_t>> colours) {
+    Bytes bytes;
+    for (const auto& c : colours) bytes.insert(bytes.end(), {c[2], c[1], c[0], 0});
+    return bytes;
+}
+
+TEST(BmpReader, DecodesEveryDepthAndCompression) {
+    const Bytes red = {255, 0, 0, 255};
+    const Bytes green = {0, 255, 0, 255};
+    const Bytes blue = {0, 0, 255, 255};
+    const Bytes black = {0, 0, 0, 255};
+    const Bytes white = {255, 255, 255, 255};
+    const Bytes clear = {0, 0, 0, 0};
+    const Bytes twoColours = Palette({{255, 0, 0}, {0, 255, 0}});
+    const LayoutCase cases[] = {
+        {"1 bit, two entries, rows filled to four bytes",
+         {.width = 3, .height = 2, .bits = 1, .pixelOffset = 62},
+         Concat({Palette({{0, 0, 0}, {255, 255, 255}}), {0xA0, 0, 0, 0}, {0x40, 0, 0, 0}}),
+         3,
+         2,
+         Concat({black, white, black, white, black, white})},
+        {"2 bits, four entries",
+         {.width = 4, .height = 1, .bits = 2, .pixelOffset = 70},
+         Concat(
+             {Palette({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}), {0x1B, 0, 0, 0}}),
+         4,
+         1,
+         Concat({red, green, blue, white})},
+        {"4 bits, a palette shortened by the pixel offset",
+         {.width = 3, .height = 1, .bits = 4, .pixelOffset = 62},
+         Concat({twoColours, {0x10, 0x10, 0, 0}}),
+         3,
+         1,
+         Concat({green, red, green})},
+        {"8 bits, an index beyond the palette is opaque black",
+         {.width = 2, .height = 1, .bits = 8, .pixelOffset = 62},
+         Concat({twoColours, {1, 7, 0, 0}}),
+         2,
+         1,
+         Concat({green, black})},
+        {"8 bits stored top row first",
+         {.width = 1, .height = -2, .bits = 8, .pixelOffset = 62},
+         Concat({twoColours, {0, 0, 0, 0}, {1, 0, 0, 0}}),
+         1,
+         2,
+         Concat({red, green})},
+        {"RLE8: a run, a delta over transparent pixels, the end mark",
+         {.width = 2, .height = 2, .bits = 8, .compression = 1, .pixelOffset = 62},
+         Concat({twoColours, {1, 1, 0, 2, 0, 1, 1, 0, 0, 1}}),
+         2,
+         2,
+         Concat({clear, red, green, clear})},
+        {"RLE8: end of line, absolute pixels padded to even bytes",
+         {.width = 3, .height = 2, .bits = 8, .compression = 1, .pixelOffset = 62},
+         Concat({twoColours, {2, 0, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1}}),
+         3,
+         2,
+         Concat({green, red, green, red, red, clear})},
+        {"RLE4: runs alternate their two indices, absolute pixels",
+         {.width = 4, .height = 2, .bits = 4, .compression = 2, .pixelOffset = 62},
+         Concat({twoColours, {3, 0x01, 0, 0, 0, 3, 0x10, 0x10, 0, 1}}),
+         4,
+         2,
+         Concat({green, red, green, clear, red, green, red, clear})},
+        {"16 bits, plain 5-5-5",
+         {.width = 2, .height = 1, .bits = 16},
+         {0xFF, 0x7F, 0x01, 0x00},
+         2,
+         1,
+         Concat({white, {0, 0, 8, 255}})},
+        {"16 bits, 5-6-5 bit fields",
+         {.width = 3, .height = 1, .bits = 16, .compression = 3, .pixelOffset = 66},
+         Concat({Le32s({0xF800, 0x07E0, 0x001F}), {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}}),
+         3,
+         1,
+         Concat({red, green, blue})},
+        {"32 bits, alpha bit fields give alpha",
+         {.width = 1, .height = 1, .bits = 32, .compression = 6, .pixelOffset = 70},
+         Concat({Le32s({0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), {1, 2, 3, 0x80}}),
+         1,
+         1,
+         {3, 2, 1, 0x80}},
+        {"32 bits, other masks without alpha are opaque",
+         {.width = 1, .height = 1, .bits = 32, .compression = 3, .pixelOffset = 66},
+         Concat({Le32s({0x000000FF, 0x0000FF00, 0x00FF0000}), {1, 2, 3, 4}}),
+         1,
+         1,
+         {1, 2, 3, 255}},
+    };
+    TempDir dir;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("picture.bmp");
+        WriteFileBytes(path, BmpBytes(c.fields, c.body));
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(load.width, c.width);
+        EXPECT_EQ(load.height, c.height);
+        EXPECT_EQ(load.Block(), c.rgba);
+    }
+}
+
 TEST(BmpReader, AcceptsSidesUpToTheLimit) {
     TempDir dir;
     const std::string path = dir.File("wide.bmp");
@@ -149,10 +265,10 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
     const char* notSupported =
         "File [%s] is not supported. Please use 24bit or 32bit BMP or small size.\n";
     const char* notEnough = "File [%s] data is not enough.\n";
-    Bytes wrongMasks;
-    AppendLe32(&wrongMasks, 0x000000FF);
-    AppendLe32(&wrongMasks, 0x0000FF00);
-    AppendLe32(&wrongMasks, 0x00FF0000);
+    Bytes brokenMasks;
+    AppendLe32(&brokenMasks, 0x00FF00FF);
+    AppendLe32(&brokenMasks, 0x0000FF00);
+    AppendLe32(&brokenMasks, 0x000000FF);
     const Bytes row = {1, 2, 3, 0};
     const RefusalCase cases[] = {
         {"signature BA", BmpBytes({.signature = "BA"}, row), kImageBadData,
@@ -162,18 +278,34 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
         {"width 2147483647", BmpBytes({.width = 2147483647}, row), kImageNotSupported,
          notSupported},
         {"height 10242", BmpBytes({.height = 10242}, row), kImageNotSupported, notSupported},
-        {"8 bits a pixel", BmpBytes({.bits = 8}, row), kImageNotSupported, notSupported},
-        {"16 bits a pixel", BmpBytes({.bits = 16}, row), kImageNotSupported, notSupported},
+        {"palette beyond the end of the file", BmpBytes({.bits = 8}, row), kImageBadData,
+         notEnough},
         {"48 bits a pixel", BmpBytes({.bits = 48}, row), kImageNotSupported, notSupported},
+        {"64 bits a pixel", BmpBytes({.bits = 64}, Bytes(8, 0)), kImageNotSupported, notSupported},
+        {"RLE8 at 24 bits", BmpBytes({.compression = 1}, row), kImageNotSupported, notSupported},
+        {"RLE4 at 8 bits", BmpBytes({.bits = 8, .compression = 2}, row), kImageNotSupported,
+         notSupported},
+        {"RLE stored top row first",
+         BmpBytes({.height = -1, .bits = 8, .compression = 1, .pixelOffset = 58},
+                  Concat({Bytes(4, 0), {0, 1}})),
+         kImageNotSupported, notSupported},
+        {"RLE run beyond its row",
+         BmpBytes({.bits = 8, .compression = 1, .pixelOffset = 58}, Concat({Bytes(4, 0), {2, 0}})),
+         kImageBadData, "File [%s] data is broken.\n"},
+        {"RLE data ends before the picture",
+         BmpBytes({.height = 2, .bits = 8, .compression = 1, .pixelOffset = 58},
+                  Concat({Bytes(4, 0), {1, 0, 0, 0}})),
+         kImageBadData, notEnough},
+        {"bit fields at 24 bits",
+         BmpBytes({.compression = 3, .pixelOffset = 66}, Concat({StandardMasks(), row})),
+         kImageNotSupported, notSupported},
         {"width 0", BmpBytes({.width = 0}, row), kImageNotSupported, notSupported},
         {"height 0", BmpBytes({.height = 0}, row), kImageNotSupported, notSupported},
-        {"stored top row first", BmpBytes({.height = -1}, row), kImageNotSupported, notSupported},
         {"negative width", BmpBytes({.width = -1}, row), kImageNotSupported, notSupported},
-        {"run-length compressed", BmpBytes({.compression = 4}, row), kImageNotSupported,
-         notSupported},
+        {"embedded JPEG", BmpBytes({.compression = 4}, row), kImageNotSupported, notSupported},
         {"embedded PNG", BmpBytes({.compression = 5}, row), kImageNotSupported, notSupported},
-        {"bit fields with other masks",
-         BmpBytes({.bits = 32, .compression = 3, .pixelOffset = 66}, Concat({wrongMasks, row})),
+        {"a bit-field mask that is not one run of bits",
+         BmpBytes({.bits = 32, .compression = 3, .pixelOffset = 66}, Concat({brokenMasks, row})),
          kImageNotSupported, notSupported},
         {"bit fields without room for masks", BmpBytes({.bits = 32, .compression = 3}, {1, 2}),
          kImageNotSupported, notSupported},

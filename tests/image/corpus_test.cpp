@@ -40,16 +40,9 @@ const CorpusFormat kCorpusFormats[] = {
 };
 
 // Files whose result differs from expected.tsv because the readers are stricter than the rules
-// that table was worked out from: BMP files whose pixels are compressed or packed by
-// non-standard bit-field masks are refused instead of loading with wrong colours, and JPEG files
-// whose later scans are missing are refused instead of loading with grey where they should be.
+// that table was worked out from: JPEG files whose later scans are missing are refused instead
+// of loading with grey where they should be.
 const std::map<std::string, std::string> kStricterResults = {
-    {"bmpsuite/g/rgb32bf.bmp", "-4"},        {"bmpsuite/q/rgb32-111110.bmp", "-4"},
-    {"bmpsuite/q/rgb32-7187.bmp", "-4"},     {"bmpsuite/q/rgba32abf.bmp", "-4"},
-    {"bmpsuite/q/rgb32h52.bmp", "-4"},       {"bmpsuite/q/rgba32h56.bmp", "-4"},
-    {"bmpsuite/q/rgb32-xbgr.bmp", "-4"},     {"bmpsuite/q/rgba32-2.bmp", "-4"},
-    {"bmpsuite/q/rgba32-1010102.bmp", "-4"}, {"bmpsuite/q/rgba32-61754.bmp", "-4"},
-    {"bmpsuite/q/rgba32-81284.bmp", "-4"},
     // Multi-scan pictures cut short: the library reports the missing data while decompression
     // starts, which the reader counts like a report while the rows are decoded.
     {"jpeg-decoder/reftest/partial_progressive.jpg", "-2"},
@@ -59,6 +52,18 @@ const std::map<std::string, std::string> kStricterResults = {
 // Fuzzed files: only "loads or is refused as broken, without a crash or a leak" is expected of
 // them, and the reference decoder's recovery from damage differs from the library's.
 const std::string kCodesOnlyFolder = "jpeg-decoder/crashtest/";
+
+// bmpsuite's bad files: how a reader treats them is its own choice (ours loads some of them,
+// clamping a palette or ignoring a field), so only the result is checked.
+const std::string kBadBmpFolder = "bmpsuite/b/";
+
+// bmpsuite's good files must all be compared; elsewhere a file that neither reference decoder
+// reads (a 2-bit BMP, odd bit fields, an unused TGA colour map) is checked by its result only.
+const std::string kAlwaysComparedFolder = "bmpsuite/g/";
+
+bool StartsWith(const std::string& path, const std::string& folder) {
+    return path.rfind(folder, 0) == 0;
+}
 
 struct CorpusEntry {
     std::string path;      // relative to the corpus folder
@@ -88,7 +93,7 @@ std::vector<CorpusEntry> EntriesOf(const std::string& corpus, const std::string&
 // The result our readers give where the table leaves the choice open: greyscale and 16-bit PNG
 // and restart-marker JPEG load; a BMP whose rows are shorter than its pixels is not supported.
 bool ResultAllowed(const CorpusEntry& entry, int result) {
-    if (entry.path.rfind(kCodesOnlyFolder, 0) == 0) return result == 0 || result == kImageBadData;
+    if (StartsWith(entry.path, kCodesOnlyFolder)) return result == 0 || result == kImageBadData;
     if (entry.expected == "0|-2") return result == 0;
     if (entry.expected == "refuse") return result == kImageNotSupported;
     return std::to_string(result) == entry.expected;
@@ -107,12 +112,13 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     std::vector<std::string> compared;  // the files whose pixels are compared
     for (const CorpusEntry& entry : entries) {
         paths.push_back(corpus + "/" + entry.path);
-        if (entry.path.rfind(kCodesOnlyFolder, 0) != 0) compared.push_back(paths.back());
+        if (!StartsWith(entry.path, kCodesOnlyFolder)) compared.push_back(paths.back());
     }
     const std::vector<ReferencePicture> references = DecodeWithReference(format.name, compared);
 
     std::map<int, int> resultCounts;
     int matched = 0;
+    int uncompared = 0;  // loaded, but no reference decoder reads them
     for (size_t i = 0; i < entries.size(); ++i) {
         const CorpusEntry& entry = entries[i];
         PixelBlock pixels;
@@ -132,9 +138,15 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
         EXPECT_EQ(corner[0], pixels[2]) << entry.path;
         EXPECT_EQ(corner[1], pixels[1]) << entry.path;
         EXPECT_EQ(corner[2], pixels[0]) << entry.path;
-        if (entry.path.rfind(kCodesOnlyFolder, 0) == 0) continue;
+        if (StartsWith(entry.path, kCodesOnlyFolder) || StartsWith(entry.path, kBadBmpFolder)) {
+            continue;
+        }
         const size_t reference = static_cast<size_t>(
             std::find(compared.begin(), compared.end(), paths[i]) - compared.begin());
+        if (!references[reference].decoded && !StartsWith(entry.path, kAlwaysComparedFolder)) {
+            ++uncompared;
+            continue;
+        }
         const std::string difference =
             FirstDifference(width, height, pixels.get(), references[reference]);
         EXPECT_EQ(difference, "") << entry.path;
@@ -146,7 +158,8 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     for (const auto& [result, count] : resultCounts) {
         summary += " result " + std::to_string(result) + ": " + std::to_string(count) + ";";
     }
-    summary += " equal to the reference: " + std::to_string(matched);
+    summary += " equal to the reference: " + std::to_string(matched) +
+               "; loaded without a reference: " + std::to_string(uncompared);
     RecordProperty("counts", summary);
     std::printf("%s\n", summary.c_str());
 }

@@ -44,7 +44,7 @@ TEST(PrintMessage, PutsThePathInItsPlaceAndFinishesOnlyOpenLines) {
 TEST(PrintMessage, AReaderNamesAFileWithPercentSignsAsItIs) {
     TempDir dir;
     Bytes notTga(18, 0);
-    notTga[0] = 3;  // an image id: not a TGA file this reader takes
+    notTga[1] = 2;  // a colour map type TGA does not define
     const std::string tga = dir.File("50%s %d%%.tga");
     WriteFileBytes(tga, notTga);
     EXPECT_EQ(LoadPicture(LoadTga, tga).output, "File [" + tga + "] is not TGA.\n");

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "image/bmp_file.h"
+#include "image/gif_file.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
+#include "image/webp_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -32,6 +34,25 @@ const FuzzFinding kFindings[] = {
     // A 69-byte file declaring 60000 x 60000 pixels: the 60000 row buffers, 14.4 GB, were
     // obtained before the first row was decoded. The rows now have to fit in the file first.
     {"png-declares-60000x60000.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
+    // A 359-byte GIF with a 13600 x 13621 screen and neither colour table: its 740 MB block was
+    // obtained and cleared before the missing colours were noticed (seconds under the
+    // sanitizers). The frame's colours and size are now checked first.
+    {"gif-13600x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
+    // The same in 46 bytes, reported as a time-out.
+    {"gif-13344x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
+    // Files of 18 to 60 bytes whose ID field runs past the end: the reader sought past it, the
+    // file's length could then not be told, and the check that the pixels fit was skipped, so
+    // a block of up to 16 GB was obtained (time-outs under the sanitizers). The field is now
+    // read, and a short one is short data.
+    // A 286-byte WebP with a damaged first chunk name and an alpha chunk, reported as a time-out
+    // while the machine was loaded: it is refused in 0.02 s natively and 1.7 s under the
+    // sanitizers, after its 100 MB block is obtained; kept to hold the refusal.
+    {"webp-damaged-alpha-chunk-time-out.webp", LoadWebp, kImageBadData, "data is broken.\n"},
+    {"tga-id-field-beyond-the-end-1.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-2.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-3.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-4.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    {"tga-id-field-beyond-the-end-5.tga", LoadTga, kImageBadData, "data is not enough.\n"},
 };
 
 }  // namespace

@@ -140,8 +140,51 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
     EXPECT_EQ(blocks[2], blocks[0]);
 }
 
-TEST(JpegReader, RefusesGreyAndCmykWithoutMessage) {
+// A 24-bit PPM of a smooth picture with detail, for Debian's JPEG tools to encode.
+Bytes PpmOf(int width, int height) {
+    const std::string header =
+        "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    Bytes ppm(header.begin(), header.end());
+    const Bytes samples = SmoothSamples(width, height, 3);
+    ppm.insert(ppm.end(), samples.begin(), samples.end());
+    return ppm;
+}
+
+TEST(JpegReader, DecodesGreyCmykArithmeticAndEverySamplingAsPillow) {
     TempDir dir;
+    const std::string source = dir.File("source.ppm");
+    WriteFileBytes(source, PpmOf(37, 21));
+    const std::string in = ShellQuote(source);
+    struct Case {
+        const char* name;
+        std::string command;  // writes the file named by the last argument
+    };
+    const Case cases[] = {
+        {"greyscale", "/usr/bin/cjpeg -grayscale " + in + " >"},
+        {"arithmetic coding", "/usr/bin/cjpeg -arithmetic " + in + " >"},
+        {"progressive arithmetic", "/usr/bin/cjpeg -arithmetic -progressive " + in + " >"},
+        {"sampling 1x1", "/usr/bin/cjpeg -sample 1x1 " + in + " >"},
+        {"sampling 2x1", "/usr/bin/cjpeg -sample 2x1 " + in + " >"},
+        {"sampling 1x2", "/usr/bin/cjpeg -sample 1x2 " + in + " >"},
+        {"sampling 4x1", "/usr/bin/cjpeg -sample 4x1 " + in + " >"},
+        {"sampling 4x2", "/usr/bin/cjpeg -sample 4x2 " + in + " >"},
+        {"sampling 3x2", "/usr/bin/cjpeg -sample 3x2 " + in + " >"},
+        {"CMYK from ImageMagick (Adobe, inverted)",
+         "/usr/bin/convert " + in + " -colorspace CMYK jpeg:- >"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("case" + std::to_string(index++) + ".jpg");
+        ASSERT_EQ(RunCommand(c.command + ShellQuote(path)).exitCode, 0);
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
+                                  DecodeWithReference("jpeg", path)),
+                  "");
+    }
+    // Grey and CMYK as libjpeg writes them itself.
     const JpegFixture fixtures[] = {
         {.width = 8,
          .height = 8,
@@ -156,12 +199,13 @@ TEST(JpegReader, RefusesGreyAndCmykWithoutMessage) {
     };
     for (const JpegFixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.components);
-        const std::string path = dir.File("picture.jpg");
+        const std::string path = dir.File("fixture.jpg");
         WriteJpegFixture(path, fixture);
         const LoadResult load = LoadFile(path);
-        EXPECT_EQ(load.result, kImageBadData);
-        EXPECT_EQ(load.output, "");
-        EXPECT_EQ(load.pixels, nullptr);
+        ASSERT_EQ(load.result, kImageOk);
+        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
+                                  DecodeWithReference("jpeg", path)),
+                  "");
     }
 }
 

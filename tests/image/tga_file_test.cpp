@@ -167,22 +167,40 @@ TEST(LoadTga, RefusesBadHeadersAndShortDataWithTheirResultAndMessage) {
     const RefusedCase cases[] = {
         {"empty file", {}, -2, ""},
         {"17-byte header", Bytes(good.begin(), good.end() - 1), -2, ""},
-        {"image id", Concat(withByte(good, 0, 3), Concat({1, 2, 3}, pixels)), -2,
-         "File [%s] is not TGA."},
-        {"colour map type", Concat(withByte(good, 1, 1), pixels), -2, "File [%s] is not TGA."},
-        {"colour map first entry", Concat(withByte(good, 4, 1), pixels), -2,
-         "File [%s] is not TGA."},
+        {"colour map type 2", Concat(withByte(good, 1, 2), pixels), -2, "File [%s] is not TGA."},
         {"descriptor bit 6", Concat(withByte(good, 17, 0x40), pixels), -2, "File [%s] is not TGA."},
         {"descriptor bit 7", Concat(withByte(good, 17, 0x80), pixels), -2, "File [%s] is not TGA."},
-        {"right to left", Concat(withByte(good, 17, 0x10), pixels), -4,
+        {"image type 1 without a colour map", Concat(withByte(good, 2, 1), pixels), -2,
+         "File [%s] is not TGA."},
+        {"image type 9 without a colour map", Concat(withByte(good, 2, 9), pixels), -2,
+         "File [%s] is not TGA."},
+        {"image type 3 at 24 bits", Concat(withByte(good, 2, 3), pixels), -4,
          "File [%s] is not supported."},
-        {"image type 1", Concat(withByte(good, 2, 1), pixels), -4, "File [%s] is not supported."},
-        {"image type 3", Concat(withByte(good, 2, 3), pixels), -4, "File [%s] is not supported."},
-        {"image type 9", Concat(withByte(good, 2, 9), pixels), -4, "File [%s] is not supported."},
-        {"image type 11", Concat(withByte(good, 2, 11), pixels), -4,
+        {"image type 11 at 24 bits", Concat(withByte(good, 2, 11), pixels), -4,
          "File [%s] is not supported."},
-        {"16 bits", Concat(withByte(good, 16, 16), pixels), -4, ""},
-        {"8 bits", Concat(withByte(good, 16, 8), pixels), -4, ""},
+        {"image type 32", Concat(withByte(good, 2, 32), pixels), -4, "File [%s] is not supported."},
+        {"colour map of 8-bit entries",
+         Concat({0, 1, 1, 0, 0, 2, 0, 8, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, {1, 2, 0}), -4,
+         "File [%s] is not supported."},
+        {"16-bit indices",
+         Concat({0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 16, 0}, Bytes(8, 0)), -4,
+         "File [%s] is not supported."},
+        {"index outside the colour map",
+         Concat({0, 1, 1, 0, 0, 1, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, {1, 2, 3, 1}), -2,
+         "File [%s] data is broken.\n"},
+        {"index below the map's first entry",
+         Concat({0, 1, 1, 5, 0, 1, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, {1, 2, 3, 4}), -2,
+         "File [%s] data is broken.\n"},
+        {"colour map cut short",
+         Concat({0, 1, 1, 0, 0, 4, 0, 24, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}, {1, 2, 3}), -2,
+         "File [%s] data is not enough.\n"},
+        {"ID field beyond the end", Concat(withByte(good, 0, 200), pixels), -2,
+         "File [%s] data is not enough.\n"},
+        {"unused colour map beyond the end",
+         Concat({0, 1, 2, 0, 0, 0xFF, 0xFF, 32, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0}, {1, 2, 3}), -2,
+         "File [%s] data is not enough.\n"},
+        {"8 bits true colour", Concat(withByte(good, 16, 8), pixels), -4, ""},
+        {"48 bits true colour", Concat(withByte(good, 16, 48), pixels), -4, ""},
         {"zero width", Concat(TgaHeaderBytes(2, 0, 2, 24, 0), pixels), -2, ""},
         {"zero height", Concat(TgaHeaderBytes(10, 2, 0, 24, 0), pixels), -2, ""},
         {"short raw data", Concat(good, Bytes(pixels.begin(), pixels.end() - 1)), -2,
@@ -194,8 +212,8 @@ TEST(LoadTga, RefusesBadHeadersAndShortDataWithTheirResultAndMessage) {
          "File [%s] data is not enough.\n"},
         {"stream ends between packets", Concat(TgaHeaderBytes(10, 2, 2, 24, 0), {0x80, 1, 2, 3}),
          -2, "File [%s] data is not enough.\n"},
-        {"huge header, tiny file", Concat(TgaHeaderBytes(2, 65535, 65535, 32, 0), {1, 2, 3, 4}),
-         -2, "File [%s] data is not enough.\n"},
+        {"huge header, tiny file", Concat(TgaHeaderBytes(2, 65535, 65535, 32, 0), {1, 2, 3, 4}), -2,
+         "File [%s] data is not enough.\n"},
         {"huge run-length header, tiny file",
          Concat(TgaHeaderBytes(10, 65535, 65535, 32, 0), {0xFF, 1, 2, 3, 4}), -2,
          "File [%s] data is not enough.\n"},
@@ -210,6 +228,108 @@ TEST(LoadTga, RefusesBadHeadersAndShortDataWithTheirResultAndMessage) {
         const size_t at = expected.find("%s");
         if (at != std::string::npos) expected.replace(at, 2, path);
         EXPECT_EQ(loaded.output, expected);
+    }
+}
+
+struct DecodeCase {
+    const char* name;
+    Bytes file;
+    int width;
+    int height;
+    Bytes rgba;  // top row first
+};
+
+TEST(LoadTga, DecodesEveryTypeDepthAndOrigin) {
+    // Header: ID length, map type, image type, first entry, map length, entry size, x, y,
+    // width, height, depth, descriptor.
+    const auto header = [](uint8_t idLength, uint8_t mapType, uint8_t type, uint16_t first,
+                           uint16_t length, uint8_t entrySize, uint16_t width, uint16_t height,
+                           uint8_t depth, uint8_t descriptor) {
+        Bytes bytes = {idLength, mapType, type};
+        AppendLe16(&bytes, first);
+        AppendLe16(&bytes, length);
+        bytes.push_back(entrySize);
+        AppendLe16(&bytes, 0);  // x origin
+        AppendLe16(&bytes, 0);  // y origin
+        AppendLe16(&bytes, width);
+        AppendLe16(&bytes, height);
+        bytes.push_back(depth);
+        bytes.push_back(descriptor);
+        return bytes;
+    };
+    const DecodeCase cases[] = {
+        {"an ID field is skipped",
+         Concat(header(3, 0, 2, 0, 0, 0, 1, 1, 24, 0), {9, 9, 9, 1, 2, 3}),
+         1,
+         1,
+         {3, 2, 1, 255}},
+        {"an unused colour map is skipped",
+         Concat(header(0, 1, 2, 0, 2, 24, 1, 1, 24, 0), {9, 9, 9, 9, 9, 9, 1, 2, 3}),
+         1,
+         1,
+         {3, 2, 1, 255}},
+        {"colour-mapped, 24-bit entries from index 2",
+         Concat(header(0, 1, 1, 2, 2, 24, 2, 1, 8, 0x20), {10, 20, 30, 40, 50, 60, 3, 2}),
+         2,
+         1,
+         {60, 50, 40, 255, 30, 20, 10, 255}},
+        {"colour-mapped, 32-bit entries keep their alpha",
+         Concat(header(0, 1, 1, 0, 1, 32, 1, 1, 8, 0), {10, 20, 30, 40, 0}),
+         1,
+         1,
+         {30, 20, 10, 40}},
+        {"colour-mapped, 16-bit entries are opaque",
+         Concat(header(0, 1, 1, 0, 1, 16, 1, 1, 8, 0), {0x1F, 0x00, 0}),
+         1,
+         1,
+         {0, 0, 255, 255}},
+        {"colour-mapped run-length",
+         Concat(header(0, 1, 9, 0, 2, 24, 3, 1, 8, 0x20), {1, 2, 3, 4, 5, 6, 0x82, 1}),
+         3,
+         1,
+         {6, 5, 4, 255, 6, 5, 4, 255, 6, 5, 4, 255}},
+        {"greyscale 8 bits, bottom row first",
+         Concat(header(0, 0, 3, 0, 0, 0, 1, 2, 8, 0), {10, 20}),
+         1,
+         2,
+         {20, 20, 20, 255, 10, 10, 10, 255}},
+        {"greyscale 16 bits: grey and alpha",
+         Concat(header(0, 0, 11, 0, 0, 0, 2, 1, 16, 0x28), {0x81, 77, 128}),
+         2,
+         1,
+         {77, 77, 77, 128, 77, 77, 77, 128}},
+        {"15 bits, five bits widened as 31 to 255, rounded down",
+         Concat(header(0, 0, 2, 0, 0, 0, 2, 1, 15, 0x20), {0x00, 0x7C, 0x15, 0x00}),
+         2,
+         1,
+         {255, 0, 0, 255, 0, 0, 172, 255}},
+        {"16 bits with an alpha bit: the top bit is alpha",
+         Concat(header(0, 0, 2, 0, 0, 0, 2, 1, 16, 0x21), {0xE0, 0x83, 0xE0, 0x03}),
+         2,
+         1,
+         {0, 255, 0, 255, 0, 255, 0, 0}},
+        {"16 bits without alpha bits are opaque",
+         Concat(header(0, 0, 2, 0, 0, 0, 1, 1, 16, 0x20), {0xE0, 0x03}),
+         1,
+         1,
+         {0, 255, 0, 255}},
+        {"right to left, bottom row first",
+         Concat(header(0, 0, 2, 0, 0, 0, 2, 2, 24, 0x10), {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}),
+         2,
+         2,
+         {4, 4, 4, 255, 3, 3, 3, 255, 2, 2, 2, 255, 1, 1, 1, 255}},
+    };
+    TempDir dir;
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = LoadBytes(dir, c.file);
+        ASSERT_EQ(loaded.result, 0) << loaded.output;
+        EXPECT_EQ(loaded.output, "");
+        EXPECT_EQ(loaded.width, c.width);
+        EXPECT_EQ(loaded.height, c.height);
+        EXPECT_EQ(loaded.pixels, c.rgba);
+        EXPECT_EQ(Bytes(loaded.corner, loaded.corner + 3),
+                  (Bytes{c.rgba[2], c.rgba[1], c.rgba[0]}));
     }
 }
 

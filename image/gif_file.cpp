@@ -1,0 +1,176 @@
+#include "image/gif_file.h"
+
+#include <gif_lib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "image/diagnostics.h"
+#include "image/file_handle.h"
+
+namespace {
+
+// The reader's messages; "%s" is the file's path.
+enum Message { kNotGif, kNotSupported, kBroken, kNoMemory, kMessageCount };
+constexpr const char* kMessages[] = {
+    "File [%s] is not GIF.\n",
+    "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less.\n",
+    "File [%s] data is broken.\n",
+    "GIFFile memory allocate error.\n",
+};
+static_assert(std::size(kMessages) == kMessageCount);
+
+int Fail(Message message, const char* path, int result) {
+    PrintMessage(kMessages[message], path);
+    return result;
+}
+
+// giflib reads through this callback from the stream the reader opened.
+int ReadFromStream(GifFileType* gif, GifByteType* bytes, int length) {
+    FILE* file = static_cast<FILE*>(gif->UserData);
+    return static_cast<int>(std::fread(bytes, 1, static_cast<size_t>(length), file));
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+constexpr int kNoTransparency = -1;
+
+// The transparent index of a graphic control extension, or kNoTransparency.
+int TransparentIndexOf(const GifByteType* extension) {
+    GraphicsControlBlock control;
+    if (DGifExtensionToGCB(extension[0], extension + 1, &control) != GIF_OK) return kNoTransparency;
+    return control.TransparentColor;
+}
+
+// Skips the rest of an extension's sub-blocks, keeping a graphic control block's transparency.
+bool ReadExtension(GifFileType* gif, int* transparentIndex) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+        *transparentIndex = TransparentIndexOf(block);
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+    }
+    return true;
+}
+
+// The frame's rows in the order an interlaced frame stores them: every 8th from 0, every 8th
+// from 4, every 4th from 2, every 2nd from 1.
+int StoredRowToFrameRow(int stored, int height, bool interlaced) {
+    if (!interlaced) return stored;
+    constexpr int kStart[4] = {0, 4, 2, 1};
+    constexpr int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        const int rows =
+            kStart[pass] < height ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+        if (stored < rows) return kStart[pass] + stored * kStep[pass];
+        stored -= rows;
+    }
+    return height;  // not reached for stored < height
+}
+
+// Decodes the first frame's indices row by row into the screen's RGBA block (transparent black
+// where the frame does not reach).
+int ReadFirstFrame(GifFileType* gif, const char* path, int transparentIndex, uint8_t* block) {
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    uint8_t colors[256][4] = {};
+    for (int i = 0; i < 256; ++i) colors[i][3] = 255;  // indices beyond the map: opaque black
+    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+        colors[i][0] = map->Colors[i].Red;
+        colors[i][1] = map->Colors[i].Green;
+        colors[i][2] = map->Colors[i].Blue;
+    }
+    if (transparentIndex >= 0 && transparentIndex < 256) colors[transparentIndex][3] = 0;
+
+    std::unique_ptr<GifPixelType[]> row(new (std::nothrow)
+                                            GifPixelType[static_cast<size_t>(frame.Width)]);
+    if (!row) return Fail(kNoMemory, path, kImageNoMemory);
+    const size_t screenRow = static_cast<size_t>(gif->SWidth) * 4;
+    for (int stored = 0; stored < frame.Height; ++stored) {
+        if (DGifGetLine(gif, row.get(), frame.Width) != GIF_OK) {
+            return Fail(kBroken, path, kImageBadData);
+        }
+        const int y = frame.Top + StoredRowToFrameRow(stored, frame.Height, frame.Interlace);
+        if (y >= gif->SHeight) continue;
+        uint8_t* target = block + static_cast<size_t>(y) * screenRow;
+        for (int x = 0; x < frame.Width && frame.Left + x < gif->SWidth; ++x) {
+            std::memcpy(target + static_cast<size_t>(frame.Left + x) * 4, colors[row[x]], 4);
+        }
+    }
+    return kImageOk;
+}
+
+}  // namespace
+
+int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
+    if (pixels == nullptr) return kImageCannotOpen;
+    pixels->reset();
+    FileHandle file = OpenFile(path, "rb");
+    if (!file) return kImageCannotOpen;
+
+    int error = 0;
+    GifHandle gif(DGifOpen(file.get(), ReadFromStream, &error));
+    if (!gif) {
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM) return Fail(kNoMemory, path, kImageNoMemory);
+        if (error == D_GIF_ERR_NOT_GIF_FILE) return Fail(kNotGif, path, kImageBadData);
+        return Fail(kBroken, path, kImageBadData);  // the screen or its colour map cut short
+    }
+    if (gif->SWidth < 1 || gif->SHeight < 1) return Fail(kBroken, path, kImageBadData);
+    if (gif->SWidth > kGifMaxSide || gif->SHeight > kGifMaxSide) {
+        return Fail(kNotSupported, path, kImageNotSupported);
+    }
+
+    // Up to the first frame: extensions before it may name its transparent colour.
+    int transparentIndex = kNoTransparency;
+    while (true) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
+            return Fail(kBroken, path, kImageBadData);
+        }
+        if (record == IMAGE_DESC_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!ReadExtension(gif.get(), &transparentIndex)) {
+                return Fail(kBroken, path, kImageBadData);
+            }
+            continue;
+        }
+        // The end of the file, or a record giflib does not know, before any frame.
+        return Fail(kBroken, path, kImageBadData);
+    }
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) return Fail(kBroken, path, kImageBadData);
+    // A frame without colours or pixels is refused before the screen's block is obtained.
+    const GifImageDesc& frame = gif->Image;
+    if ((frame.ColorMap == nullptr && gif->SColorMap == nullptr) || frame.Width < 1 ||
+        frame.Height < 1) {
+        return Fail(kBroken, path, kImageBadData);
+    }
+    if (frame.Width > kGifMaxSide || frame.Height > kGifMaxSide) {
+        return Fail(kNotSupported, path, kImageNotSupported);
+    }
+
+    size_t bytes = 0;
+    PixelBlock block;
+    if (CheckedImageBytes(gif->SWidth, gif->SHeight, 4, &bytes)) block = AllocateBlock(bytes);
+    if (!block) return Fail(kNoMemory, path, kImageNoMemory);
+    std::memset(block.get(), 0, bytes);
+    const int result = ReadFirstFrame(gif.get(), path, transparentIndex, block.get());
+    if (result != kImageOk) return result;
+
+    StoreCornerColor(block.get(), corner);
+    if (width != nullptr) *width = gif->SWidth;
+    if (height != nullptr) *height = gif->SHeight;
+    *pixels = std::move(block);
+    return kImageOk;
+}

@@ -1,0 +1,12 @@
+// GIF pictures, through giflib: the first frame on the logical screen, its transparent colour
+// as alpha 0 and the screen outside the frame transparent. Read only.
+#pragma once
+
+#include <cstdint>
+
+#include "image/rgba_image.h"
+
+// The largest side the reader accepts.
+constexpr int kGifMaxSide = 16383;
+
+int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
