@@ -149,13 +149,13 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
     Click(panel_->convertCheck);  // a TGA copy and the accessory
     WriteBytes(dir_.File("good.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("notes.txt"), "text");
-    WriteBytes(dir_.File("eight.bmp"), BmpOfDepth(2, 2, 8));
+    WriteBytes(dir_.File("deep.bmp"), BmpOfDepth(2, 2, 64));  // 64 bits a pixel: not read
     WriteBytes(dir_.File("short.bmp"), BmpOfDepth(4, 4, 24, 10));
     WriteBytes(dir_.File("locked.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("locked.tga"), "the host's texture");
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "the host's accessory");
-    const std::vector<std::string> names = {"good.bmp",    "notes.txt",  "eight.bmp", "short.bmp",
+    const std::vector<std::string> names = {"good.bmp",    "notes.txt",  "deep.bmp", "short.bmp",
                                             "missing.bmp", "locked.bmp", "stage.bmp"};
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(dir_.File(name));
@@ -189,7 +189,7 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
         Line(IDS_OUTCOME_FAILED, paths[6]) + Reason(TableString(IDS_REASON_ACCESSORY_LOCKED));
     EXPECT_EQ(seen.list, expected);
     EXPECT_EQ(TableString(IDS_DETAIL_UNSUPPORTED),
-              Cp932("対応していない種類の画像です（8ビットのBMPなど）"));
+              Cp932("対応していない種類の画像です（JPEGを埋め込んだBMPなど）"));
 }
 
 TEST_F(ResultsTest, BeforeAnyBatchTheDialogSaysSoAndAClickOnTheStatusBarOpensIt) {
