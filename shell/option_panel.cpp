@@ -73,8 +73,8 @@ constexpr ControlRow kControls[] = {
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
 
 
-const char* ClassOf(ControlKind kind) {
-    return kind == kLabel ? "STATIC" : "BUTTON";
+const wchar_t* ClassOf(ControlKind kind) {
+    return kind == kLabel ? L"STATIC" : L"BUTTON";
 }
 
 DWORD KindStyle(ControlKind kind) {
@@ -224,9 +224,10 @@ void ApplyEveryRule(const OptionPanel& p) {
 
 }  // namespace
 
-void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) {
+void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
+                       UiLanguage language) {
     for (const ControlRow& row : kControls) {
-        const HWND control = CreateWindowExA(
+        const HWND control = CreateWindowExW(
             0, ClassOf(row.kind), nullptr,
             WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, row.x, row.y,
             row.width, row.height, mainWindow,
@@ -237,12 +238,12 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) 
 
     InitCommonControls();
     panel->statusBar =
-        CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0,
+        CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0,
                         0, mainWindow, nullptr, instance, nullptr);
     SendMessageA(panel->statusBar, SB_SIMPLE, 1, 0);
 
     for (const ControlRow& row : kControls) {
-        SetWindowTextA(panel->*row.handle, LoadText(row.textId).c_str());
+        SetWindowTextW(panel->*row.handle, LoadTextWide(row.textId, language).c_str());
     }
 }
 
@@ -327,6 +328,7 @@ void DestroyOptionPanel(OptionPanel* panel) {
     panel->statusBar = nullptr;
 }
 
-void SetStatusText(const OptionPanel& panel, const char* text) {
-    SendMessageA(panel.statusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
+void SetStatusText(const OptionPanel& panel, const std::wstring& text) {
+    SendMessageW(panel.statusBar, SB_SETTEXTW, SB_SIMPLEID,
+                 reinterpret_cast<LPARAM>(text.c_str()));
 }
