@@ -251,8 +251,8 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
         const HWND control = CreateWindowExW(
             0, ClassOf(row.kind), nullptr,
             WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, x, row.y, width,
-            row.height, mainWindow,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+            row.height, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance,
+            nullptr);
         panel->*row.handle = control;
         if (row.initiallyChecked) SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
     }
@@ -350,6 +350,5 @@ void DestroyOptionPanel(OptionPanel* panel) {
 }
 
 void SetStatusText(const OptionPanel& panel, const std::wstring& text) {
-    SendMessageW(panel.statusBar, SB_SETTEXTW, SB_SIMPLEID,
-                 reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(panel.statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
 }
