@@ -36,9 +36,9 @@ std::unique_ptr<BatchEvent> NewEvent(BatchEventKind kind) {
 // thread, without an owner, and the batch waits for it; everything else goes to the window.
 class WorkerHost : public ConversionHost {
   public:
-    explicit WorkerHost(BatchWorker& worker) : worker_(worker) {}
+    WorkerHost(BatchWorker& worker, UiLanguage language) : worker_(worker), language_(language) {}
 
-    void TargetInUse(const char* path) override { ShowTargetInUseMessage(path); }
+    void TargetInUse(const char* path) override { ShowTargetInUseMessage(path, language_); }
 
     void FileStarting(const char* path, size_t position, size_t count) override {
         auto event = NewEvent(BatchEventKind::kFileStarting);
@@ -59,6 +59,7 @@ class WorkerHost : public ConversionHost {
 
   private:
     BatchWorker& worker_;
+    UiLanguage language_;
 };
 
 bool TakeNextBatch(BatchWorker& worker, BatchRequest* request) {
@@ -77,7 +78,7 @@ void RunBatch(BatchWorker& worker, const BatchRequest& request) {
     std::vector<const char*> paths;
     paths.reserve(expanded.size());
     for (const std::string& path : expanded) paths.push_back(path.c_str());
-    WorkerHost host(worker);
+    WorkerHost host(worker, request.language);
     const int successes = ConvertDroppedFiles(paths, request.options, host);
     if (worker.stop) return;
     auto event = NewEvent(BatchEventKind::kBatchDone);

@@ -11,6 +11,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/convert_file.h"
+#include "strings/ui_language.h"
 
 // Posted to the window for every event of the worker; lParam is a BatchEvent that the receiver
 // takes over with TakeBatchEvent.
@@ -40,10 +41,11 @@ struct BatchEvent {
 };
 
 // One drop: its paths as dropped (folders are expanded by the worker) and the options read from
-// the panel when it arrived.
+// the panel when it arrived, and the language of the message box about a file in use.
 struct BatchRequest {
     std::vector<std::string> paths;
     ConversionOptions options;
+    UiLanguage language = UiLanguage::kJapanese;
 };
 
 struct BatchWorker;

@@ -9,10 +9,10 @@
 
 #include "engine/name_rules.h"
 #include "shell/batch_worker.h"
-#include "shell/narrow_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/results_dialog.h"
+#include "shell/ui_text.h"
 #include "strings/load_text.h"
 
 namespace {
@@ -27,55 +27,66 @@ struct MainWindowState {
     OptionPanel panel;
     BatchWorker* worker = nullptr;
     std::string optionFile;            // empty: the options are not remembered
+    std::string languageOption;        // the option file's Language value, kept on saving
+    UiLanguage language = UiLanguage::kJapanese;
     int batchesPending = 0;            // queued or running
     bool closing = false;              // a close waits for the worker to stop
     std::vector<FileOutcome> running;  // outcomes of the batch under way
     std::vector<FileOutcome> lastOutcomes;
-    std::string lastSummary;
+    std::wstring lastSummary;
+};
+
+// What CreateMainWindow hands to WM_CREATE.
+struct MainWindowCreation {
+    std::string optionFile;
+    std::string languageOption;
+    UiLanguage language;
 };
 
 HINSTANCE InstanceOf(HWND window) {
-    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
 }
 
 MainWindowState* StateOf(HWND window) {
-    return reinterpret_cast<MainWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // Sets the status text and draws it at once, so it shows even while the window is busy.
-void ShowStatus(MainWindowState& state, const std::string& text) {
-    SetStatusText(state.panel, text.c_str());
+void ShowStatus(MainWindowState& state, const std::wstring& text) {
+    SetStatusText(state.panel, text);
     UpdateWindow(state.panel.statusBar);
 }
 
-std::string ProgressText(const BatchEvent& event) {
-    return LoadText(IDS_WORKING) + " " + std::to_string(event.position) + " / " +
-           std::to_string(event.count) + "  " + NarrowText(TextureNameOf(event.outcome.path.c_str()));
+std::wstring ProgressText(const BatchEvent& event, UiLanguage language) {
+    return LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(event.position) + L" / " +
+           std::to_wstring(event.count) + L"  " +
+           WideText(TextureNameOf(event.outcome.path.c_str()));
 }
 
-std::string DoneText(int successes, size_t count) {
-    std::string text =
-        LoadText(IDS_DONE_PREFIX) + std::to_string(successes) + " / " + std::to_string(count);
+std::wstring DoneText(int successes, size_t count, UiLanguage language) {
+    std::wstring text = LoadTextWide(IDS_DONE_PREFIX, language) + std::to_wstring(successes) +
+                        L" / " + std::to_wstring(count);
     const size_t failures = count - static_cast<size_t>(successes);
     if (failures > 0) {
-        text +=
-            LoadText(IDS_FAILED_PREFIX) + std::to_string(failures) + LoadText(IDS_FAILED_SUFFIX);
+        text += LoadTextWide(IDS_FAILED_PREFIX, language) + std::to_wstring(failures) +
+                LoadTextWide(IDS_FAILED_SUFFIX, language);
     }
     return text;
 }
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    const auto* given = static_cast<const MainWindowCreation*>(creation->lpCreateParams);
     auto state = std::make_unique<MainWindowState>();
     state->worker = StartBatchWorker(window);
     if (state->worker == nullptr) return -1;
-    if (creation->lpCreateParams != nullptr) {
-        state->optionFile = static_cast<const char*>(creation->lpCreateParams);
-    }
+    state->optionFile = given->optionFile;
+    state->languageOption = given->languageOption;
+    state->language = given->language;
     DragAcceptFiles(window, TRUE);
-    CreateOptionPanel(&state->panel, window, creation->hInstance);
+    CreateOptionPanel(&state->panel, window, creation->hInstance, state->language);
     if (!state->optionFile.empty()) LoadPanelOptions(state->panel, state->optionFile);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
     return 0;
 }
 
@@ -97,7 +108,7 @@ void CloseMainWindow(HWND window) {
     }
     if (state->closing) return;
     state->closing = true;
-    ShowStatus(*state, LoadText(IDS_CLOSING));
+    ShowStatus(*state, LoadTextWide(IDS_CLOSING, state->language));
     StopBatchWorker(state->worker);
 }
 
@@ -128,7 +139,8 @@ bool RunFileCommand(HWND window, WORD command) {
             return true;
         case IDM_RESULTS:
             if (state != nullptr) {
-                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes);
+                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes,
+                                  state->language);
             }
             return true;
         case IDM_RESET_OPTIONS:
@@ -143,15 +155,18 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WORD command = LOWORD(wParam);
     for (const DialogCommand& entry : kDialogCommands) {
         if (entry.command == command) {
-            DialogBoxParamA(InstanceOf(window), MAKEINTRESOURCEA(entry.dialog), window,
-                            HelpDialogProc, 0);
+            const MainWindowState* state = StateOf(window);
+            const UiLanguage language =
+                state != nullptr ? state->language : UiLanguage::kJapanese;
+            RunDialogOfLanguage(InstanceOf(window), entry.dialog, language, window,
+                                HelpDialogProc, 0);
             return 0;
         }
     }
     if (RunFileCommand(window, command)) return 0;
     const OptionPanel* panel = PanelOfWindow(window);
     if (panel == nullptr || !UpdatePanelInterlocks(*panel, wParam)) {
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return 0;
 }
@@ -164,7 +179,7 @@ LRESULT OnNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         RunFileCommand(window, IDM_RESULTS);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT OnDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
@@ -176,7 +191,7 @@ void FinishBatch(MainWindowState& state, const BatchEvent& event) {
     --state.batchesPending;
     state.lastOutcomes = std::move(state.running);
     state.running.clear();
-    state.lastSummary = DoneText(event.successes, event.count);
+    state.lastSummary = DoneText(event.successes, event.count, state.language);
     if (!state.closing) ShowStatus(state, state.lastSummary);
     MessageBeep(MB_ICONINFORMATION);
 }
@@ -187,7 +202,7 @@ LRESULT OnBatchEvent(HWND window, UINT, WPARAM, LPARAM lParam) {
     if (state == nullptr) return 0;
     switch (event->kind) {
         case BatchEventKind::kFileStarting:
-            if (!state->closing) ShowStatus(*state, ProgressText(*event));
+            if (!state->closing) ShowStatus(*state, ProgressText(*event, state->language));
             break;
         case BatchEventKind::kFileDone:
             state->running.push_back(std::move(event->outcome));
@@ -206,9 +221,11 @@ LRESULT OnBatchEvent(HWND window, UINT, WPARAM, LPARAM lParam) {
 // frees what the window holds.
 LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
     std::unique_ptr<MainWindowState> state(
-        reinterpret_cast<MainWindowState*>(SetWindowLongPtrA(window, GWLP_USERDATA, 0)));
+        reinterpret_cast<MainWindowState*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0)));
     if (state) {
-        if (!state->optionFile.empty()) SavePanelOptions(state->panel, state->optionFile);
+        if (!state->optionFile.empty()) {
+            SavePanelOptions(state->panel, state->optionFile, state->languageOption);
+        }
         EndBatchWorker(state->worker, window);
         DestroyOptionPanel(&state->panel);
     }
@@ -254,32 +271,40 @@ POINT MainWindowOrigin(const RECT& workArea) {
     return POINT{static_cast<LONG>(left), static_cast<LONG>(top)};
 }
 
-HWND CreateMainWindow(const char* optionFile) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    const std::string title = LoadText(IDS_APP_TITLE);
-    const std::string className = LoadText(IDS_WINDOW_CLASS);
+HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    MainWindowCreation creation;
+    if (optionFile != nullptr) creation.optionFile = optionFile;
+    creation.languageOption = LoadLanguageOption(creation.optionFile);
+    creation.language = UserUiLanguage(languageOverride.empty()
+                                           ? std::string_view(creation.languageOption)
+                                           : languageOverride);
+    const std::wstring title = LoadTextWide(IDS_APP_TITLE, creation.language);
+    const std::wstring className = LoadTextWide(IDS_WINDOW_CLASS, creation.language);
 
-    WNDCLASSEXA windowClass = {};
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_VELLUMAR));
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VELLUMAR));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(kMenuColorBrush);
-    windowClass.lpszMenuName = MAKEINTRESOURCEA(IDC_VELLUMAR);
     windowClass.lpszClassName = className.c_str();
-    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SMALL));
-    RegisterClassExA(&windowClass);
+    windowClass.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+    RegisterClassExW(&windowClass);
 
     RECT workArea = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     const POINT origin = MainWindowOrigin(workArea);
 
-    const HWND window = CreateWindowExA(0, className.c_str(), title.c_str(),
+    // The menu of the UI language rather than the one the system would pick for the class.
+    const HMENU menu = LoadMenuOfLanguage(instance, IDC_VELLUMAR, creation.language);
+    const HWND window = CreateWindowExW(0, className.c_str(), title.c_str(),
                                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
                                         origin.y, kMainWindowWidth, kMainWindowHeight, nullptr,
-                                        nullptr, instance, const_cast<char*>(optionFile));
+                                        menu, instance, &creation);
+    if (window == nullptr && menu != nullptr) DestroyMenu(menu);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
@@ -289,9 +314,9 @@ HWND CreateMainWindow(const char* optionFile) {
 
 int RunMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }
@@ -300,7 +325,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     for (const MessageHandler& handler : kMessageHandlers) {
         if (handler.message == message) return handler.handle(window, message, wParam, lParam);
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -347,9 +372,10 @@ void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths) {
     MainWindowState* state = StateOf(window);
     // A window that is closing takes no more work.
     if (state == nullptr || state->closing) return;
-    if (state->batchesPending == 0) ShowStatus(*state, LoadText(IDS_WORKING));
+    if (state->batchesPending == 0) ShowStatus(*state, LoadTextWide(IDS_WORKING, state->language));
     ++state->batchesPending;
-    QueueBatch(state->worker, BatchRequest{std::move(paths), ReadConversionOptions(state->panel)});
+    QueueBatch(state->worker, BatchRequest{std::move(paths), ReadConversionOptions(state->panel),
+                                           state->language});
 }
 
 bool BatchInProgress(HWND window) {
@@ -357,9 +383,9 @@ bool BatchInProgress(HWND window) {
     return state != nullptr && (state->batchesPending > 0 || state->closing);
 }
 
-void ShowTargetInUseMessage(const char* path) {
-    const std::string text = NarrowText(path) + LoadText(IDS_LOCKED_SUFFIX);
-    MessageBoxA(nullptr, text.c_str(), LoadText(IDS_APP_TITLE).c_str(), MB_OK);
+void ShowTargetInUseMessage(const char* path, UiLanguage language) {
+    const std::wstring text = WideText(path) + LoadTextWide(IDS_LOCKED_SUFFIX, language);
+    MessageBoxW(nullptr, text.c_str(), LoadTextWide(IDS_APP_TITLE, language).c_str(), MB_OK);
 }
 
 const OptionPanel* PanelOfWindow(HWND window) {

@@ -7,9 +7,11 @@
 #include <shellapi.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/option_panel.h"
+#include "strings/ui_language.h"
 
 // Outer size of the main window in pixels; it has a fixed frame.
 constexpr int kMainWindowWidth = 530;
@@ -22,8 +24,10 @@ POINT MainWindowOrigin(const RECT& workArea);
 // Registers the class "BILLBOARD", creates the main window (which builds its option panel and
 // starts its batch worker) and shows it. With an option file, the panel is restored from it and
 // its state written back to it when the window is destroyed; without one nothing is remembered.
+// The window's texts, menu and dialogs are in the user's UI language, unless `languageOverride`
+// (the start option's "ja" or "en") or else the option file's Language key names another.
 // Returns the window, or null when it could not be created.
-HWND CreateMainWindow(const char* optionFile = nullptr);
+HWND CreateMainWindow(const char* optionFile = nullptr, std::string_view languageOverride = {});
 
 // Runs the message loop until the quit message; returns the program's exit code.
 int RunMessageLoop();
@@ -50,8 +54,9 @@ void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths);
 bool BatchInProgress(HWND window);
 
 // Tells the user that `path` is held by another program: a message box with no owner window,
-// the path followed by string 303, the program's title as caption, and only an OK button.
-void ShowTargetInUseMessage(const char* path);
+// the path followed by string 303, the program's title as caption, and only an OK button, in
+// `language`.
+void ShowTargetInUseMessage(const char* path, UiLanguage language = UserUiLanguage({}));
 
 // The panel of a main window, or null when the window has none (not created, or destroyed).
 const OptionPanel* PanelOfWindow(HWND window);

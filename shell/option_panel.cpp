@@ -73,8 +73,26 @@ constexpr ControlRow kControls[] = {
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
 
 
-const char* ClassOf(ControlKind kind) {
-    return kind == kLabel ? "STATIC" : "BUTTON";
+// The English origin grid: the words are longer than the Japanese ones, so the grid starts
+// further left with wider columns, beside a shorter label.
+constexpr int kEnglishOriginLabelWidth = 115;
+constexpr int kEnglishOriginLeft = 160;
+constexpr int kEnglishOriginColumn = 113;
+
+// The control's left edge and width in `language`: the table's, but for the English origin grid.
+void PlaceControl(const ControlRow& row, UiLanguage language, int* x, int* width) {
+    *x = row.x;
+    *width = row.width;
+    if (language != UiLanguage::kEnglish) return;
+    if (row.textId == 209) *width = kEnglishOriginLabelWidth;
+    if (row.textId >= 210 && row.textId <= 218) {
+        *x = kEnglishOriginLeft + (row.textId - 210) % 3 * kEnglishOriginColumn;
+        *width = kEnglishOriginColumn;
+    }
+}
+
+const wchar_t* ClassOf(ControlKind kind) {
+    return kind == kLabel ? L"STATIC" : L"BUTTON";
 }
 
 DWORD KindStyle(ControlKind kind) {
@@ -224,25 +242,29 @@ void ApplyEveryRule(const OptionPanel& p) {
 
 }  // namespace
 
-void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance) {
+void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
+                       UiLanguage language) {
     for (const ControlRow& row : kControls) {
-        const HWND control = CreateWindowExA(
+        int x = 0;
+        int width = 0;
+        PlaceControl(row, language, &x, &width);
+        const HWND control = CreateWindowExW(
             0, ClassOf(row.kind), nullptr,
-            WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, row.x, row.y,
-            row.width, row.height, mainWindow,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+            WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, x, row.y, width,
+            row.height, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance,
+            nullptr);
         panel->*row.handle = control;
         if (row.initiallyChecked) SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
     }
 
     InitCommonControls();
     panel->statusBar =
-        CreateWindowExA(0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0,
+        CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0,
                         0, mainWindow, nullptr, instance, nullptr);
     SendMessageA(panel->statusBar, SB_SIMPLE, 1, 0);
 
     for (const ControlRow& row : kControls) {
-        SetWindowTextA(panel->*row.handle, LoadText(row.textId).c_str());
+        SetWindowTextW(panel->*row.handle, LoadTextWide(row.textId, language).c_str());
     }
 }
 
@@ -327,6 +349,6 @@ void DestroyOptionPanel(OptionPanel* panel) {
     panel->statusBar = nullptr;
 }
 
-void SetStatusText(const OptionPanel& panel, const char* text) {
-    SendMessageA(panel.statusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text));
+void SetStatusText(const OptionPanel& panel, const std::wstring& text) {
+    SendMessageW(panel.statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
 }

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/conversion_options.h"
+#include "strings/ui_language.h"
 
 // Handles of the panel's controls and of its status bar; lives as long as the main window.
 struct OptionPanel {
@@ -48,8 +50,10 @@ struct OptionPanel {
 };
 
 // Creates the 34 controls in their fixed order with their initial states, then the status bar
-// in simple mode, then sets the controls' texts from the string table (ids 200 to 233).
-void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance);
+// in simple mode, then sets the controls' texts from the string table (ids 200 to 233) in
+// `language`.
+void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
+                       UiLanguage language);
 
 // Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
 // 1010, whatever the notification). Returns false when the id is not one of the panel's.
@@ -78,5 +82,5 @@ void ResetPanel(const OptionPanel& panel);
 // Destroys the controls and the status bar and clears the handles.
 void DestroyOptionPanel(OptionPanel* panel);
 
-// Shows `text` (code page 932) in the status bar's simple pane.
-void SetStatusText(const OptionPanel& panel, const char* text);
+// Shows `text` in the status bar's simple pane.
+void SetStatusText(const OptionPanel& panel, const std::wstring& text);

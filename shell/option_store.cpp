@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "engine/name_rules.h"
+#include "image/utf8_text.h"
+#include "shell/ui_text.h"
 
 namespace {
 
 constexpr char kFileName[] = "vellumar.ini";
 constexpr char kAppDataFolder[] = "Vellumar";
-constexpr char kSection[] = "Options";
-constexpr int kValueBytes = 8;
+constexpr wchar_t kSection[] = L"Options";
+constexpr char kLanguageKey[] = "Language";
+constexpr int kValueUnits = 8;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -28,36 +31,53 @@ std::string Joined(const std::string& folder, const char* name) {
     return folder + "\\" + name;
 }
 
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(WidePath(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // A folder is writable when a file can be created in it; an option file already there must
 // itself be writable.
 bool IsWritableFolder(const std::string& folder) {
     const std::string existing = Joined(folder, kFileName);
-    if (GetFileAttributesA(existing.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return OpenHandle(CreateFileA(existing.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) != nullptr;
+    if (FileExists(existing)) {
+        return OpenHandle(CreateFileW(WidePath(existing.c_str()).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr)) != nullptr;
     }
-    char probe[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), "vel", 0, probe) == 0) return false;
-    DeleteFileA(probe);
+    wchar_t probe[MAX_PATH];
+    if (GetTempFileNameW(WidePath(folder.c_str()).c_str(), L"vel", 0, probe) == 0) return false;
+    DeleteFileW(probe);
     return true;
 }
 
 std::string AppDataFolder() {
-    char folder[MAX_PATH] = "";
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
         return std::string();
     }
-    return Joined(folder, kAppDataFolder);
+    return Joined(Utf8Text(folder), kAppDataFolder);
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    FileHandle file = OpenHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool WriteWhole(const std::wstring& path, const std::string& text) {
+    FileHandle file = OpenHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file == nullptr) return false;
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(text.size());
     const bool wrote = WriteFile(file.get(), text.data(), size, &written, nullptr) != 0;
     return wrote && written == size && FlushFileBuffers(file.get()) != 0;
+}
+
+// The value of `key` in the section, in UTF-8; empty when there is none.
+std::string ReadValue(const std::wstring& file, const char* key) {
+    wchar_t value[kValueUnits] = L"";
+    GetPrivateProfileStringW(kSection, WidePath(key).c_str(), L"", value, kValueUnits,
+                             file.c_str());
+    return Utf8Text(value);
+}
+
+bool IsLanguageName(const std::string& value) {
+    return value == "ja" || value == "en";
 }
 
 }  // namespace
@@ -68,37 +88,51 @@ std::string OptionFilePathFor(const std::string& programFolder) {
 }
 
 std::string OptionFilePath() {
-    char program[MAX_PATH] = "";
-    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return OptionFilePathFor(std::string());
-    const std::string path(program, length);
+    std::wstring program(kMaxPathUnits + 1, L'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (length == 0 || length >= program.size()) return OptionFilePathFor(std::string());
+    const std::string path = Utf8OfWide(program.data(), length);
     return OptionFilePathFor(path.substr(0, FolderPartLength(path.c_str())));
 }
 
 bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
-    if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    if (!FileExists(file)) return false;
+    const std::wstring wideFile = WidePath(file.c_str());
     std::vector<PanelSetting> settings = ReadPanelSettings(panel);
     for (PanelSetting& setting : settings) {
-        char value[kValueBytes] = "";
-        GetPrivateProfileStringA(kSection, setting.key, "", value, sizeof(value), file.c_str());
-        const std::string text = value;
+        const std::string text = ReadValue(wideFile, setting.key);
         if (text != "0" && text != "1") return false;
         setting.checked = text == "1";
     }
     return ApplyPanelSettings(panel, settings);
 }
 
-bool SavePanelOptions(const OptionPanel& panel, const std::string& file) {
-    std::string text = std::string("[") + kSection + "]\r\n";
+std::string LoadLanguageOption(const std::string& file) {
+    if (file.empty() || !FileExists(file)) return std::string();
+    std::string value = ReadValue(WidePath(file.c_str()), kLanguageKey);
+    for (char& c : value) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    }
+    return IsLanguageName(value) ? value : std::string();
+}
+
+bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
+                      const std::string& languageOption) {
+    std::string text = "[Options]\r\n";
     for (const PanelSetting& setting : ReadPanelSettings(panel)) {
         text += std::string(setting.key) + "=" + (setting.checked ? "1" : "0") + "\r\n";
     }
+    if (IsLanguageName(languageOption)) {
+        text += std::string(kLanguageKey) + "=" + languageOption + "\r\n";
+    }
     const std::string folder = file.substr(0, FolderPartLength(file.c_str()));
-    if (!folder.empty()) CreateDirectoryA(folder.c_str(), nullptr);
-    const std::string fresh = file + ".new";
+    if (!folder.empty()) CreateDirectoryW(WidePath(folder.c_str()).c_str(), nullptr);
+    const std::wstring wideFile = WidePath(file.c_str());
+    const std::wstring fresh = wideFile + L".new";
     if (!WriteWhole(fresh, text) ||
-        !MoveFileExA(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(fresh.c_str());
+        !MoveFileExW(fresh.c_str(), wideFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(fresh.c_str());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // The option file: the panel's state kept from one run to the next, as an ini file with one
-// key per check box and radio button in the section [Options], each 1 (ticked or selected) or 0.
+// key per check box and radio button in the section [Options], each 1 (ticked or selected) or 0,
+// and the user's choice of UI language under Language (ja or en), kept when present.
 #pragma once
 
 #include <string>
@@ -18,7 +19,13 @@ std::string OptionFilePath();
 // damaged file leaves the panel as it is and returns false.
 bool LoadPanelOptions(const OptionPanel& panel, const std::string& file);
 
-// Writes the panel's state to the option file, whole or not at all: a new file is written beside
-// it and then put in its place. Creates the application-data folder where needed. Returns false
-// on failure, which leaves any earlier file as it was.
-bool SavePanelOptions(const OptionPanel& panel, const std::string& file);
+// The UI language the option file names ("ja" or "en", lower case); empty when the file, the key
+// or a valid value is missing.
+std::string LoadLanguageOption(const std::string& file);
+
+// Writes the panel's state, and `languageOption` when it is "ja" or "en", to the option file,
+// whole or not at all: a new file is written beside it and then put in its place. Creates the
+// application-data folder where needed. Returns false on failure, which leaves any earlier file
+// as it was.
+bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
+                      const std::string& languageOption = std::string());

@@ -1,15 +1,14 @@
 #include "shell/results_dialog.h"
 
-#include "shell/narrow_text.h"
-
 #include "shell/resources/resource_ids.h"
+#include "shell/ui_text.h"
 #include "strings/load_text.h"
 
 namespace {
 
 struct ResultsTexts {
-    std::string summary;
-    std::string list;
+    std::wstring summary;
+    std::wstring list;
 };
 
 int DetailTextId(int detail) {
@@ -58,8 +57,8 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     switch (message) {
         case WM_INITDIALOG: {
             const auto* texts = reinterpret_cast<const ResultsTexts*>(lParam);
-            SetDlgItemTextA(dialog, IDC_RESULTS_SUMMARY, texts->summary.c_str());
-            SetDlgItemTextA(dialog, IDC_RESULTS_LIST, texts->list.c_str());
+            SetDlgItemTextW(dialog, IDC_RESULTS_SUMMARY, texts->summary.c_str());
+            SetDlgItemTextW(dialog, IDC_RESULTS_LIST, texts->list.c_str());
             // The focus on the button, so the list opens unselected at its top.
             SetFocus(GetDlgItem(dialog, IDOK));
             return FALSE;
@@ -77,32 +76,32 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-std::string DescribeOutcomeReason(const FileOutcome& outcome) {
-    if (!outcome.accepted) return LoadText(IDS_REASON_NOT_PICTURE);
+std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language) {
+    if (!outcome.accepted) return LoadTextUtf8(IDS_REASON_NOT_PICTURE, language);
     if (outcome.result >= 0) return std::string();
     const ConversionFailure failure = outcome.report.failure;
-    std::string reason = LoadText(FailureTextId(failure));
+    std::string reason = LoadTextUtf8(FailureTextId(failure), language);
     if (failure == kFailureUnreadable || failure == kFailureWrite) {
-        reason += LoadText(DetailTextId(outcome.report.detail));
+        reason += LoadTextUtf8(DetailTextId(outcome.report.detail), language);
     }
     return reason;
 }
 
-std::string ResultsListText(const std::vector<FileOutcome>& outcomes) {
-    if (outcomes.empty()) return LoadText(IDS_NO_RESULTS) + "\r\n";
+std::string ResultsListText(const std::vector<FileOutcome>& outcomes, UiLanguage language) {
+    if (outcomes.empty()) return LoadTextUtf8(IDS_NO_RESULTS, language) + "\r\n";
     std::string text;
     for (const FileOutcome& outcome : outcomes) {
-        text += LoadText(OutcomeTextId(outcome)) + "  " + NarrowText(outcome.path) + "\r\n";
-        const std::string reason = DescribeOutcomeReason(outcome);
+        text += LoadTextUtf8(OutcomeTextId(outcome), language) + "  " + outcome.path + "\r\n";
+        const std::string reason = DescribeOutcomeReason(outcome, language);
         if (!reason.empty()) text += "    " + reason + "\r\n";
     }
     return text;
 }
 
-void ShowResultsDialog(HWND owner, const std::string& summary,
-                       const std::vector<FileOutcome>& outcomes) {
-    const ResultsTexts texts{summary, ResultsListText(outcomes)};
-    DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),
-                    MAKEINTRESOURCEA(IDD_RESULTS), owner, ResultsDialogProc,
-                    reinterpret_cast<LPARAM>(&texts));
+void ShowResultsDialog(HWND owner, const std::wstring& summary,
+                       const std::vector<FileOutcome>& outcomes, UiLanguage language) {
+    const ResultsTexts texts{summary, WideText(ResultsListText(outcomes, language))};
+    RunDialogOfLanguage(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
+                        IDD_RESULTS, language, owner, ResultsDialogProc,
+                        reinterpret_cast<LPARAM>(&texts));
 }

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "shell/batch_worker.h"
+#include "strings/ui_language.h"
 
-// The reason a path was not converted, in the string table's words; empty when it converted.
-std::string DescribeOutcomeReason(const FileOutcome& outcome);
+// The reason a path was not converted, in the string table's words in `language` (UTF-8); empty
+// when it converted.
+std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language);
 
-// The list: per path a line with the outcome and the path, and under a path not converted an
-// indented line with the reason. Lines end in CR LF.
-std::string ResultsListText(const std::vector<FileOutcome>& outcomes);
+// The list in `language` (UTF-8): per path a line with the outcome and the path, and under a
+// path not converted an indented line with the reason. Lines end in CR LF.
+std::string ResultsListText(const std::vector<FileOutcome>& outcomes, UiLanguage language);
 
-// Opens the dialog, owned by `owner`, with `summary` (the batch's final status text; empty
-// before the first batch) above the list, and returns when the user closes it.
-void ShowResultsDialog(HWND owner, const std::string& summary,
-                       const std::vector<FileOutcome>& outcomes);
+// Opens the dialog of `language`, owned by `owner`, with `summary` (the batch's final status
+// text; empty before the first batch) above the list, and returns when the user closes it.
+void ShowResultsDialog(HWND owner, const std::wstring& summary,
+                       const std::vector<FileOutcome>& outcomes, UiLanguage language);

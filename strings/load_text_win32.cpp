@@ -12,18 +12,13 @@ namespace {
 
 constexpr int kEntriesPerBlock = 16;
 
-WORD LanguageIdOf(UiLanguage language) {
-    return language == UiLanguage::kEnglish ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
-                                            : MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-}
-
 // The UTF-16 text of entry `id`: string tables are stored in blocks of 16 counted strings.
 std::wstring LoadWideText(int id, UiLanguage language) {
     if (id < 0 || id > 0xFFFF) return std::wstring();
     const HMODULE module = GetModuleHandleW(nullptr);
     const HRSRC found =
         FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / kEntriesPerBlock + 1),
-                        LanguageIdOf(language));
+                        ResourceLanguageId(language));
     if (found == nullptr) return std::wstring();
     const HGLOBAL loaded = LoadResource(module, found);
     const auto* block = static_cast<const WCHAR*>(LockResource(loaded));
@@ -39,6 +34,15 @@ std::wstring LoadWideText(int id, UiLanguage language) {
 }
 
 }  // namespace
+
+unsigned short ResourceLanguageId(UiLanguage language) {
+    return language == UiLanguage::kEnglish ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
+                                            : MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+}
+
+std::wstring LoadTextWide(int id, UiLanguage language) {
+    return LoadWideText(id, language);
+}
 
 std::string LoadText(int id) {
     const std::wstring wide = LoadWideText(id, UiLanguage::kJapanese);

@@ -49,9 +49,10 @@ INT_PTR CALLBACK IdleDialogProc(HWND, UINT message, WPARAM, LPARAM) {
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// The menu's command ids and texts, depth first.
+// The menu's command ids and texts, depth first; a separator is neither.
 void CollectMenu(HMENU menu, std::set<UINT>* ids, std::vector<std::wstring>* texts) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
         wchar_t text[256] = L"";
         GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
         texts->push_back(text);

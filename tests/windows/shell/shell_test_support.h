@@ -109,3 +109,9 @@ std::string DialogItemText(HWND dialog, int id);
 
 // Removes a pending quit message; returns true and its exit code when there was one.
 bool TakeQuitMessage(WPARAM* exitCode);
+
+// Dispatches the messages waiting for this thread.
+void PumpPendingMessages();
+
+// The screen rectangle as a 24-bit bottom-up BMP file.
+std::string CaptureScreenRect(const RECT& rect);

@@ -1,0 +1,24 @@
+// The window's side of the texts: UTF-8 (the engine's paths, the table's entries) as the wide API
+// takes it, and the menus and dialogs of the UI language from the program's resources.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "strings/ui_language.h"
+
+// UTF-8 text in UTF-16 for the wide calls; "?" for text that is not UTF-8.
+std::wstring WideText(const std::string& utf8);
+
+// The UTF-8 form of a wide-API text (a dropped path, an argument); empty for an unpaired
+// surrogate.
+std::string Utf8Text(const wchar_t* wide);
+
+// The menu `id` in `language`, or in Japanese when the resources have none in that language.
+HMENU LoadMenuOfLanguage(HINSTANCE instance, int id, UiLanguage language);
+
+// Runs the modal dialog `id` in `language` (or in Japanese when the resources have none in that
+// language), owned by `owner`; returns what DialogBoxIndirectParamW returns.
+INT_PTR RunDialogOfLanguage(HINSTANCE instance, int id, UiLanguage language, HWND owner,
+                            DLGPROC procedure, LPARAM parameter);

@@ -1,0 +1,163 @@
+// The window under the locale ctest gives it (ja_JP, zh_CN, ko_KR, en_US, all UTF-8): its texts
+// in the UI language that locale implies (Japanese for ja_JP, English for the others), read back
+// through the wide API with no "?"; a drop whose texture name the system code page cannot hold
+// refused with its own reason; and a picture of the window per locale in the build folder.
+#include <windows.h>
+// Needs the declarations of windows.h.
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/utf8_text.h"
+#include "shell/resources/resource_ids.h"
+#include "strings/string_ids.h"
+#include "tests/windows/shell/shell_test_support.h"
+#include "vellumar_version.h"
+
+namespace {
+
+struct TableEntry {
+    int id;
+    const char* utf8;
+};
+
+// Both tables as written, independent of the resources the program loads.
+constexpr TableEntry kJapaneseTable[] = {
+#define VELLUMAR_STRING(id, text) {id, text},
+#include "strings/string_table.inc"
+#undef VELLUMAR_STRING
+};
+constexpr TableEntry kEnglishTable[] = {
+#define VELLUMAR_STRING(id, text) {id, text},
+#include "strings/string_table_en.inc"
+#undef VELLUMAR_STRING
+};
+
+bool ExpectJapanese() {
+    return GetACP() == 932;
+}
+
+std::wstring Entry(int id) {
+    for (const TableEntry& entry : ExpectJapanese() ? kJapaneseTable : kEnglishTable) {
+        if (entry.id == id) return WidePath(entry.utf8);
+    }
+    return std::wstring();
+}
+
+std::wstring WideWindowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring WideStatusText(const OptionPanel& panel) {
+    wchar_t text[512] = L"";
+    SendMessageW(panel.statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The locale's name as ctest gives it in LANG ("ja_JP.UTF-8" gives "ja_JP").
+std::string LocaleName() {
+    const char* lang = std::getenv("LANG");
+    std::string name = lang != nullptr ? lang : "unknown";
+    return name.substr(0, name.find('.'));
+}
+
+class WindowLocaleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = CreateMainWindow();
+        ASSERT_NE(window_, nullptr);
+        panel_ = PanelOfWindow(window_);
+        ASSERT_NE(panel_, nullptr);
+    }
+    void TearDown() override {
+        if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+        WPARAM exitCode = 0;
+        TakeQuitMessage(&exitCode);
+    }
+
+    HWND window_ = nullptr;
+    const OptionPanel* panel_ = nullptr;
+};
+
+TEST_F(WindowLocaleTest, EveryTextIsTheTablesInTheLocalesLanguage) {
+    EXPECT_EQ(WideWindowText(window_), Entry(IDS_APP_TITLE));
+    std::vector<HWND> controls;
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != panel_->statusBar) controls.push_back(child);
+    }
+    ASSERT_EQ(controls.size(), 34u);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const int id = IDS_FIRST_CONTROL_TEXT + static_cast<int>(i);
+        SCOPED_TRACE(id);
+        const std::wstring text = WideWindowText(controls[i]);
+        EXPECT_EQ(text, Entry(id));
+        EXPECT_EQ(text.find(L'?'), std::wstring::npos);
+    }
+    wchar_t exitItem[64] = L"";
+    GetMenuStringW(GetMenu(window_), IDM_EXIT, exitItem, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(exitItem, ExpectJapanese() ? L"終了(&X)" : L"E&xit");
+}
+
+// With the accessory asked for (the initial options), a name the code page cannot hold is
+// refused with the texture-name reason, and nothing is written beside it.
+TEST_F(WindowLocaleTest, ANameTheCodePageCannotHoldIsRefusedWithItsReason) {
+    // Korean is outside 932, 936 and 1252; Chinese is outside 949.
+    const char* name = GetACP() == 949 ? "图片测试" : "그림";
+    AnsiTempDir dir;
+    const std::wstring folder = WidePath(dir.path().c_str());
+    const std::wstring picture = folder + L"\\" + WidePath(name) + L".bmp";
+    const std::string bmp = SmallBmp(4, 4);
+    {
+        const HANDLE file = CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    const std::string path = Utf8OfWide(picture.data(), picture.size());
+    ConvertPathsAsOneDrop(window_, {path});
+    WaitForBatches(window_);
+    EXPECT_EQ(WideStatusText(*panel_), Entry(IDS_DONE_PREFIX) + L"0 / 1" +
+                                           Entry(IDS_FAILED_PREFIX) + L"1" +
+                                           Entry(IDS_FAILED_SUFFIX));
+    const std::wstring accessory = folder + L"\\" + WidePath(name) + L".x";
+    EXPECT_EQ(GetFileAttributesW(accessory.c_str()), INVALID_FILE_ATTRIBUTES);
+    std::wstring list;
+    DialogWatcher watcher(
+        [&](HWND dialog) { list = WideWindowText(GetDlgItem(dialog, IDC_RESULTS_LIST)); },
+        [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    SendMessageW(window_, WM_COMMAND, IDM_RESULTS, 0);
+    EXPECT_TRUE(watcher.Finish());
+    EXPECT_NE(list.find(Entry(IDS_OUTCOME_FAILED) + L"  " + picture), std::wstring::npos);
+    EXPECT_NE(list.find(Entry(IDS_REASON_TEXTURE_NAME)), std::wstring::npos);
+    DeleteFileW(picture.c_str());
+}
+
+// A picture of the initial window per locale: screenshot/main_window_<locale>.bmp beside the
+// README's picture, when VELLUMAR_SCREENSHOT_FOLDER names that folder.
+TEST_F(WindowLocaleTest, PictureOfTheWindow) {
+    const char* folder = std::getenv("VELLUMAR_SCREENSHOT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VELLUMAR_SCREENSHOT_FOLDER is not set";
+    SetForegroundWindow(window_);
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int round = 0; round < 10; ++round) {
+        PumpPendingMessages();
+        Sleep(50);  // lets the display server catch up with what was drawn
+    }
+    RECT rect = {};
+    GetWindowRect(window_, &rect);
+    const std::string target = std::string(folder) + "\\main_window_" + LocaleName() + ".bmp";
+    WriteBytes(target, CaptureScreenRect(rect));
+    EXPECT_TRUE(Exists(target));
+}
+
+}  // namespace
