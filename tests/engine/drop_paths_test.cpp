@@ -23,7 +23,8 @@ TEST(IsFolderPictureName, CountsOnlyANameWhoseLastExtensionNamesAReadableFormat)
         {"a.b.bmp", true},        {"x.tga", true},          {"sign.tga.org", false},
         {"sign.tga.org2", false}, {"notes.png.txt", false}, {"notes.txt", false},
         {"README", false},        {".png", false},          {"png", false},
-        {"sign.png.", false},     {"sign.jpeg", false},     {"sign..png", true},
+        {"sign.png.", false},     {"sign.jpeg", true},      {"sign..png", true},
+        {"anim.GIF", true},       {"web.webp", true},       {"sign.jpeg.org", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsFolderPictureName(c.name), c.counts) << c.name;
 }
