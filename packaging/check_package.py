@@ -37,6 +37,12 @@ LICENCES = {
     "licenses/libjpeg-turbo/debian-copyright.txt": ["License: Zlib", "simd/"],
     "licenses/libdeflate/COPYING.txt": ["Eric Biggers", "Permission is hereby granted"],
     "licenses/libdeflate/debian-copyright.txt": ["Upstream-Name: libdeflate"],
+    "licenses/libwebp/COPYING.txt": ["Copyright (c) 2010, Google Inc.",
+                                     "Redistribution and use in source and binary forms"],
+    "licenses/libwebp/PATENTS.txt": ["Additional IP Rights Grant (Patents)"],
+    "licenses/libwebp/debian-copyright.txt": ["Pascal Massimino"],
+    "licenses/giflib/COPYING.txt": ["Eric S. Raymond", "Permission is hereby granted"],
+    "licenses/giflib/debian-copyright.txt": ["Upstream-Name: giflib"],
     "licenses/mingw-w64/COPYING.MinGW-w64-runtime.txt": ["MinGW-w64 runtime licensing"],
     "licenses/mingw-w64/winpthreads-COPYING.txt": ["mingw-w64 project",
                                                    "Permission is hereby granted"],
@@ -54,6 +60,8 @@ BUILT_LIBRARY_LICENCES = {
     "libpng1.6": "licenses/libpng/",
     "libjpeg-turbo": "licenses/libjpeg-turbo/",
     "libdeflate": "licenses/libdeflate/",
+    "libwebp": "licenses/libwebp/",
+    "giflib": "licenses/giflib/",
     "mingw-w64": "licenses/mingw-w64/",  # the toolchain's runtime, should the list name it
 }
 
@@ -76,7 +84,7 @@ README_MENTIONS = {
                 "ステータスバー", "vellumar-cli.exe"],
         "作られるファイル": [".org", "もう一度ドロップ", ".org2", ".org3"],
         "ライセンス": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                   "licenses\\libdeflate", "licenses\\mingw-w64", "licenses\\gcc",
+                   "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib", "licenses\\mingw-w64", "licenses\\gcc",
                    "Copyright (C) Vellumar の開発者"],
     },
     "readme_en.txt": {
@@ -86,7 +94,7 @@ README_MENTIONS = {
                   "name order", "status bar", "vellumar-cli.exe"],
         "Files written": [".org", "same picture again", ".org2", ".org3"],
         "Licence": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                    "licenses\\libdeflate", "licenses\\mingw-w64", "licenses\\gcc",
+                    "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib", "licenses\\mingw-w64", "licenses\\gcc",
                     "Copyright (C) the Vellumar developers"],
     },
 }
