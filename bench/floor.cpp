@@ -4,6 +4,7 @@
 //   vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT
 // jpg-png writes the PNG's image data with libdeflate as the front end does; jpg-png-zlib with
 // libpng and zlib at their defaults, for comparison.
+#include <jpeglib.h>
 #include <libdeflate.h>
 #include <png.h>
 
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -47,7 +46,9 @@ void PutLe(uint8_t* bytes, uint32_t value, int count) {
     for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-size_t PixelCount(const Picture& p) { return static_cast<size_t>(p.width) * p.height; }
+size_t PixelCount(const Picture& p) {
+    return static_cast<size_t>(p.width) * p.height;
+}
 
 // Bottom row first with blue and red exchanged: the order of TGA and BMP files.
 void ToBottomUpBgra(Picture* p) {
@@ -71,7 +72,8 @@ Picture ReadPng(const char* path) {
     if (setjmp(png_jmpbuf(png))) Fail("libpng error");
     png_init_io(png, file);
     png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA || png_get_bit_depth(png, info) != 8) {
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA ||
+        png_get_bit_depth(png, info) != 8) {
         Fail("the floor reads 8-bit RGBA PNG only");
     }
     Picture p;
@@ -79,7 +81,8 @@ Picture ReadPng(const char* path) {
     p.height = png_get_image_height(png, info);
     p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
     std::vector<png_bytep> rows(p.height);
-    for (uint32_t y = 0; y < p.height; ++y) rows[y] = p.rgba.get() + static_cast<size_t>(y) * p.width * 4;
+    for (uint32_t y = 0; y < p.height; ++y)
+        rows[y] = p.rgba.get() + static_cast<size_t>(y) * p.width * 4;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
@@ -95,7 +98,8 @@ void WritePng(Picture* p, const char* path) {
     png_set_IHDR(png, info, p->width, p->height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     std::vector<png_bytep> rows(p->height);
-    for (uint32_t y = 0; y < p->height; ++y) rows[y] = p->rgba.get() + static_cast<size_t>(y) * p->width * 4;
+    for (uint32_t y = 0; y < p->height; ++y)
+        rows[y] = p->rgba.get() + static_cast<size_t>(y) * p->width * 4;
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, info);
@@ -231,7 +235,8 @@ void WriteJpegRgb(uint32_t width, uint32_t height, const uint8_t* rgb, const cha
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -242,7 +247,8 @@ void WriteJpegRgb(uint32_t width, uint32_t height, const uint8_t* rgb, const cha
 Picture ReadTga32(const char* path) {
     FILE* file = Open(path, "rb");
     uint8_t header[18];
-    if (std::fread(header, 1, 18, file) != 18 || header[2] != 2 || header[16] != 32) Fail("the floor reads 32-bit TGA only");
+    if (std::fread(header, 1, 18, file) != 18 || header[2] != 2 || header[16] != 32)
+        Fail("the floor reads 32-bit TGA only");
     Picture p;
     p.width = Le(header + 12, 2);
     p.height = Le(header + 14, 2);
@@ -271,11 +277,13 @@ void WriteTga(Picture* p, const char* path) {
 std::unique_ptr<uint8_t[]> ReadBmp24Rgb(const char* path, uint32_t* width, uint32_t* height) {
     FILE* file = Open(path, "rb");
     uint8_t header[54];
-    if (std::fread(header, 1, 54, file) != 54 || Le(header + 28, 2) != 24) Fail("the floor reads 24-bit BMP only");
+    if (std::fread(header, 1, 54, file) != 54 || Le(header + 28, 2) != 24)
+        Fail("the floor reads 24-bit BMP only");
     *width = Le(header + 18, 4);
     *height = Le(header + 22, 4);
     const size_t rowBytes = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4;
-    std::unique_ptr<uint8_t[]> rgb(new uint8_t[static_cast<size_t>(*width) * *height * 3 + rowBytes]);
+    std::unique_ptr<uint8_t[]> rgb(
+        new uint8_t[static_cast<size_t>(*width) * *height * 3 + rowBytes]);
     std::fseek(file, static_cast<long>(Le(header + 10, 4)), SEEK_SET);
     std::vector<uint8_t> row(rowBytes);
     for (uint32_t y = 0; y < *height; ++y) {
@@ -312,7 +320,10 @@ void WriteBmp32(Picture* p, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) Fail("usage: vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT");
+    if (argc != 4)
+        Fail(
+            "usage: vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT "
+            "OUTPUT");
     const std::string conversion = argv[1];
     if (conversion == "png-tga") {
         Picture p = ReadPng(argv[2]);

@@ -25,7 +25,9 @@ uint32_t NextNoise(uint32_t* state) {
     return x;
 }
 
-uint8_t Clamp(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+uint8_t Clamp(int value) {
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
 std::vector<uint8_t> MakePicture(int side) {
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
@@ -80,7 +82,8 @@ bool WriteBmp24(const std::string& path, const std::vector<uint8_t>& rgba, int s
             file.push_back(row[x * 4 + 1]);
             file.push_back(row[x * 4 + 0]);
         }
-        for (uint32_t pad = static_cast<uint32_t>(side) * 3; pad < rowBytes; ++pad) file.push_back(0);
+        for (uint32_t pad = static_cast<uint32_t>(side) * 3; pad < rowBytes; ++pad)
+            file.push_back(0);
     }
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;

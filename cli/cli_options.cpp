@@ -14,13 +14,24 @@ struct NamedValue {
     int value;
 };
 
-constexpr NamedValue kOrigins[] = {
-    {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9},
-    {"top-right", kOriginTopRight},       {"top", kOriginTop},
-    {"top-left", kOriginTopLeft},         {"right", kOriginRight},
-    {"center", kOriginCenter},            {"left", kOriginLeft},
-    {"bottom-right", kOriginBottomRight}, {"bottom", kOriginBottom},
-    {"bottom-left", kOriginBottomLeft}};
+constexpr NamedValue kOrigins[] = {{"1", 1},
+                                   {"2", 2},
+                                   {"3", 3},
+                                   {"4", 4},
+                                   {"5", 5},
+                                   {"6", 6},
+                                   {"7", 7},
+                                   {"8", 8},
+                                   {"9", 9},
+                                   {"top-right", kOriginTopRight},
+                                   {"top", kOriginTop},
+                                   {"top-left", kOriginTopLeft},
+                                   {"right", kOriginRight},
+                                   {"center", kOriginCenter},
+                                   {"left", kOriginLeft},
+                                   {"bottom-right", kOriginBottomRight},
+                                   {"bottom", kOriginBottom},
+                                   {"bottom-left", kOriginBottomLeft}};
 
 constexpr NamedValue kVersions[] = {{"7", 7}, {"5", 5}};
 
@@ -213,14 +224,16 @@ std::string WritableFormatList(const char* separator, const char* lastSeparator)
 std::string UsageText() {
     const std::string convert = "--convert=" + WritableFormatList("|", "|");
     return "Usage: vellumar [OPTIONS] PICTURE...\n"
-           "Converts the pictures (" + ReadableFormatNames(", ", ", ") +
+           "Converts the pictures (" +
+           ReadableFormatNames(", ", ", ") +
            ") like one drop on the window and writes,\n"
            "beside each, the MMD accessory (.x) and, if asked, a converted copy and an MME\n"
            "effect (.fx). Without options it does what the window does in its initial state:\n"
            "only the accessory, anchored at the centre, with MMD 7 settings. A folder stands\n"
            "for the pictures directly inside it, in name order.\n"
            "\n"
-           "  " + convert + std::string(convert.size() < 28 ? 28 - convert.size() : 1, ' ') +
+           "  " +
+           convert + std::string(convert.size() < 28 ? 28 - convert.size() : 1, ' ') +
            "write a converted copy in this format (a file it\n"
            "                              replaces is kept as NAME.org, or as NAME.org2,\n"
            "                              NAME.org3, ... beside older backups)\n"

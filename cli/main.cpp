@@ -14,6 +14,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// Needs the declarations of windows.h.
 #include <shellapi.h>
 
 #include "image/utf8_text.h"
@@ -37,8 +38,7 @@ void Print(FILE* stream, const std::string& text) {
         const std::wstring wide = WidePath(text.c_str());
         DWORD written = 0;
         if (!wide.empty()) {
-            WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                          nullptr);
+            WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
             return;
         }
     }
@@ -53,11 +53,16 @@ void PrintStreamText(bool toStandardError, const char* text, size_t length) {
 
 const char* DescribeResult(int result) {
     switch (result) {
-        case -1: return "the file cannot be opened or created";
-        case -2: return "the data is not of the format, is broken, or could not be written";
-        case -3: return "not enough memory";
-        case -4: return "a variant of the format that is not supported";
-        default: return "unknown error";
+        case -1:
+            return "the file cannot be opened or created";
+        case -2:
+            return "the data is not of the format, is broken, or could not be written";
+        case -3:
+            return "not enough memory";
+        case -4:
+            return "a variant of the format that is not supported";
+        default:
+            return "unknown error";
     }
 }
 
@@ -99,7 +104,7 @@ std::string InUseLine(const char* path, UiLanguage language) {
 // box, and a line for every path of the batch. Everything goes through the diagnostics, so on a
 // worker thread it lands in that file's capture.
 class ConsoleHost : public ConversionHost {
-public:
+  public:
     explicit ConsoleHost(UiLanguage language) : language_(language) {}
 
     void TargetInUse(const char* path) override {
@@ -121,13 +126,13 @@ public:
         }
     }
 
-private:
+  private:
     UiLanguage language_;
 };
 
 // The sequential batch prints each file's lines as they come.
 class SequentialConsoleHost : public ConsoleHost {
-public:
+  public:
     using ConsoleHost::ConsoleHost;
 
     void FileDone(const char* path, bool accepted, int result,
@@ -139,7 +144,7 @@ public:
 
 // A worker's file: its lines are captured, and the capture ends with the file's last line.
 class CapturingConsoleHost : public ConsoleHost {
-public:
+  public:
     using ConsoleHost::ConsoleHost;
 
     void FileDone(const char* path, bool accepted, int result,
@@ -152,7 +157,7 @@ public:
 // The batch on several threads: each file's lines are kept apart while it converts and printed
 // in input order once it and every file before it are done.
 class ParallelConsole : public ParallelBatchHost {
-public:
+  public:
     ParallelConsole(size_t files, UiLanguage language) : captures_(files), host_(language) {}
 
     ConversionHost& HostForFile(size_t index) override {
@@ -165,7 +170,7 @@ public:
         captures_[index] = CapturedOutput();
     }
 
-private:
+  private:
     std::vector<CapturedOutput> captures_;
     CapturingConsoleHost host_;
 };
@@ -228,8 +233,8 @@ int Run(int argc, char** argv) {
 
     FinishDiagnosticLine();
     const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
-    Print(stdout, donePrefix + std::to_string(successes) + " / " + std::to_string(paths.size()) +
-                      "\n");
+    Print(stdout,
+          donePrefix + std::to_string(successes) + " / " + std::to_string(paths.size()) + "\n");
     return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
 }
 

@@ -210,8 +210,9 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     }
     text += " }\n MeshVertexColors {\n  4;\n";
     for (int i = 0; i < 4; ++i) {
-        AppendFormat(&text, i < 3 ? "  %d;1.000000;1.000000;1.000000;1.000000;,\n"
-                                  : "  %d;1.000000;1.000000;1.000000;1.000000;;\n",
+        AppendFormat(&text,
+                     i < 3 ? "  %d;1.000000;1.000000;1.000000;1.000000;,\n"
+                           : "  %d;1.000000;1.000000;1.000000;1.000000;;\n",
                      i);
     }
     text += " }\n}";

@@ -1,9 +1,9 @@
 // The MMD accessory: one textured rectangle in the DirectX text file format.
 #pragma once
 
-#include "engine/conversion_options.h"
-
 #include <string>
+
+#include "engine/conversion_options.h"
 
 // The accessory's texture name for the UTF-8 picture path: its last component in the system code
 // page, in which the host application, a narrow-API program, opens the texture. False when the

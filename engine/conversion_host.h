@@ -7,7 +7,7 @@
 #include "engine/convert_file.h"
 
 class ConversionHost {
-public:
+  public:
     virtual ~ConversionHost() = default;
 
     // `path`, the converted copy's target or the accessory, is held by another program (the

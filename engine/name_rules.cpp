@@ -37,7 +37,8 @@ std::string LowerCasePathForNames(const char* path, PathStyle style) {
     std::string lowered(path);
     const size_t nameStart = style == PathStyle::kWindows ? 0 : FolderPartLength(path, style);
     for (size_t i = nameStart; i < lowered.size(); ++i) {
-        if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] + 0x20);
+        if (lowered[i] >= 'A' && lowered[i] <= 'Z')
+            lowered[i] = static_cast<char>(lowered[i] + 0x20);
     }
     return lowered;
 }

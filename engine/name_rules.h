@@ -42,7 +42,7 @@ size_t FolderPartLength(const char* path, PathStyle style = kPlatformPathStyle);
 // given, the folder part unchanged, the leading dots, then the tokens before it each followed
 // by one "."; null when no token names a format.
 const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
-                                   PathStyle style = kPlatformPathStyle);
+                                    PathStyle style = kPlatformPathStyle);
 
 // The longest dropped path the window accepts: 259 UTF-16 units, MAX_PATH less its terminator,
 // as DragQueryFileW fills a MAX_PATH buffer. (The narrow window counted 259 code page 932

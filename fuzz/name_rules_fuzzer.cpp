@@ -2,11 +2,12 @@
 // path forms (Windows and POSIX), as the UTF-8 the rules take. Checks what must hold for every
 // path, each against a separate, simpler walk over the bytes; and, for every input that is a
 // code page 932 name, that its UTF-8 form gets the names the code page 932 rules gave it.
+#include <iconv.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ std::unique_ptr<bool[]> SingleBytePositions(std::string_view text) {
     return single;
 }
 
-bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 void CheckLowerCaseCopy(const std::string& path) {
     // A heap block of exactly the source's size, so a copy that runs long is caught.
@@ -49,8 +52,8 @@ void CheckLowerCaseCopy(const std::string& path) {
     if (std::strlen(copy.get()) != path.size()) RuleBroken("LowerCaseCopy changed the length");
     const std::unique_ptr<bool[]> single = SingleBytePositions(path);
     for (size_t i = 0; i < path.size(); ++i) {
-        const char expected = single[i] && IsCapital(path[i]) ? static_cast<char>(path[i] + 0x20)
-                                                              : path[i];
+        const char expected =
+            single[i] && IsCapital(path[i]) ? static_cast<char>(path[i] + 0x20) : path[i];
         if (copy[i] != expected) RuleBroken("LowerCaseCopy changed the wrong byte");
     }
     LowerCaseCopy(nullptr, path.c_str());
@@ -121,8 +124,8 @@ int ExpectedBasePath(const std::string& lowered, size_t nameStart, std::string* 
     size_t dot = folded.find('.');
     while (dot != std::string::npos) {
         const size_t next = folded.find('.', dot + 1);
-        const std::string_view token =
-            std::string_view(folded).substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
+        const std::string_view token = std::string_view(folded).substr(
+            dot + 1, next == std::string::npos ? next : next - dot - 1);
         const int kind = KindOfExtension(token);
         if (kind != kNoFormat) {
             *base = kept + folded.substr(0, dot + 1);
@@ -241,7 +244,8 @@ void CheckCp932Equivalence(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string path(reinterpret_cast<const char*>(data),
+                           strnlen(reinterpret_cast<const char*>(data), size));
     CheckLowerCaseCopy(path);
     CheckBasePath(path, PathStyle::kWindows);
     CheckBasePath(path, PathStyle::kPosix);

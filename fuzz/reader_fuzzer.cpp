@@ -8,9 +8,9 @@
 #include VELLUMAR_FUZZ_READER_HEADER
 
 namespace {
-constexpr int kAllowedResults[] = {kImageOk, kImageBadData, kImageNoMemory,
-                                   VELLUMAR_FUZZ_READER_NOT_SUPPORTED ? kImageNotSupported
-                                                                      : kImageNoMemory};
+constexpr int kAllowedResults[] = {
+    kImageOk, kImageBadData, kImageNoMemory,
+    VELLUMAR_FUZZ_READER_NOT_SUPPORTED ? kImageNotSupported : kImageNoMemory};
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

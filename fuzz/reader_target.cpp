@@ -13,8 +13,8 @@ namespace {
 const std::string& ScratchPath() {
     static const std::string path = [] {
         const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                              "/vellumar-fuzz-XXXXXX";
+        std::string pattern =
+            std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/vellumar-fuzz-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd < 0) {
             std::perror("vellumar fuzz: mkstemp");

@@ -9,10 +9,10 @@
 // Result codes shared by every reader and writer.
 enum ImageResult : int {
     kImageOk = 0,
-    kImageCannotOpen = -1,      // cannot open (read) or create (write); reader without block output
-    kImageBadData = -2,         // wrong format, short or broken data, failed write, library error
-    kImageNoMemory = -3,        // a block could not be obtained
-    kImageNotSupported = -4,    // TGA and BMP readers: a variant of the format not supported
+    kImageCannotOpen = -1,    // cannot open (read) or create (write); reader without block output
+    kImageBadData = -2,       // wrong format, short or broken data, failed write, library error
+    kImageNoMemory = -3,      // a block could not be obtained
+    kImageNotSupported = -4,  // TGA and BMP readers: a variant of the format not supported
 };
 
 // An owned block of bytes. Allocation goes through AllocateBlock, which reports failure

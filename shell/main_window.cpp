@@ -26,8 +26,8 @@ constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
 struct MainWindowState {
     OptionPanel panel;
     BatchWorker* worker = nullptr;
-    std::string optionFile;            // empty: the options are not remembered
-    std::string languageOption;        // the option file's Language value, kept on saving
+    std::string optionFile;      // empty: the options are not remembered
+    std::string languageOption;  // the option file's Language value, kept on saving
     UiLanguage language = UiLanguage::kJapanese;
     int batchesPending = 0;            // queued or running
     bool closing = false;              // a close waits for the worker to stop
@@ -139,8 +139,7 @@ bool RunFileCommand(HWND window, WORD command) {
             return true;
         case IDM_RESULTS:
             if (state != nullptr) {
-                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes,
-                                  state->language);
+                ShowResultsDialog(window, state->lastSummary, state->lastOutcomes, state->language);
             }
             return true;
         case IDM_RESET_OPTIONS:
@@ -156,10 +155,9 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const DialogCommand& entry : kDialogCommands) {
         if (entry.command == command) {
             const MainWindowState* state = StateOf(window);
-            const UiLanguage language =
-                state != nullptr ? state->language : UiLanguage::kJapanese;
-            RunDialogOfLanguage(InstanceOf(window), entry.dialog, language, window,
-                                HelpDialogProc, 0);
+            const UiLanguage language = state != nullptr ? state->language : UiLanguage::kJapanese;
+            RunDialogOfLanguage(InstanceOf(window), entry.dialog, language, window, HelpDialogProc,
+                                0);
             return 0;
         }
     }
@@ -276,9 +274,8 @@ HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride)
     MainWindowCreation creation;
     if (optionFile != nullptr) creation.optionFile = optionFile;
     creation.languageOption = LoadLanguageOption(creation.optionFile);
-    creation.language = UserUiLanguage(languageOverride.empty()
-                                           ? std::string_view(creation.languageOption)
-                                           : languageOverride);
+    creation.language = UserUiLanguage(
+        languageOverride.empty() ? std::string_view(creation.languageOption) : languageOverride);
     const std::wstring title = LoadTextWide(IDS_APP_TITLE, creation.language);
     const std::wstring className = LoadTextWide(IDS_WINDOW_CLASS, creation.language);
 
@@ -300,10 +297,9 @@ HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride)
 
     // The menu of the UI language rather than the one the system would pick for the class.
     const HMENU menu = LoadMenuOfLanguage(instance, IDC_VELLUMAR, creation.language);
-    const HWND window = CreateWindowExW(0, className.c_str(), title.c_str(),
-                                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
-                                        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr,
-                                        menu, instance, &creation);
+    const HWND window = CreateWindowExW(
+        0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
+        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr, menu, instance, &creation);
     if (window == nullptr && menu != nullptr) DestroyMenu(menu);
     if (window != nullptr) {
         ShowWindow(window, SW_SHOW);

@@ -72,7 +72,6 @@ constexpr ControlRow kControls[] = {
 // clang-format on
 static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
 
-
 // The English origin grid: the words are longer than the Japanese ones, so the grid starts
 // further left with wider columns, beside a shorter label.
 constexpr int kEnglishOriginLabelWidth = 115;

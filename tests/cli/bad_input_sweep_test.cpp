@@ -82,28 +82,36 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-3, "GIFFile memory allocate error."},
     };
     switch (format) {
-        case Format::kTga: return tga;
-        case Format::kBmp: return bmp;
-        case Format::kPng: return png;
+        case Format::kTga:
+            return tga;
+        case Format::kBmp:
+            return bmp;
+        case Format::kPng:
+            return png;
         case Format::kWebp:
             return webp;
         case Format::kGif:
             return gif;
-        case Format::kJpeg: break;
+        case Format::kJpeg:
+            break;
     }
     return jpeg;
 }
 
 const char* ExtensionOf(Format format) {
     switch (format) {
-        case Format::kTga: return "tga";
-        case Format::kBmp: return "bmp";
-        case Format::kPng: return "png";
+        case Format::kTga:
+            return "tga";
+        case Format::kBmp:
+            return "bmp";
+        case Format::kPng:
+            return "png";
         case Format::kWebp:
             return "webp";
         case Format::kGif:
             return "gif";
-        case Format::kJpeg: break;
+        case Format::kJpeg:
+            break;
     }
     return "jpg";
 }
@@ -113,7 +121,8 @@ int ResultOfReason(const std::string& reason) {
     static const std::map<std::string, int> results = {
         {"the picture cannot be read: the file cannot be opened or created", -1},
         {"the picture cannot be read: the data is not of the format, is broken, or could not be "
-         "written", -2},
+         "written",
+         -2},
         {"the picture cannot be read: not enough memory", -3},
         {"the picture cannot be read: a variant of the format that is not supported", -4},
     };
@@ -121,7 +130,9 @@ int ResultOfReason(const std::string& reason) {
     return found == results.end() ? 0 : found->second;
 }
 
-uint32_t Le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Le16(const Bytes& b, size_t at) {
+    return b[at] | (b[at + 1] << 8);
+}
 uint32_t Le32(const Bytes& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -243,7 +254,8 @@ std::vector<HeaderByte> HeaderBytes(const Bytes& b, Format format) {
         case Format::kPng:
             // Three bytes of the signature, the header chunk's length and two of its name, then
             // every byte of its data (the CRC is made to match).
-            for (size_t i : {0, 3, 7, 8, 9, 10, 11, 12, 15}) add(i, i + 1, [](size_t) { return true; });
+            for (size_t i : {0, 3, 7, 8, 9, 10, 11, 12, 15})
+                add(i, i + 1, [](size_t) { return true; });
             add(16, 29, [](size_t) { return false; });
             break;
         case Format::kWebp:
@@ -411,8 +423,8 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
     for (const Variant& variant : variants) command += " " + variant.name;
     const CommandResult run = RunCommand(command);
 
-    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1)
-        << "exit status " << run.exitCode << "\n" << run.output;
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit status " << run.exitCode << "\n"
+                                                        << run.output;
     EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
 
     // Lines between two outcome lines belong to the second one's picture.
@@ -480,7 +492,8 @@ TEST(BadInputSweep, DamagedPicturesAreRefusedWithTheirDiagnosticAndLeaveNothingB
         int index = 0;
         for (const Fixture& fixture : fixtures) {
             if (fixture.format != format) continue;
-            AddVariants(fixture, ReadFileBytes(fixture.path), "p" + std::to_string(index++) + "-", *dir, &variants);
+            AddVariants(fixture, ReadFileBytes(fixture.path), "p" + std::to_string(index++) + "-",
+                        *dir, &variants);
             if (variants.size() >= kBatchVariants) {
                 RunBatch(format, *dir, variants);
                 variants.clear();

@@ -55,11 +55,11 @@ TEST(ParseCommandLine, WithoutOptionsGivesThePanelsInitialState) {
 TEST(ParseCommandLine, EveryOptionReachesItsField) {
     CliRequest request;
     std::string error;
-    ASSERT_TRUE(Parse({"--convert=jpg", "--color-key", "--clear-semi", "--no-accessory",
-                       "--origin=bottom-left", "--mmd=5", "--lighting-off", "--self-shadow=slight",
-                       "--no-cast-shadow", "--effect=billboard", "--fx-lighting-off",
-                       "--fx-antialias-off", "--", "--odd-name.png"},
-                      &request, &error))
+    ASSERT_TRUE(Parse(
+        {"--convert=jpg", "--color-key", "--clear-semi", "--no-accessory", "--origin=bottom-left",
+         "--mmd=5", "--lighting-off", "--self-shadow=slight", "--no-cast-shadow",
+         "--effect=billboard", "--fx-lighting-off", "--fx-antialias-off", "--", "--odd-name.png"},
+        &request, &error))
         << error;
     const ConversionOptions& o = request.options;
     EXPECT_EQ(o.convertImage, 1);
@@ -80,8 +80,8 @@ TEST(ParseCommandLine, EveryOptionReachesItsField) {
 
 TEST(ParseCommandLine, OriginsByNameFollowTheKeypadCodes) {
     const std::pair<const char*, int> origins[] = {
-        {"top-right", 1}, {"top", 2},          {"top-left", 3},   {"right", 4},      {"center", 5},
-        {"left", 6},      {"bottom-right", 7}, {"bottom", 8},     {"bottom-left", 9}, {"1", 1},
+        {"top-right", 1}, {"top", 2},          {"top-left", 3}, {"right", 4},       {"center", 5},
+        {"left", 6},      {"bottom-right", 7}, {"bottom", 8},   {"bottom-left", 9}, {"1", 1},
         {"9", 9}};
     for (const auto& [name, code] : origins) {
         CliRequest request;
@@ -93,14 +93,26 @@ TEST(ParseCommandLine, OriginsByNameFollowTheKeypadCodes) {
 }
 
 TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"--convert=gif", "a.png"}, {"--convert=", "a.png"},   {"--convert", "a.png"},
-        {"--origin=0", "a.png"},    {"--origin=10", "a.png"},  {"--mmd=6", "a.png"},
-        {"--self-shadow=dark", "a.png"}, {"--effect=3", "a.png"}, {"--colour-key", "a.png"},
-        {"--color-key=1", "a.png"}, {}, {"--color-key"},
-        {"--jobs=0", "a.png"},      {"--jobs=-2", "a.png"},    {"--jobs=", "a.png"},
-        {"--jobs", "a.png"},        {"--jobs=two", "a.png"},   {"--jobs=02", "a.png"},
-        {"--jobs=257", "a.png"},    {"--jobs=3x", "a.png"}};
+    const std::vector<std::vector<const char*>> bad = {{"--convert=gif", "a.png"},
+                                                       {"--convert=", "a.png"},
+                                                       {"--convert", "a.png"},
+                                                       {"--origin=0", "a.png"},
+                                                       {"--origin=10", "a.png"},
+                                                       {"--mmd=6", "a.png"},
+                                                       {"--self-shadow=dark", "a.png"},
+                                                       {"--effect=3", "a.png"},
+                                                       {"--colour-key", "a.png"},
+                                                       {"--color-key=1", "a.png"},
+                                                       {},
+                                                       {"--color-key"},
+                                                       {"--jobs=0", "a.png"},
+                                                       {"--jobs=-2", "a.png"},
+                                                       {"--jobs=", "a.png"},
+                                                       {"--jobs", "a.png"},
+                                                       {"--jobs=two", "a.png"},
+                                                       {"--jobs=02", "a.png"},
+                                                       {"--jobs=257", "a.png"},
+                                                       {"--jobs=3x", "a.png"}};
     for (const auto& arguments : bad) {
         CliRequest request;
         std::string error;
@@ -336,12 +348,12 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
     EXPECT_EQ(sequential.exitCode, 1);
     // The lines a reader and a library print, the lock message, the chained pair.
     for (const char* expected :
-         {"File [bad.tga] is not supported.\nfailed: bad.tga", "libpng error: ",
-          "Libpng error is occured.\nfailed: cut.png", "Libjpeg error is occured. Data is not "
+         {"File [bad.tga] is not supported.\nfailed: bad.tga",
+          "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
+          "Libjpeg error is occured. Data is not "
           "completed.\nfailed: cut.jpg",
           "\nfailed: held.tga.png (the converted copy's target is in use",
-          "converted: same.png\nconverted: same.tga\n",
-          "処理が完了しました。成功：21 / 27\n"}) {
+          "converted: same.png\nconverted: same.tga\n", "処理が完了しました。成功：21 / 27\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
     }
     const auto expectedFiles = FolderContents(dir.path() / "one");

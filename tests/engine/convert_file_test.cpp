@@ -170,7 +170,7 @@ TEST(ConvertOneFile, WithoutACopyThePictureIsNotTouchedAndOnlyTheAccessoryIsWrit
     const std::string picture = dir.File("Sign.TGA");
     WriteTga(picture, 3, 3, PatternRgba(3, 3, true));
     const Bytes before = ReadFileBytes(picture);
-    ConversionOptions options;  // the panel's initial state
+    ConversionOptions options;   // the panel's initial state
     options.colorKeyCorner = 1;  // ignored without a copy
     options.alphaCutThreshold = 254;
     const Converted converted = Convert(picture, options);
@@ -353,16 +353,15 @@ TEST(TransparencyPasses, ColorKeyTurnsEveryPixelOfTheCornerColourTransparentWhit
     TempDir dir;
     const std::string picture = dir.File("key.tga");
     // The corner has alpha 0 and is keyed all the same; alpha is not compared.
-    const Bytes pixels = {200, 100, 50, 0,  200, 100, 50, 255, 200, 100, 51, 255,
-                          9,   9,   9,  9,  200, 100, 50, 128, 1,   1,   1,  1};
+    const Bytes pixels = {200, 100, 50, 0, 200, 100, 50, 255, 200, 100, 51, 255,
+                          9,   9,   9,  9, 200, 100, 50, 128, 1,   1,   1,  1};
     WriteTga(picture, 3, 2, pixels);
     ConversionOptions options = CopyAsTga();
     options.colorKeyCorner = 1;
     options.alphaCutThreshold = 254;
     ASSERT_EQ(Convert(picture, options).result, 0);
-    EXPECT_EQ(LoadTgaPixels(picture),
-              (Bytes{255, 255, 255, 0, 255, 255, 255, 0, 200, 100, 51, 255,
-                     9,   9,   9,   0, 255, 255, 255, 0, 1,   1,   1,  0}));
+    EXPECT_EQ(LoadTgaPixels(picture), (Bytes{255, 255, 255, 0, 255, 255, 255, 0, 200, 100, 51, 255,
+                                             9,   9,   9,   0, 255, 255, 255, 0, 1,   1,   1,  0}));
 
     const std::string plain = dir.File("plain.tga");
     WriteTga(plain, 5, 4, Bytes(5 * 4 * 4, 77));
@@ -399,7 +398,8 @@ TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
         seen.push_back(std::string(outcome.accepted ? "" : "skip ") + outcome.path + " " +
                        std::to_string(outcome.result));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
     EXPECT_EQ(ReadFileBytes(stage), Bytes{'x'});
 }
 
@@ -459,8 +459,7 @@ TEST(ConvertDroppedFilesInParallel, TellsEveryOutcomeAndFinishesInInputOrder) {
         SCOPED_TRACE(jobs);
         Batch batch(paths.size());
         testing::internal::CaptureStdout();
-        EXPECT_EQ(ConvertDroppedFilesInParallel(paths, ConversionOptions(), jobs, batch),
-                  12);
+        EXPECT_EQ(ConvertDroppedFilesInParallel(paths, ConversionOptions(), jobs, batch), 12);
         testing::internal::GetCapturedStdout();
         std::vector<size_t> inOrder(paths.size());
         for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;

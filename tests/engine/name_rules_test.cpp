@@ -1,7 +1,5 @@
 #include "engine/name_rules.h"
 
-#include "engine/conversion_options.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/conversion_options.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -93,9 +92,9 @@ TEST(IsConvertibleName, AcceptsOnlyAPictureTokenAfterADot) {
         {"C:\\Models\\stage.x", false},
         {"C:\\Models\\girl.pmd", false},
         {"C:\\Models\\hair.spa", false},
-        {"png", false},      // the first token is never tested
-        {"...png", false},   // nor is a first token behind leading dots
-        {"a..png", true},    // a run of dots is one separator
+        {"png", false},     // the first token is never tested
+        {"...png", false},  // nor is a first token behind leading dots
+        {"a..png", true},   // a run of dots is one separator
         {"a.pngx", false},
         {"", false},
         {".", false},
@@ -254,7 +253,14 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
         {"アセ: second bytes 41 and 5A, A and Z", "\x83\x41\x83\x5A.Png", "\x83\x41\x83\x5A.png",
          kFormatPng, "\x83\x41\x83\x5A."},
         {"half-width ｱｲ", "\xB1\xB2.BMP", "\xB1\xB2.bmp", kFormatBmp, "\xB1\xB2."},
-        {"full-width Ａ stays", "\x82\x60" "BC.JPG", "\x82\x60" "bc.jpg", kFormatJpg, "\x82\x60" "bc."},
+        {"full-width Ａ stays",
+         "\x82\x60"
+         "BC.JPG",
+         "\x82\x60"
+         "bc.jpg",
+         kFormatJpg,
+         "\x82\x60"
+         "bc."},
         {"あLogo with two tokens", "\x82\xA0Logo.Final.JPG", "\x82\xA0logo.final.jpg", kFormatJpg,
          "\x82\xA0logo.final."},
         {"月.表 as tokens", "\x8C\x8E.\x95\x5C.png", "\x8C\x8E.\x95\x5C.png", kFormatPng,

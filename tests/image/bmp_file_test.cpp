@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "image/diagnostics.h"
-#include "tests/image/pillow_reference.h"
 #include "tests/image/picture_io.h"
+#include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -60,7 +60,9 @@ Bytes Concat(std::vector<Bytes> parts) {
     return all;
 }
 
-LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadBmp, path); }
+LoadResult LoadFile(const std::string& path) {
+    return LoadPicture(LoadBmp, path);
+}
 
 struct LayoutCase {
     const char* name;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "image/diagnostics.h"
-#include "tests/image/pillow_reference.h"
 #include "tests/image/picture_io.h"
+#include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -78,7 +78,9 @@ Bytes NoiseSamples(int width, int height) {
     return samples;
 }
 
-LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadJpeg, path); }
+LoadResult LoadFile(const std::string& path) {
+    return LoadPicture(LoadJpeg, path);
+}
 
 int SaveFile(int width, int height, uint8_t* pixels, const std::string& path, std::string* output) {
     return SavePicture(SaveJpeg, width, height, pixels, path, output);
@@ -132,7 +134,8 @@ TEST(JpegReader, ReadsBaselineProgressiveAndRestartMarkedFilesAlike) {
         const Bytes block = load.Block();
         EXPECT_TRUE(AllOpaque(block));
         EXPECT_EQ(Bytes(load.corner, load.corner + 3), (Bytes{block[2], block[1], block[0]}));
-        EXPECT_EQ(FirstDifference(width, height, block.data(), DecodeWithReference("jpeg", path)), "");
+        EXPECT_EQ(FirstDifference(width, height, block.data(), DecodeWithReference("jpeg", path)),
+                  "");
         blocks.push_back(block);
     }
     // The same coefficients, however they are ordered in the file, give the same pixels.
@@ -224,7 +227,8 @@ TEST(JpegReader, RefusesBrokenFiles) {
     const Bytes progressive = [&] {
         const std::string path = dir.File("progressive.jpg");
         WriteJpegFixture(
-            path, {.width = 64, .height = 64, .progressive = true, .samples = NoiseSamples(64, 64)});
+            path,
+            {.width = 64, .height = 64, .progressive = true, .samples = NoiseSamples(64, 64)});
         return ReadFileBytes(path);
     }();
 
@@ -249,7 +253,8 @@ TEST(JpegReader, RefusesBrokenFiles) {
          notCompleted},
         // Its scans are read whole before the first row; the missing ones would come out grey.
         {"progressive, cut in the middle of its scans",
-         Bytes(progressive.begin(), progressive.begin() + static_cast<long>(progressive.size() / 2)),
+         Bytes(progressive.begin(),
+               progressive.begin() + static_cast<long>(progressive.size() / 2)),
          notCompleted},
     };
     const std::string path = dir.File("broken.jpg");
@@ -321,8 +326,9 @@ TEST(JpegWriter, SavedPicturesLoadBackCloseToTheOriginal) {
         ASSERT_EQ(load.height, height);
         EXPECT_TRUE(AllOpaque(load.Block()));
         EXPECT_LE(LargestColourDifference(load.Block(), original), 6);
-        EXPECT_EQ(FirstDifference(width, height, load.pixels.get(), DecodeWithReference("jpeg", path)),
-                  "");
+        EXPECT_EQ(
+            FirstDifference(width, height, load.pixels.get(), DecodeWithReference("jpeg", path)),
+            "");
     }
 }
 

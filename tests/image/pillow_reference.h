@@ -29,7 +29,7 @@ inline Bytes ReadWholeFile(const std::string& path) {
 
 // Decodes every path as `format` ("bmp", "png", "jpeg", "tga") in one run of the decoder.
 inline std::vector<ReferencePicture> DecodeWithReference(const std::string& format,
-                                                      const std::vector<std::string>& paths) {
+                                                         const std::vector<std::string>& paths) {
     std::vector<ReferencePicture> pictures(paths.size());
     TempDir dir;
     std::string listing;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "image/diagnostics.h"
-#include "tests/image/pillow_reference.h"
 #include "tests/image/picture_io.h"
+#include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -63,7 +63,9 @@ void WritePngFixture(const std::string& path, const PngFixture& fixture) {
     std::fclose(file);
 }
 
-LoadResult LoadFile(const std::string& path) { return LoadPicture(LoadPng, path); }
+LoadResult LoadFile(const std::string& path) {
+    return LoadPicture(LoadPng, path);
+}
 
 int SaveFile(int width, int height, uint8_t* pixels, const std::string& path, std::string* output) {
     return SavePicture(SavePng, width, height, pixels, path, output);
@@ -271,9 +273,8 @@ Bytes Noise(int width, int height) {
 Bytes DecodeWithImageMagick(const std::string& path) {
     TempDir dir;
     const std::string raw = dir.File("pixels.rgba");
-    const CommandResult run =
-        RunCommand("/usr/bin/convert " + ShellQuote(path) + " -depth 8 " +
-                   ShellQuote("RGBA:" + raw));
+    const CommandResult run = RunCommand("/usr/bin/convert " + ShellQuote(path) + " -depth 8 " +
+                                         ShellQuote("RGBA:" + raw));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return ReadFileBytes(raw);
 }

@@ -43,8 +43,8 @@ Loaded LoadFile(const std::string& path) {
     loaded.result = LoadTga(path.c_str(), &block, &loaded.width, &loaded.height, loaded.corner);
     loaded.output = testing::internal::GetCapturedStdout();
     if (loaded.result == 0) {
-        loaded.pixels.assign(block.get(), block.get() + static_cast<size_t>(loaded.width) *
-                                                            loaded.height * 4);
+        loaded.pixels.assign(block.get(),
+                             block.get() + static_cast<size_t>(loaded.width) * loaded.height * 4);
     } else {
         EXPECT_EQ(block, nullptr);
     }
@@ -85,7 +85,8 @@ TEST(LoadTga, ThirtyTwoBitKeepsFourthByteAsAlphaWhateverTheAttributeBits) {
     TempDir dir;
     const Bytes pixels = {1, 2, 3, 0, 4, 5, 6, 77};
     for (uint8_t descriptor : {0x20, 0x28}) {
-        const Loaded loaded = LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 1, 32, descriptor), pixels));
+        const Loaded loaded =
+            LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 1, 32, descriptor), pixels));
         ASSERT_EQ(loaded.result, 0);
         EXPECT_EQ(loaded.pixels, (Bytes{3, 2, 1, 0, 6, 5, 4, 77})) << int(descriptor);
     }
@@ -143,8 +144,8 @@ TEST(LoadTga, FinalPacketMayEndExactlyOnTheLastPixelButNotBeyond) {
 TEST(LoadTga, BytesAfterTheLastPixelAreIgnored) {
     TempDir dir;
     Bytes file = Concat(TgaHeaderBytes(2, 2, 2, 24, 0), kTwoByTwoBgr);
-    const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I',
-                          'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    const Bytes footer = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                          'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     const Loaded loaded = LoadBytes(dir, Concat(file, footer));
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.pixels[0], 9);

@@ -7,7 +7,7 @@
 #include "engine/conversion_host.h"
 
 class RecordingHost : public ConversionHost {
-public:
+  public:
     struct Outcome {
         std::string path;
         bool accepted;

@@ -4,9 +4,8 @@
 // ANSI code pages 932, 936, 949 and 1252). Where the code page holds the name the picture
 // converts and the accessory names its texture in that code page's bytes; elsewhere the file is
 // refused with its reason and nothing is written.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,16 +42,24 @@ constexpr NamedPicture kNames[] = {
     {"Chinese", "图片测试", nullptr, "\xCD\xBC\xC6\xAC\xB2\xE2\xCA\xD4", nullptr, nullptr},
     {"Korean", "그림", nullptr, nullptr, "\xB1\xD7\xB8\xB2", nullptr},
     {"accented Latin", "café", nullptr, "caf\xA8\xA6", nullptr, "caf\xE9"},
-    {"accented capitals", "Ünïcødé", nullptr, nullptr, nullptr, "\xDCn\xEF" "c\xF8" "d\xE9"},
+    {"accented capitals", "Ünïcødé", nullptr, nullptr, nullptr,
+     "\xDCn\xEF"
+     "c\xF8"
+     "d\xE9"},
 };
 
 const char* BytesInCodePage(const NamedPicture& name, UINT codePage) {
     switch (codePage) {
-        case 932: return name.cp932;
-        case 936: return name.cp936;
-        case 949: return name.cp949;
-        case 1252: return name.cp1252;
-        default: return nullptr;
+        case 932:
+            return name.cp932;
+        case 936:
+            return name.cp936;
+        case 949:
+            return name.cp949;
+        case 1252:
+            return name.cp1252;
+        default:
+            return nullptr;
     }
 }
 
@@ -187,10 +194,10 @@ TEST(Locale, TheConsoleProgramTakesAndPrintsEveryNameInUtf8) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(kNames[i].what);
         const bool holds = BytesInCodePage(kNames[i], codePage) != nullptr;
-        const std::string line =
-            holds ? "converted: " + pictures[i] + "\r\n"
-                  : "failed: " + pictures[i] + " (the picture's name cannot be written in the "
-                                               "system code page";
+        const std::string line = holds ? "converted: " + pictures[i] + "\r\n"
+                                       : "failed: " + pictures[i] +
+                                             " (the picture's name cannot be written in the "
+                                             "system code page";
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_EQ(FileExists(dir.File(std::string(kNames[i].utf8) + ".x")), holds);
     }
@@ -204,14 +211,14 @@ namespace {
 
 // A console of this test program's own, whose screen the console program writes to.
 class OwnConsole {
-public:
+  public:
     OwnConsole() {
         FreeConsole();
         if (!AllocConsole()) return;
         SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                              nullptr);
+        screen_ =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     }
     ~OwnConsole() {
         if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
@@ -242,8 +249,8 @@ public:
         PROCESS_INFORMATION process = {};
         std::wstring mutableLine = commandLine;
         DWORD exitCode = 0xFFFFFFFF;
-        if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                           nullptr, &startup, &process)) {
+        if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process)) {
             WaitForSingleObject(process.hProcess, INFINITE);
             GetExitCodeProcess(process.hProcess, &exitCode);
             CloseHandle(process.hProcess);
@@ -264,7 +271,7 @@ public:
         return text;
     }
 
-private:
+  private:
     HANDLE screen_ = INVALID_HANDLE_VALUE;
 };
 

@@ -2,9 +2,10 @@
 // resource, CopyFileW and the wide API for UTF-8 paths, the system code page's converters, a
 // file held open by another program, and how each front end tells its
 // user about such a file: the window's owner-less message box, the console program's line.
-#include <windows.h>
+#include "engine/platform.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <thread>
 
 #include "engine/name_rules.h"
-#include "engine/platform.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
 #include "shell/main_window.h"
@@ -41,8 +41,8 @@ std::string Utf8ToCp932(const std::string& utf8) {
     std::wstring wide(static_cast<size_t>(wideLength), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                         wide.data(), wideLength);
-    const int length = WideCharToMultiByte(932, 0, wide.data(), wideLength, nullptr, 0, nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(932, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
     WideCharToMultiByte(932, 0, wide.data(), wideLength, narrow.data(), length, nullptr, nullptr);
     return narrow;
@@ -50,7 +50,7 @@ std::string Utf8ToCp932(const std::string& utf8) {
 
 // Holds a file open the way another program would, with the given share mode.
 class HeldFile {
-public:
+  public:
     HeldFile(const std::string& path, DWORD shareMode)
         : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
@@ -61,7 +61,7 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
     bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -90,7 +90,7 @@ struct SeenBox {
 // presses its OK button. Gives up after about half a minute so that a missing box fails the
 // test instead of hanging it.
 class MessageBoxWatcher {
-public:
+  public:
     explicit MessageBoxWatcher(std::string caption)
         : caption_(std::move(caption)), thread_([this] { Watch(); }) {}
     ~MessageBoxWatcher() { Join(); }
@@ -102,7 +102,7 @@ public:
         return seen_;
     }
 
-private:
+  private:
     void Watch() {
         for (int attempt = 0; attempt < 600; ++attempt) {
             HWND box = FindWindowA("#32770", caption_.c_str());
@@ -188,7 +188,8 @@ TEST(Win32Platform, ListsTheFilesDirectlyInsideAFolder) {
     std::vector<std::string> names;
     ASSERT_TRUE(PlatformListFolderFiles(dir.File("").c_str(), &names));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", japanese}));  // UTF-8 bytes sort after ASCII
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a.bmp", japanese}));  // UTF-8 bytes sort after ASCII
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("a.bmp").c_str(), &names));
     EXPECT_FALSE(PlatformListFolderFiles(dir.File("missing").c_str(), &names));
 }
@@ -240,7 +241,6 @@ TEST(Win32Platform, SystemCodePageConvertersOnAJapaneseSystem) {
         EXPECT_EQ(back, c.utf8);
     }
 }
-
 
 TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldFile) {
     TempDir dir;

@@ -1,9 +1,8 @@
 // The English resources beside the Japanese ones: the same menu commands and dialogs, texts in
 // plain ASCII, and dialog layouts in which every text fits its control and every control the
 // dialog, measured with the dialog's own font.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <set>
 #include <string>
@@ -30,7 +29,8 @@ const void* Resource(LPCWSTR type, int id, WORD language) {
 
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -1,9 +1,8 @@
 // The version information of the shipped programs as Explorer reads it: through the system's
 // version API, by the translations the resource lists. Every value must match the one
 // definition of the version (vellumar_version.h, generated from the file VERSION).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>

@@ -55,8 +55,8 @@ inline size_t iconv(iconv_t converter, char** in, size_t* inLeft, char** out, si
                         wideLength);
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultOut = converter->to == CP_UTF8 ? nullptr : &usedDefault;
-    const int outLength = WideCharToMultiByte(converter->to, 0, wide.data(), wideLength, nullptr,
-                                              0, nullptr, usedDefaultOut);
+    const int outLength = WideCharToMultiByte(converter->to, 0, wide.data(), wideLength, nullptr, 0,
+                                              nullptr, usedDefaultOut);
     if (outLength == 0 || usedDefault) {
         errno = EILSEQ;
         return kFailed;

@@ -242,10 +242,10 @@ TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxSkipsTheRestAndThenCloses) {
                 statusWhileClosing = StatusText(*panel_);
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-        SendMessageA(window_, WM_DROPFILES,
-                     reinterpret_cast<WPARAM>(
-                         MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
-                     0);
+        SendMessageA(
+            window_, WM_DROPFILES,
+            reinterpret_cast<WPARAM>(MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
+            0);
         EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
         EXPECT_TRUE(watcher.Finish());
     }
@@ -266,10 +266,9 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
     ASSERT_TRUE(held.held());
     DialogWatcher watcher([](HWND) { Sleep(500); },
                           [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-    SendMessageA(window_, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(
-                     MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})),
-                 0);
+    SendMessageA(
+        window_, WM_DROPFILES,
+        reinterpret_cast<WPARAM>(MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})), 0);
     const auto boxOpen = [] {
         return FindProcessWindow([](HWND window) {
                    char name[64] = "";

@@ -290,8 +290,9 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 }
 
 void WaitForBatches(HWND window) {
-    EXPECT_TRUE(PumpMessagesUntil([window] { return !IsWindow(window) || !BatchInProgress(window); }))
-        << "the batches did not end";
+    EXPECT_TRUE(PumpMessagesUntil([window] {
+        return !IsWindow(window) || !BatchInProgress(window);
+    })) << "the batches did not end";
 }
 
 std::string DialogItemText(HWND dialog, int id) {
