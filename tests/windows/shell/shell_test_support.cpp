@@ -166,7 +166,9 @@ std::string SmallBmp(int width, int height) {
 }
 
 HDROP MakeDrop(const std::vector<std::string>& paths) {
-    size_t listBytes = 1;  // the empty string that ends the list
+    // The empty string that ends the list, and one more NUL: Wine finds the end of a list by two
+    // NULs in a row, so an empty list needs both inside the block, or it counts what lies beyond.
+    size_t listBytes = 2;
     for (const std::string& path : paths) listBytes += path.size() + 1;
     const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + listBytes);
     auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
