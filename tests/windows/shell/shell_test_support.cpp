@@ -237,6 +237,19 @@ std::string WindowText(HWND window) {
     return text;
 }
 
+std::wstring WideWindowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring WideStatusText(const OptionPanel& panel) {
+    wchar_t text[512] = L"";
+    SendMessageW(panel.statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 void MainWindowTest::SetUp() {
     ASSERT_EQ(GetACP(), 932u) << "run the tests with LANG=ja_JP.UTF-8";
     window_ = CreateMainWindow();

@@ -80,6 +80,10 @@ class DialogWatcher {
 // The window's text in the ANSI code page.
 std::string WindowText(HWND window);
 
+// The window's text through the wide API, and the status bar's simple pane the same way.
+std::wstring WideWindowText(HWND window);
+std::wstring WideStatusText(const OptionPanel& panel);
+
 // A main window created for one test and destroyed after it; the quit message that its
 // destruction posts is taken off the queue so that it ends no later modal loop.
 class MainWindowTest : public ::testing::Test {

@@ -38,19 +38,6 @@ std::wstring EnglishEntry(int id) {
     return std::wstring();
 }
 
-std::wstring WideWindowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::wstring WideStatusText(const OptionPanel& panel) {
-    wchar_t text[512] = L"";
-    SendMessageW(panel.statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // The panel's controls in creation order, each with its string-table id (200 onwards).
 std::vector<HWND> ControlsInOrder(HWND window) {
     std::vector<HWND> controls;

@@ -46,19 +46,6 @@ std::wstring Entry(int id) {
     return std::wstring();
 }
 
-std::wstring WideWindowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::wstring WideStatusText(const OptionPanel& panel) {
-    wchar_t text[512] = L"";
-    SendMessageW(panel.statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // The locale's name as ctest gives it in LANG ("ja_JP.UTF-8" gives "ja_JP").
 std::string LocaleName() {
     const char* lang = std::getenv("LANG");
