@@ -2,32 +2,46 @@
 // and settings as the front end, and nothing else (no transparency passes, no accessory or
 // effect file, no backup test). Errors end the program; the input is trusted.
 //   vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT
-// jpg-png writes the PNG's image data with libdeflate as the front end does; jpg-png-zlib with
-// libpng and zlib at their defaults, for comparison.
+// Its blocks come from the front end's allocator. jpg-png writes the PNG's image data with
+// libdeflate as the front end does; jpg-png-zlib with libpng and zlib at their defaults, for
+// comparison.
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h uses size_t and FILE without including their headers.
 #include <jpeglib.h>
 #include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "image/rgba_image.h"
+
 namespace {
 
 struct Picture {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::unique_ptr<uint8_t[]> rgba;  // rows top to bottom, R, G, B, A
+    PixelBlock rgba;  // rows top to bottom, R, G, B, A
 };
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "vellumar_bench_floor: %s\n", what);
     std::exit(1);
+}
+
+// Large buffers come from the front end's allocator, so that the floor and the front end pay the
+// same for their memory and the difference between them is the work.
+PixelBlock Block(size_t bytes) {
+    PixelBlock block = AllocateBlock(bytes);
+    if (!block) Fail("out of memory");
+    return block;
 }
 
 FILE* Open(const char* path, const char* mode) {
@@ -79,7 +93,7 @@ Picture ReadPng(const char* path) {
     Picture p;
     p.width = png_get_image_width(png, info);
     p.height = png_get_image_height(png, info);
-    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    p.rgba = Block(PixelCount(p) * 4);
     std::vector<png_bytep> rows(p.height);
     for (uint32_t y = 0; y < p.height; ++y)
         rows[y] = p.rgba.get() + static_cast<size_t>(y) * p.width * 4;
@@ -160,17 +174,20 @@ void WriteChunk(FILE* file, const char* type, const uint8_t* data, size_t length
 // for large pictures.
 void WritePngDeflate(Picture* p, const char* path) {
     const size_t n = static_cast<size_t>(p->width) * 4;
-    std::vector<uint8_t> filtered((n + 1) * p->height);
+    const size_t filteredBytes = (n + 1) * p->height;
+    PixelBlock filtered = Block(filteredBytes);
     std::vector<uint8_t> scratch(5 * n);
     std::vector<uint8_t> zero(n, 0);
     for (uint32_t y = 0; y < p->height; ++y) {
         const uint8_t* row = p->rgba.get() + y * n;
-        FilterRow(row, y == 0 ? zero.data() : row - n, n, scratch.data(), &filtered[y * (n + 1)]);
+        FilterRow(row, y == 0 ? zero.data() : row - n, n, scratch.data(),
+                  filtered.get() + y * (n + 1));
     }
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(7);
-    std::vector<uint8_t> stream(libdeflate_zlib_compress_bound(compressor, filtered.size()));
-    const size_t size = libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(),
-                                                 stream.data(), stream.size());
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
+    PixelBlock stream = Block(bound);
+    const size_t size =
+        libdeflate_zlib_compress(compressor, filtered.get(), filteredBytes, stream.get(), bound);
     libdeflate_free_compressor(compressor);
     if (size == 0) Fail("libdeflate failed");
     FILE* file = Open(path, "wb");
@@ -183,7 +200,7 @@ void WritePngDeflate(Picture* p, const char* path) {
     header[9] = 6;
     WriteChunk(file, "IHDR", header, 13);
     for (size_t at = 0; at < size; at += size_t{1} << 20) {
-        WriteChunk(file, "IDAT", stream.data() + at, std::min(size - at, size_t{1} << 20));
+        WriteChunk(file, "IDAT", stream.get() + at, std::min(size - at, size_t{1} << 20));
     }
     WriteChunk(file, "IEND", nullptr, 0);
     if (std::fclose(file) != 0) Fail("write failed");
@@ -201,7 +218,7 @@ Picture ReadJpeg(const char* path) {
     Picture p;
     p.width = info.output_width;
     p.height = info.output_height;
-    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    p.rgba = Block(PixelCount(p) * 4);
     std::vector<uint8_t> row(static_cast<size_t>(p.width) * 3);
     JSAMPROW rowPointer = row.data();
     while (info.output_scanline < info.output_height) {
@@ -252,7 +269,7 @@ Picture ReadTga32(const char* path) {
     Picture p;
     p.width = Le(header + 12, 2);
     p.height = Le(header + 14, 2);
-    p.rgba.reset(new uint8_t[PixelCount(p) * 4]);
+    p.rgba = Block(PixelCount(p) * 4);
     if (std::fread(p.rgba.get(), 4, PixelCount(p), file) != PixelCount(p)) Fail("short TGA");
     std::fclose(file);
     // Stored bottom row first as B, G, R, A: the same exchange turns it round.
@@ -274,7 +291,7 @@ void WriteTga(Picture* p, const char* path) {
 }
 
 // Reads a bottom-up 24-bit BMP straight into packed top-down R, G, B rows.
-std::unique_ptr<uint8_t[]> ReadBmp24Rgb(const char* path, uint32_t* width, uint32_t* height) {
+PixelBlock ReadBmp24Rgb(const char* path, uint32_t* width, uint32_t* height) {
     FILE* file = Open(path, "rb");
     uint8_t header[54];
     if (std::fread(header, 1, 54, file) != 54 || Le(header + 28, 2) != 24)
@@ -282,8 +299,7 @@ std::unique_ptr<uint8_t[]> ReadBmp24Rgb(const char* path, uint32_t* width, uint3
     *width = Le(header + 18, 4);
     *height = Le(header + 22, 4);
     const size_t rowBytes = (static_cast<size_t>(*width) * 3 + 3) / 4 * 4;
-    std::unique_ptr<uint8_t[]> rgb(
-        new uint8_t[static_cast<size_t>(*width) * *height * 3 + rowBytes]);
+    PixelBlock rgb = Block(static_cast<size_t>(*width) * *height * 3 + rowBytes);
     std::fseek(file, static_cast<long>(Le(header + 10, 4)), SEEK_SET);
     std::vector<uint8_t> row(rowBytes);
     for (uint32_t y = 0; y < *height; ++y) {
@@ -340,7 +356,7 @@ int main(int argc, char** argv) {
     } else if (conversion == "bmp-jpg") {
         uint32_t width = 0;
         uint32_t height = 0;
-        const std::unique_ptr<uint8_t[]> rgb = ReadBmp24Rgb(argv[2], &width, &height);
+        const PixelBlock rgb = ReadBmp24Rgb(argv[2], &width, &height);
         WriteJpegRgb(width, height, rgb.get(), argv[3]);
     } else {
         Fail("unknown conversion");
