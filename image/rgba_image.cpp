@@ -3,8 +3,34 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// A picture's block is written once from end to end by its reader. Backed by 4 KiB pages, a
+// 4096 x 4096 block takes 16384 page faults on that first pass; where the kernel keeps huge
+// pages for regions that ask for them, the aligned inside of a large block asks, and takes 32.
+void PreferHugePages(uint8_t* block, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    if (block == nullptr || bytes < 4 * kHugePage) return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
 PixelBlock AllocateBlock(size_t bytes) {
-    return PixelBlock(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);
+    PixelBlock block(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);
+    PreferHugePages(block.get(), bytes);
+    return block;
 }
 
 bool CheckedImageBytes(int64_t width, int64_t height, int64_t bytesPerPixel, size_t* bytes) {
