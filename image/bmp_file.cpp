@@ -1,6 +1,7 @@
 #include "image/bmp_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -305,8 +306,22 @@ bool DecodeRow(const BmpLayout& layout, const uint8_t* source, uint8_t* target) 
             }
             break;
         }
-        case 24:
-            for (int32_t x = 0; x < width; ++x) {
+        case 24: {
+            int32_t x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Four bytes at a time (blue, green, red and the next pixel's blue) turned
+                // round into red, green, blue, 255; the last pixel of the row has no fourth
+                // byte to borrow and takes the byte path.
+                for (; x + 1 < width; ++x) {
+                    uint32_t pixel;
+                    std::memcpy(&pixel, source, 4);
+                    pixel = (__builtin_bswap32(pixel) >> 8) | 0xFF000000u;
+                    std::memcpy(target, &pixel, 4);
+                    source += 3;
+                    target += 4;
+                }
+            }
+            for (; x < width; ++x) {
                 target[0] = source[2];
                 target[1] = source[1];
                 target[2] = source[0];
@@ -315,6 +330,7 @@ bool DecodeRow(const BmpLayout& layout, const uint8_t* source, uint8_t* target) 
                 target += 4;
             }
             break;
+        }
         default: {
             if (layout.bits == 32 && !layout.alphaFromMask && layout.fourthByteAlpha) {
                 for (int32_t x = 0; x < width; ++x) {
