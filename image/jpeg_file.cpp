@@ -1,5 +1,6 @@
 #include "image/jpeg_file.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "image/diagnostics.h"
@@ -154,6 +155,26 @@ bool ChooseOutputSpace(jpeg_decompress_struct* info) {
     }
 }
 
+// A picture of one Huffman-coded scan is decoded row by row into a block obtained first, sized
+// by the header alone. Every MCU of such a scan takes at least one bit, so data shorter than a
+// bit per MCU runs out before the last row, which fails as a file cut short does; it fails here
+// instead, before the block: a damaged 556-byte file declaring 65496 x 62211 pixels would
+// otherwise obtain 16 GB first. Pictures of several scans are bounded by the decoder's memory
+// cap, and arithmetic coding can spend less than a bit on an MCU, so both are left to the
+// decoder.
+bool DataCanHoldOneScan(JpegReadState* state) {
+    jpeg_decompress_struct* info = &state->info;
+    if (info->arith_code || jpeg_has_multiple_scans(info)) return true;
+    uint64_t remaining = 0;
+    if (!RemainingBytes(state->file.get(), &remaining)) return true;
+    const uint64_t mcuWidth = 8 * static_cast<uint64_t>(std::max(info->max_h_samp_factor, 1));
+    const uint64_t mcuHeight = 8 * static_cast<uint64_t>(std::max(info->max_v_samp_factor, 1));
+    const uint64_t mcus = (info->image_width + mcuWidth - 1) / mcuWidth *
+                          ((info->image_height + mcuHeight - 1) / mcuHeight);
+    const uint64_t bits = (remaining + info->src->bytes_in_buffer) * 8;
+    return bits >= mcus;
+}
+
 int DecodeJpeg(JpegReadState* state) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegErrorExit;
@@ -167,6 +188,7 @@ int DecodeJpeg(JpegReadState* state) {
     jpeg_stdio_src(&state->info, state->file.get());
     jpeg_read_header(&state->info, TRUE);
     if (!ChooseOutputSpace(&state->info)) return kImageBadData;
+    if (!DataCanHoldOneScan(state)) return Fail(kNotCompleted, kImageBadData);
     const int components = state->info.num_components;
     // A multi-scan picture is read whole while decompression starts: a warning there (the data
     // ended early, a scan is corrupt) leaves rows without their detail, as one while the rows

@@ -53,6 +53,14 @@ const FuzzFinding kFindings[] = {
     {"tga-id-field-beyond-the-end-3.tga", LoadTga, kImageBadData, "data is not enough.\n"},
     {"tga-id-field-beyond-the-end-4.tga", LoadTga, kImageBadData, "data is not enough.\n"},
     {"tga-id-field-beyond-the-end-5.tga", LoadTga, kImageBadData, "data is not enough.\n"},
+    // Baseline files of 556 and 330 bytes declaring 65496 x 62211 and 65498 x 65481 pixels:
+    // their 16 GB block was obtained before the data ran out at the first row (seconds and 2 GB
+    // of shadow memory under the sanitizers). One scan cannot fit in less than a bit per MCU,
+    // so they now fail before the block, with the message of a file cut short.
+    {"jpeg-556-bytes-declaring-65496x62211.jpg", LoadJpeg, kImageBadData,
+     "Libjpeg error is occured. Data is not completed.\n"},
+    {"jpeg-330-bytes-declaring-65498x65481.jpg", LoadJpeg, kImageBadData,
+     "Libjpeg error is occured. Data is not completed.\n"},
 };
 
 }  // namespace
