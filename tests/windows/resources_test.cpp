@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/picture_formats.h"
 #include "image/utf8_text.h"
 #include "shell/resources/resource_ids.h"
 
@@ -43,6 +44,19 @@ bool IsAscii(const std::wstring& text) {
         if (c >= 0x80) return false;
     }
     return true;
+}
+
+// The width and height a static control's text needs in its own font, wrapped at the control's
+// width as the control wraps it.
+SIZE NeededExtent(HWND control, const std::wstring& text, int width) {
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return SIZE{needed.right, needed.bottom};
 }
 
 INT_PTR CALLBACK IdleDialogProc(HWND, UINT message, WPARAM, LPARAM) {
@@ -114,19 +128,42 @@ TEST(EnglishResources, EveryDialogExistsInBothLanguagesAndNoEnglishTextIsClipped
             if (text.empty() || bitmap) continue;
             ++texts;
             EXPECT_TRUE(IsAscii(text));
-            // The text's extent in the control's font, wrapped at the control's width as a
-            // static control wraps it.
-            const HDC dc = GetDC(child);
-            const HGDIOBJ previous =
-                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-            RECT needed = {0, 0, box.right - box.left, 0};
-            DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
-            SelectObject(dc, previous);
-            ReleaseDC(child, dc);
-            EXPECT_LE(needed.right, box.right - box.left) << "too wide";
-            EXPECT_LE(needed.bottom, box.bottom - box.top) << "too many lines";
+            const SIZE needed = NeededExtent(child, text, box.right - box.left);
+            EXPECT_LE(needed.cx, box.right - box.left) << "too wide";
+            EXPECT_LE(needed.cy, box.bottom - box.top) << "too many lines";
         }
         EXPECT_GT(texts, 1);
+        DestroyWindow(dialog);
+    }
+}
+
+// The usage page's first line tells which pictures may be dropped: every format that is read,
+// on one line of its control and inside the dialog, in both languages.
+TEST(UsagePage, ItsFirstLineNamesEveryReadFormatAndFitsOnOneLine) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    for (const WORD language : {kJapanese, kEnglish}) {
+        SCOPED_TRACE(language);
+        const auto* page =
+            static_cast<const DLGTEMPLATE*>(Resource(kDialogType, IDD_HELP_USAGE, language));
+        ASSERT_NE(page, nullptr);
+        const HWND dialog = CreateDialogIndirectParamW(module, page, nullptr, IdleDialogProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        const HWND line = GetWindow(dialog, GW_CHILD);
+        ASSERT_NE(line, nullptr);
+        const std::wstring text = TextOf(line);
+        SCOPED_TRACE(Shown(text));
+        for (const PictureFormat& format : PictureFormats()) {
+            if (format.reader == nullptr) continue;
+            EXPECT_NE(Shown(text).find(format.name), std::string::npos) << format.name;
+        }
+        RECT client, box;
+        GetClientRect(dialog, &client);
+        GetWindowRect(line, &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_LE(box.right, client.right);
+        const SIZE needed = NeededExtent(line, text, box.right - box.left);
+        EXPECT_LE(needed.cx, box.right - box.left);
+        EXPECT_LE(needed.cy, box.bottom - box.top) << "wrapped";
         DestroyWindow(dialog);
     }
 }
