@@ -40,6 +40,11 @@ const FuzzFinding kFindings[] = {
     {"gif-13600x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
     // The same in 46 bytes, reported as a time-out.
     {"gif-13344x13621-screen-without-colours.gif", LoadGif, kImageBadData, "data is broken.\n"},
+    // A 784-byte GIF with a 6144 x 8192 screen whose frame's data is broken, reported as a
+    // time-out while the machine was loaded: it is refused after its 200 MB block is obtained
+    // and cleared (0.03 s natively, about a second under the sanitizers), as a picture of that
+    // size must be; kept to hold the refusal.
+    {"gif-6144x8192-screen-broken-data-time-out.gif", LoadGif, kImageBadData, "data is broken.\n"},
     // Files of 18 to 60 bytes whose ID field runs past the end: the reader sought past it, the
     // file's length could then not be told, and the check that the pixels fit was skipped, so
     // a block of up to 16 GB was obtained (time-outs under the sanitizers). The field is now
