@@ -3,6 +3,7 @@
 // the way there fails the test as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "image/bmp_file.h"
@@ -108,4 +109,38 @@ TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsALibraryError) {
     EXPECT_EQ(output, "Libjpeg error is occured.\n");
     EXPECT_NE(libraryMessage.find("Backing store not supported"), std::string::npos)
         << libraryMessage;
+}
+
+// A 54-byte lossless WebP of 14915 x 15361 pixels, reported as a time-out: a valid picture
+// within the format's limits, and a lossless picture's pixels cannot be bounded by its file's
+// size, so it loads whole (libwebp holds its own copy while it decodes: about 1.8 GB for a
+// moment). Its red and green are 0 and its blue and alpha run from 0 to 255, as libwebp's
+// dwebp writes it: the header's "no alpha" bit is only a hint, so the decoded alpha is kept.
+TEST(FuzzRegression, ASmallLosslessWebPOfTwoHundredMegapixelsLoadsWhole) {
+    const std::string path = std::string(VELLUMAR_SOURCE_DIR) +
+                             "/tests/fixtures/fuzz/webp-54-bytes-lossless-14915x15361.webp";
+    PixelBlock block;
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(LoadWebp(path.c_str(), &block, &width, &height, nullptr), kImageOk);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(width, 14915);
+    EXPECT_EQ(height, 15361);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t redOrGreen = 0;
+    uint8_t lowest[4] = {255, 255, 255, 255};
+    uint8_t highest[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* pixel = block.get() + i * 4;
+        redOrGreen += (pixel[0] != 0 || pixel[1] != 0) ? 1 : 0;
+        for (int c = 2; c < 4; ++c) {
+            lowest[c] = std::min(lowest[c], pixel[c]);
+            highest[c] = std::max(highest[c], pixel[c]);
+        }
+    }
+    EXPECT_EQ(redOrGreen, 0u);
+    for (int c = 2; c < 4; ++c) {
+        EXPECT_EQ(lowest[c], 0) << c;
+        EXPECT_EQ(highest[c], 255) << c;
+    }
 }
