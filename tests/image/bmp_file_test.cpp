@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,25 @@ struct LayoutCase {
     Bytes rgba;  // top row first
 };
 
+// Writes each case's file and checks that it loads, silently, to the case's size and pixels;
+// hands each such load to checkMore for what a table checks beyond that.
+template <size_t N, typename CheckMore>
+void ExpectEachLayoutLoads(const LayoutCase (&cases)[N], CheckMore checkMore) {
+    TempDir dir;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("picture.bmp");
+        WriteFileBytes(path, BmpBytes(c.fields, c.body));
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(load.width, c.width);
+        EXPECT_EQ(load.height, c.height);
+        EXPECT_EQ(load.Block(), c.rgba);
+        checkMore(c, load);
+    }
+}
+
 TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
     const LayoutCase cases[] = {
         {"24-bit rows with a fill byte, row length from the image size",
@@ -118,20 +138,10 @@ TEST(BmpReader, LoadsEveryRowLayoutTopRowFirst) {
          2,
          {7, 6, 5, 8, 3, 2, 1, 4}},
     };
-    TempDir dir;
-    for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.File("picture.bmp");
-        WriteFileBytes(path, BmpBytes(c.fields, c.body));
-        const LoadResult load = LoadFile(path);
-        ASSERT_EQ(load.result, kImageOk) << load.output;
-        EXPECT_EQ(load.output, "");
-        EXPECT_EQ(load.width, c.width);
-        EXPECT_EQ(load.height, c.height);
-        EXPECT_EQ(load.Block(), c.rgba);
+    ExpectEachLayoutLoads(cases, [](const LayoutCase& c, const LoadResult& load) {
         // Blue, green, red of the top-left pixel, which is the first pixel of the last file row.
         EXPECT_EQ(Bytes(load.corner, load.corner + 3), (Bytes{c.rgba[2], c.rgba[1], c.rgba[0]}));
-    }
+    });
 }
 
 Bytes Le32s(std::vector<uint32_t> values) {
@@ -230,18 +240,7 @@ TEST(BmpReader, DecodesEveryDepthAndCompression) {
          1,
          {1, 2, 3, 255}},
     };
-    TempDir dir;
-    for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.File("picture.bmp");
-        WriteFileBytes(path, BmpBytes(c.fields, c.body));
-        const LoadResult load = LoadFile(path);
-        ASSERT_EQ(load.result, kImageOk) << load.output;
-        EXPECT_EQ(load.output, "");
-        EXPECT_EQ(load.width, c.width);
-        EXPECT_EQ(load.height, c.height);
-        EXPECT_EQ(load.Block(), c.rgba);
-    }
+    ExpectEachLayoutLoads(cases, [](const LayoutCase&, const LoadResult&) {});
 }
 
 TEST(BmpReader, AcceptsSidesUpToTheLimit) {
