@@ -42,22 +42,6 @@ ConversionOptions CopyAsTga() {
     return options;
 }
 
-struct Converted {
-    int result;
-    ConversionReport report;
-    std::vector<std::string> inUse;  // the paths the host was told are in use
-};
-
-Converted Convert(const std::string& path, const ConversionOptions& options) {
-    Converted converted;
-    RecordingHost host;
-    testing::internal::CaptureStdout();
-    converted.result = ConvertOneFile(path.c_str(), options, host, &converted.report);
-    testing::internal::GetCapturedStdout();
-    converted.inUse = host.inUse;
-    return converted;
-}
-
 // A locked file is told to the host under its derived (lower-cased) name, once.
 std::vector<std::string> LockedTarget(const std::string& path) {
     return {LowerCasePathForNames(path.c_str())};
@@ -80,7 +64,7 @@ TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
 
     ConversionOptions options = CopyAsTga();
     options.colorKeyCorner = 1;
-    const Converted first = Convert(picture, options);
+    const Converted first = ConvertRecorded(picture, options);
     ASSERT_EQ(first.result, 0);
     EXPECT_TRUE(first.inUse.empty());
     EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
@@ -91,11 +75,11 @@ TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
 
     // Later drops back up the copy they replace under the next free name; the picture as it was
     // before the first drop stays in NAME.org.
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
     EXPECT_EQ(ReadFileBytes(picture + ".org2"), firstCopy);
     const Bytes secondCopy = ReadFileBytes(picture);
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_EQ(ReadFileBytes(picture + ".org"), originalFile);
     EXPECT_EQ(ReadFileBytes(picture + ".org2"), firstCopy);
     EXPECT_EQ(ReadFileBytes(picture + ".org3"), secondCopy);
@@ -131,7 +115,7 @@ TEST(ConvertOneFile, ABackupTakesTheFirstFreeNameOfTheSeries) {
         }
         ConversionOptions options = CopyAsTga();
         options.alphaCutThreshold = 254;
-        ASSERT_EQ(Convert(picture, options).result, 0) << c.expected;
+        ASSERT_EQ(ConvertRecorded(picture, options).result, 0) << c.expected;
         EXPECT_EQ(ReadFileBytes(dir.File(c.expected)), before) << c.expected;
         for (const char* name : c.taken) {
             if (name != nullptr && !c.folder) {
@@ -148,7 +132,7 @@ TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
     WriteTga(picture, 2, 2, PatternRgba(2, 2, false));
     ConversionOptions options = CopyAsTga();
     options.effectKind = kEffectBillboard;
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.tga")));
     EXPECT_TRUE(FileExists(dir.File("Set1.2/logo.final.x")));
     // The copy replaces a file only where the dropped name and the derived one are the same file.
@@ -160,7 +144,7 @@ TEST(ConvertOneFile, ANameWithTextAfterThePictureTokenIsReadAsThatFormat) {
     const std::string picture = dir.File("logo.tga.txt");
     WriteTga(picture, 2, 1, PatternRgba(2, 1, true));
     ConversionOptions options = CopyAsTga();
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_EQ(LoadTgaPixels(dir.File("logo.tga")), PatternRgba(2, 1, true));
     EXPECT_TRUE(FileExists(dir.File("logo.x")));
 }
@@ -173,7 +157,7 @@ TEST(ConvertOneFile, WithoutACopyThePictureIsNotTouchedAndOnlyTheAccessoryIsWrit
     ConversionOptions options;   // the panel's initial state
     options.colorKeyCorner = 1;  // ignored without a copy
     options.alphaCutThreshold = 254;
-    const Converted converted = Convert(picture, options);
+    const Converted converted = ConvertRecorded(picture, options);
     ASSERT_EQ(converted.result, 0);
     EXPECT_EQ(ReadFileBytes(picture), before);
     EXPECT_FALSE(FileExists(picture + ".org"));
@@ -193,8 +177,8 @@ TEST(ConvertOneFile, WithEveryOutputOffThePictureIsStillRead) {
     const std::string bad = dir.File("bad.tga");
     WriteFileBytes(bad, {1, 2, 3});
 
-    EXPECT_EQ(Convert(good, nothing).result, 0);
-    const Converted refused = Convert(bad, nothing);
+    EXPECT_EQ(ConvertRecorded(good, nothing).result, 0);
+    const Converted refused = ConvertRecorded(bad, nothing);
     EXPECT_EQ(refused.result, -1);
     EXPECT_EQ(refused.report.failure, kFailureUnreadable);
     EXPECT_EQ(refused.report.detail, -2);
@@ -205,10 +189,10 @@ TEST(ConvertOneFile, WithEveryOutputOffThePictureIsStillRead) {
 
 TEST(ConvertOneFile, FailsWithoutWritingForNoPictureTokenOrAnUnreadablePicture) {
     TempDir dir;
-    const Converted noToken = Convert(dir.File("README"), CopyAsTga());
+    const Converted noToken = ConvertRecorded(dir.File("README"), CopyAsTga());
     EXPECT_EQ(noToken.result, -1);
     EXPECT_EQ(noToken.report.failure, kFailureNotPicture);
-    const Converted missing = Convert(dir.File("missing.tga"), CopyAsTga());
+    const Converted missing = ConvertRecorded(dir.File("missing.tga"), CopyAsTga());
     EXPECT_EQ(missing.result, -1);
     EXPECT_EQ(missing.report.detail, -1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -224,7 +208,7 @@ TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
     ConversionOptions options = CopyAsTga();
     options.outputFormat = kFormatBmp;
     options.effectKind = kEffectNormal;
-    const Converted converted = Convert(picture, options);
+    const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureTargetLocked);
     EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.bmp")));
@@ -246,7 +230,7 @@ TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
     WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
     const Bytes before = ReadFileBytes(picture);
     ASSERT_EQ(before.empty(), false);
-    const Converted converted = Convert(picture, CopyAsTga());
+    const Converted converted = ConvertRecorded(picture, CopyAsTga());
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureBackup);
     EXPECT_EQ(ReadFileBytes(picture), before);
@@ -263,7 +247,7 @@ TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
     std::filesystem::create_directory(dir.File("pic.x"));
     ConversionOptions options = CopyAsTga();
     options.alphaCutThreshold = 254;
-    const Converted converted = Convert(picture, options);
+    const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
     EXPECT_EQ(converted.report.failure, kFailureAccessoryLocked);
     EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.x")));
@@ -281,7 +265,7 @@ TEST(ConvertOneFile, UnicodeNamesConvertAndKeepTheirName) {
     ConversionOptions options = CopyAsTga();
     options.effectKind = kEffectNormal;
     options.makeAccessory = 0;  // the texture name's code page is the next test's concern
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     // Only the ASCII capitals are lowered.
     EXPECT_EQ(LoadTgaPixels(dir.File("絵/Ünïcødé.tga")), PatternRgba(2, 2, false));
     EXPECT_TRUE(FileExists(dir.File("絵/Ünïcødé.fx")));
@@ -316,7 +300,7 @@ TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAcc
         options.makeAccessory = c.makeAccessory;
         options.colorKeyCorner = 1;
         options.effectKind = kEffectBillboard;
-        const Converted converted = Convert(picture, options);
+        const Converted converted = ConvertRecorded(picture, options);
         EXPECT_TRUE(converted.inUse.empty());
         if (c.converted) {
             EXPECT_EQ(converted.result, 0);
@@ -344,7 +328,7 @@ TEST(TransparencyPasses, AlphaCutAt254ClearsEverySemiTransparentPixelAndKeepsCol
     WriteTga(picture, 4, 1, pixels);
     ConversionOptions options = CopyAsTga();
     options.alphaCutThreshold = 254;
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_EQ(LoadTgaPixels(picture),
               (Bytes{10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}));
 }
@@ -359,7 +343,7 @@ TEST(TransparencyPasses, ColorKeyTurnsEveryPixelOfTheCornerColourTransparentWhit
     ConversionOptions options = CopyAsTga();
     options.colorKeyCorner = 1;
     options.alphaCutThreshold = 254;
-    ASSERT_EQ(Convert(picture, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
     EXPECT_EQ(LoadTgaPixels(picture), (Bytes{255, 255, 255, 0, 255, 255, 255, 0, 200, 100, 51, 255,
                                              9,   9,   9,   0, 255, 255, 255, 0, 1,   1,   1,  0}));
 
@@ -367,7 +351,7 @@ TEST(TransparencyPasses, ColorKeyTurnsEveryPixelOfTheCornerColourTransparentWhit
     WriteTga(plain, 5, 4, Bytes(5 * 4 * 4, 77));
     ConversionOptions keyOnly = CopyAsTga();
     keyOnly.colorKeyCorner = 1;
-    ASSERT_EQ(Convert(plain, keyOnly).result, 0);
+    ASSERT_EQ(ConvertRecorded(plain, keyOnly).result, 0);
     Bytes white(5 * 4 * 4, 255);
     for (size_t i = 3; i < white.size(); i += 4) white[i] = 0;
     EXPECT_EQ(LoadTgaPixels(plain), white);

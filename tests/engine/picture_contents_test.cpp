@@ -18,20 +18,6 @@
 
 namespace {
 
-struct Converted {
-    int result;
-    ConversionReport report;
-};
-
-Converted Convert(const std::string& path, const ConversionOptions& options) {
-    Converted converted;
-    RecordingHost host;
-    testing::internal::CaptureStdout();
-    converted.result = ConvertOneFile(path.c_str(), options, host, &converted.report);
-    testing::internal::GetCapturedStdout();
-    return converted;
-}
-
 ConversionOptions CopyAs(int format) {
     ConversionOptions options;
     options.convertImage = 1;
@@ -101,7 +87,7 @@ TEST(PictureContents, TheSignatureChoosesTheReaderAndTheNameTheOutputs) {
 
     for (const char* name : {"photo.png", "art.tga", "shot.jpeg"}) {
         SCOPED_TRACE(name);
-        const Converted converted = Convert(dir.File(name), CopyAs(kFormatTga));
+        const Converted converted = ConvertRecorded(dir.File(name), CopyAs(kFormatTga));
         EXPECT_EQ(converted.result, 0) << converted.report.detail;
         const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
         int width = 0;
@@ -110,13 +96,13 @@ TEST(PictureContents, TheSignatureChoosesTheReaderAndTheNameTheOutputs) {
         EXPECT_TRUE(AccessoryNames(dir.File(stem + ".x"), stem + ".tga"));
     }
     // Without a copy the accessory names the dropped file as it is.
-    const Converted plain = Convert(dir.File("photo.png"), ConversionOptions());
+    const Converted plain = ConvertRecorded(dir.File("photo.png"), ConversionOptions());
     EXPECT_EQ(plain.result, 0);
     EXPECT_TRUE(AccessoryNames(dir.File("photo.x"), "photo.png"));
 
     // Contents of no supported format are refused by the name's reader, as before.
     WriteFileBytes(dir.File("noise.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
-    const Converted noise = Convert(dir.File("noise.png"), CopyAs(kFormatTga));
+    const Converted noise = ConvertRecorded(dir.File("noise.png"), CopyAs(kFormatTga));
     EXPECT_EQ(noise.result, -1);
     EXPECT_EQ(noise.report.failure, kFailureUnreadable);
     EXPECT_EQ(noise.report.detail, -2);
@@ -145,7 +131,7 @@ TEST(PictureContents, WebpAndGifAlwaysGetACopyTheAccessoryNames) {
         const std::string dropped = dir.File(c.dropped);
         const Bytes original = ReadFileBytes(Fixture(c.fixture));
         WriteFileBytes(dropped, original);
-        const Converted converted = Convert(dropped, c.options);
+        const Converted converted = ConvertRecorded(dropped, c.options);
         ASSERT_EQ(converted.result, 0)
             << converted.report.failure << " " << converted.report.detail;
         int width = 0;
@@ -180,7 +166,7 @@ TEST(PictureContents, ACopyMadeOnlyForTheHostSkipsTheTransparencyPasses) {
     ConversionOptions options;
     options.colorKeyCorner = 1;
     options.alphaCutThreshold = kAlphaCutSemiTransparent;
-    ASSERT_EQ(Convert(dropped, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(dropped, options).result, 0);
     int width = 0;
     int height = 0;
     const Bytes plain = PixelsOf(LoadPng, dir.File("web.png"), &width, &height);
@@ -192,7 +178,7 @@ TEST(PictureContents, ACopyMadeOnlyForTheHostSkipsTheTransparencyPasses) {
     // the half-transparent green fully transparent.
     options.convertImage = 1;
     options.outputFormat = kFormatPng;
-    ASSERT_EQ(Convert(dropped, options).result, 0);
+    ASSERT_EQ(ConvertRecorded(dropped, options).result, 0);
     const Bytes passed = PixelsOf(LoadPng, dir.File("web.png"), &width, &height);
     ASSERT_EQ(passed.size(), 24u);
     EXPECT_EQ(Bytes(passed.begin(), passed.begin() + 8), (Bytes{255, 255, 255, 0, 0, 255, 0, 0}));

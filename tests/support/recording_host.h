@@ -1,10 +1,13 @@
 // A conversion host for the engine's tests: it remembers what the engine told it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/conversion_host.h"
+#include "engine/convert_file.h"
 
 class RecordingHost : public ConversionHost {
   public:
@@ -24,3 +27,20 @@ class RecordingHost : public ConversionHost {
     std::vector<std::string> inUse;  // every path reported in use, in order
     std::vector<Outcome> outcomes;   // every path of the batches, in order
 };
+
+// One picture converted through a fresh recording host, the engine's printed lines swallowed.
+struct Converted {
+    int result;
+    ConversionReport report;
+    std::vector<std::string> inUse;  // the paths the host was told are in use
+};
+
+inline Converted ConvertRecorded(const std::string& path, const ConversionOptions& options) {
+    Converted converted;
+    RecordingHost host;
+    testing::internal::CaptureStdout();
+    converted.result = ConvertOneFile(path.c_str(), options, host, &converted.report);
+    testing::internal::GetCapturedStdout();
+    converted.inUse = host.inUse;
+    return converted;
+}

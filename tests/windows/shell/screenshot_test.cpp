@@ -26,16 +26,7 @@ TEST_F(ScreenshotTest, MainWindowAfterADrop) {
                  reinterpret_cast<WPARAM>(MakeDrop({dir.File("sign.bmp"), dir.File("notes.txt")})),
                  0);
     WaitForBatches(window_);
-    SetForegroundWindow(window_);
-    RedrawWindow(window_, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    for (int round = 0; round < 10; ++round) {
-        PumpPendingMessages();
-        Sleep(50);  // lets the display server catch up with what was drawn
-    }
-    RECT rect = {};
-    GetWindowRect(window_, &rect);
-    WriteBytes(target, CaptureScreenRect(rect));
+    CaptureWindowAsShown(window_, target);
     EXPECT_TRUE(Exists(target));
 
     // The results of that drop, beside it: results_dialog.bmp in the same folder.

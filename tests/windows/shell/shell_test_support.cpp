@@ -3,24 +3,41 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "image/utf8_text.h"
 #include "vellumar_version.h"
 
 namespace {
 
 struct TableEntry {
     int id;
-    const char* text;
+    const char* text;  // UTF-8
 };
 
-constexpr TableEntry kTable[] = {
+// Both tables as written, independent of the resources the program loads.
+constexpr TableEntry kJapaneseTable[] = {
 #define VELLUMAR_STRING(id, text) {id, text},
 #include "strings/string_table.inc"
 #undef VELLUMAR_STRING
 };
+constexpr TableEntry kEnglishTable[] = {
+#define VELLUMAR_STRING(id, text) {id, text},
+#include "strings/string_table_en.inc"
+#undef VELLUMAR_STRING
+};
+
+template <size_t N>
+const char* TableText(const TableEntry (&table)[N], int id) {
+    for (const TableEntry& entry : table) {
+        if (entry.id == id) return entry.text;
+    }
+    ADD_FAILURE() << "no string " << id << " in the table";
+    return "";
+}
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA entry;
@@ -76,11 +93,12 @@ std::string Cp932(const char* utf8) {
 }
 
 std::string TableString(int id) {
-    for (const TableEntry& entry : kTable) {
-        if (entry.id == id) return Cp932(entry.text);
-    }
-    ADD_FAILURE() << "no string " << id << " in the table";
-    return std::string();
+    return Cp932(TableText(kJapaneseTable, id));
+}
+
+std::wstring WideTableString(TableLanguage language, int id) {
+    return WidePath(language == TableLanguage::kJapanese ? TableText(kJapaneseTable, id)
+                                                         : TableText(kEnglishTable, id));
 }
 
 AnsiTempDir::AnsiTempDir() {
@@ -358,4 +376,17 @@ std::string CaptureScreenRect(const RECT& rect) {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return bytes;
+}
+
+void CaptureWindowAsShown(HWND window, const std::string& path) {
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int round = 0; round < 10; ++round) {
+        PumpPendingMessages();
+        Sleep(50);  // lets the display server catch up with what was drawn
+    }
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    WriteBytes(path, CaptureScreenRect(rect));
 }

@@ -19,6 +19,10 @@ std::string Cp932(const char* utf8);
 // the resource that the program loads.
 std::string TableString(int id);
 
+// The string-table entry `id` as written in string_table.inc or string_table_en.inc, as UTF-16.
+enum class TableLanguage { kJapanese, kEnglish };
+std::wstring WideTableString(TableLanguage language, int id);
+
 // A fresh folder under the temporary folder, with an ASCII path, removed with its files.
 class AnsiTempDir {
   public:
@@ -119,3 +123,7 @@ void PumpPendingMessages();
 
 // The screen rectangle as a 24-bit bottom-up BMP file.
 std::string CaptureScreenRect(const RECT& rect);
+
+// Brings the window forward, has it redrawn whole, lets the display server catch up and writes
+// the window's screen rectangle to `path` as a BMP file.
+void CaptureWindowAsShown(HWND window, const std::string& path);

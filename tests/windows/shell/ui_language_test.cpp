@@ -19,23 +19,8 @@
 
 namespace {
 
-struct TableEntry {
-    int id;
-    const char* utf8;
-};
-
-// The English table as written, independent of the resources the program loads.
-constexpr TableEntry kEnglishTable[] = {
-#define VELLUMAR_STRING(id, text) {id, text},
-#include "strings/string_table_en.inc"
-#undef VELLUMAR_STRING
-};
-
 std::wstring EnglishEntry(int id) {
-    for (const TableEntry& entry : kEnglishTable) {
-        if (entry.id == id) return WidePath(entry.utf8);
-    }
-    return std::wstring();
+    return WideTableString(TableLanguage::kEnglish, id);
 }
 
 // The panel's controls in creation order, each with its string-table id (200 onwards).

@@ -18,32 +18,13 @@
 
 namespace {
 
-struct TableEntry {
-    int id;
-    const char* utf8;
-};
-
-// Both tables as written, independent of the resources the program loads.
-constexpr TableEntry kJapaneseTable[] = {
-#define VELLUMAR_STRING(id, text) {id, text},
-#include "strings/string_table.inc"
-#undef VELLUMAR_STRING
-};
-constexpr TableEntry kEnglishTable[] = {
-#define VELLUMAR_STRING(id, text) {id, text},
-#include "strings/string_table_en.inc"
-#undef VELLUMAR_STRING
-};
-
 bool ExpectJapanese() {
     return GetACP() == 932;
 }
 
 std::wstring Entry(int id) {
-    for (const TableEntry& entry : ExpectJapanese() ? kJapaneseTable : kEnglishTable) {
-        if (entry.id == id) return WidePath(entry.utf8);
-    }
-    return std::wstring();
+    return WideTableString(ExpectJapanese() ? TableLanguage::kJapanese : TableLanguage::kEnglish,
+                           id);
 }
 
 // The locale's name as ctest gives it in LANG ("ja_JP.UTF-8" gives "ja_JP").
@@ -133,17 +114,8 @@ TEST_F(WindowLocaleTest, PictureOfTheWindow) {
     const char* folder = std::getenv("VELLUMAR_SCREENSHOT_FOLDER");
     if (folder == nullptr || *folder == '\0')
         GTEST_SKIP() << "VELLUMAR_SCREENSHOT_FOLDER is not set";
-    SetForegroundWindow(window_);
-    RedrawWindow(window_, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    for (int round = 0; round < 10; ++round) {
-        PumpPendingMessages();
-        Sleep(50);  // lets the display server catch up with what was drawn
-    }
-    RECT rect = {};
-    GetWindowRect(window_, &rect);
     const std::string target = std::string(folder) + "\\main_window_" + LocaleName() + ".bmp";
-    WriteBytes(target, CaptureScreenRect(rect));
+    CaptureWindowAsShown(window_, target);
     EXPECT_TRUE(Exists(target));
 }
 
