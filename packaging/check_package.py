@@ -78,6 +78,7 @@ CHANGES_SECTION = {"readme.txt": "更新履歴", "readme_en.txt": "Changes"}
 # What the readmes must say in their sections, beyond the panel's labels.
 README_MENTIONS = {
     "readme.txt": {
+        "動作環境": ["日本語", "英語", "/lang:ja", "/lang:en", "Language=ja", "Language=en"],
         "インストールとアンインストール": ["展開", "削除", "設定", "vellumar.ini",
                                    "%APPDATA%\\Vellumar\\vellumar.ini"],
         "使い方": ["ドロップ", "vellumar.exe のアイコン", "送る", "フォルダー", "直下", "名前順",
@@ -88,6 +89,8 @@ README_MENTIONS = {
                    "Copyright (C) Vellumar の開発者"],
     },
     "readme_en.txt": {
+        "Requirements": ["Japanese", "English", "/lang:ja", "/lang:en", "Language=ja",
+                         "Language=en"],
         "Installing and uninstalling": ["Unpack", "Delete", "remember", "vellumar.ini",
                                         "%APPDATA%\\Vellumar\\vellumar.ini"],
         "Usage": ["drop", "vellumar.exe icon", "Send to", "folder", "directly inside",

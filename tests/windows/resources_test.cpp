@@ -1,9 +1,12 @@
 // The English resources beside the Japanese ones: the same menu commands and dialogs, texts in
-// plain ASCII, and dialog layouts in which every text fits its control and every control the
-// dialog, measured with the dialog's own font.
+// plain ASCII, and dialog layouts in both languages in which every text fits its control, every
+// picture its frame and every control the dialog, measured with the dialog's own font; and the
+// pictures of the help pages that the README shows.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "engine/picture_formats.h"
 #include "image/utf8_text.h"
 #include "shell/resources/resource_ids.h"
+#include "tests/windows/shell/shell_test_support.h"
 
 namespace {
 
@@ -19,8 +23,8 @@ constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 // RT_MENU and RT_DIALOG for the wide functions.
 const LPCWSTR kMenuType = MAKEINTRESOURCEW(4);
 const LPCWSTR kDialogType = MAKEINTRESOURCEW(5);
-constexpr int kDialogs[] = {IDD_ABOUTBOX, IDD_HELP_CONVERT, IDD_HELP_ACCESSORY, IDD_HELP_USAGE,
-                            IDD_HELP_EFFECT};
+constexpr int kDialogs[] = {IDD_ABOUTBOX,   IDD_HELP_CONVERT, IDD_HELP_ACCESSORY,
+                            IDD_HELP_USAGE, IDD_HELP_EFFECT,  IDD_RESULTS};
 
 const void* Resource(LPCWSTR type, int id, WORD language) {
     const HMODULE module = GetModuleHandleW(nullptr);
@@ -57,6 +61,89 @@ SIZE NeededExtent(HWND control, const std::wstring& text, int width) {
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
     return SIZE{needed.right, needed.bottom};
+}
+
+// Reads a little-endian WORD or DWORD of a resource, which need not be aligned for it.
+template <typename T>
+T ReadAt(const BYTE* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Steps over a template's name-or-ordinal field (empty, 0xFFFF and an ordinal, or a string).
+const BYTE* SkipNameOrOrdinal(const BYTE* at) {
+    const WORD first = ReadAt<WORD>(at);
+    if (first == 0) return at + 2;
+    if (first == 0xFFFF) return at + 4;
+    while (ReadAt<WORD>(at) != 0) at += 2;
+    return at + 2;
+}
+
+// The rectangles, in dialog units, that an extended dialog template gives its controls, in
+// their order: the frames the controls are meant to fill, whatever size they take afterwards.
+std::vector<RECT> TemplateItemFrames(const void* resource) {
+    const auto* start = static_cast<const BYTE*>(resource);
+    std::vector<RECT> frames;
+    EXPECT_EQ(ReadAt<WORD>(start + 2), 0xFFFF) << "not an extended dialog template";
+    const DWORD style = ReadAt<DWORD>(start + 12);
+    const WORD count = ReadAt<WORD>(start + 16);
+    const BYTE* at = start + 26;
+    at = SkipNameOrOrdinal(at);                              // menu
+    at = SkipNameOrOrdinal(at);                              // class
+    at = SkipNameOrOrdinal(at);                              // caption
+    if (style & DS_SETFONT) at = SkipNameOrOrdinal(at + 6);  // size, weight, italic, charset
+    for (WORD i = 0; i < count; ++i) {
+        at = start + ((at - start + 3) & ~3);  // each item starts on a DWORD
+        const BYTE* rect = at + 12;            // after the help id, extended style and style
+        frames.push_back(RECT{ReadAt<SHORT>(rect), ReadAt<SHORT>(rect + 2),
+                              ReadAt<SHORT>(rect) + ReadAt<SHORT>(rect + 4),
+                              ReadAt<SHORT>(rect + 2) + ReadAt<SHORT>(rect + 6)});
+        at = SkipNameOrOrdinal(rect + 12);  // class, after the id
+        at = SkipNameOrOrdinal(at);         // text
+        at += 2 + ReadAt<WORD>(at);         // creation data
+    }
+    return frames;
+}
+
+// The size of the bitmap a picture control shows.
+SIZE BitmapSize(HWND control) {
+    const auto bitmap =
+        reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP info = {};
+    if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) return SIZE{0, 0};
+    return SIZE{info.bmWidth, info.bmHeight};
+}
+
+// The dialogs the README shows, by id, as file names.
+const char* ScreenshotName(int id) {
+    switch (id) {
+        case IDD_ABOUTBOX:
+            return "about";
+        case IDD_HELP_USAGE:
+            return "help_usage";
+        case IDD_HELP_CONVERT:
+            return "help_convert";
+        case IDD_HELP_ACCESSORY:
+            return "help_accessory";
+        case IDD_HELP_EFFECT:
+            return "help_effect";
+        default:
+            return nullptr;
+    }
+}
+
+// When VELLUMAR_SCREENSHOT_FOLDER names a folder, takes a picture of the dialog as the display
+// shows it there: NAME_ja.bmp or NAME_en.bmp.
+void MaybeTakeScreenshot(HWND dialog, int id, WORD language) {
+    const char* folder = std::getenv("VELLUMAR_SCREENSHOT_FOLDER");
+    const char* name = ScreenshotName(id);
+    if (folder == nullptr || *folder == '\0' || name == nullptr) return;
+    ShowWindow(dialog, SW_SHOW);
+    const std::string path =
+        std::string(folder) + "\\" + name + (language == kEnglish ? "_en.bmp" : "_ja.bmp");
+    CaptureWindowAsShown(dialog, path);
+    EXPECT_TRUE(Exists(path)) << path;
 }
 
 INT_PTR CALLBACK IdleDialogProc(HWND, UINT message, WPARAM, LPARAM) {
@@ -101,39 +188,68 @@ TEST(EnglishResources, TheMenuHasEveryCommandOfTheJapaneseOneInEnglish) {
     DestroyMenu(japaneseMenu);
 }
 
-TEST(EnglishResources, EveryDialogExistsInBothLanguagesAndNoEnglishTextIsClipped) {
+// Every dialog in both languages, as the dialog manager lays it out with the font the template
+// asks for: every line of every text shows whole in its control (measured as the control wraps
+// it), every picture fits its frame, no control covers another or leaves the dialog, and the
+// English texts are plain ASCII. Run under each locale the tests use, since the fonts Wine picks
+// for the template's font name follow the locale.
+TEST(DialogLayout, EveryLineShowsWholeAndEveryPictureFitsItsFrameInBothLanguages) {
     const HMODULE module = GetModuleHandleW(nullptr);
-    for (const int id : kDialogs) {
-        SCOPED_TRACE(id);
-        ASSERT_NE(Resource(kDialogType, id, kJapanese), nullptr);
-        const auto* english = static_cast<const DLGTEMPLATE*>(Resource(kDialogType, id, kEnglish));
-        ASSERT_NE(english, nullptr);
-        const HWND dialog = CreateDialogIndirectParamW(module, english, nullptr, IdleDialogProc, 0);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(IsAscii(TextOf(dialog)));
-        RECT client;
-        GetClientRect(dialog, &client);
-        int texts = 0;
-        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            RECT box;
-            GetWindowRect(child, &box);
-            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
-            const std::wstring text = TextOf(child);
-            SCOPED_TRACE(Shown(text));
-            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right &&
-                        box.bottom <= client.bottom)
-                << "control outside the dialog";
-            const bool bitmap = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
-            if (text.empty() || bitmap) continue;
-            ++texts;
-            EXPECT_TRUE(IsAscii(text));
-            const SIZE needed = NeededExtent(child, text, box.right - box.left);
-            EXPECT_LE(needed.cx, box.right - box.left) << "too wide";
-            EXPECT_LE(needed.cy, box.bottom - box.top) << "too many lines";
+    for (const WORD language : {kJapanese, kEnglish}) {
+        for (const int id : kDialogs) {
+            SCOPED_TRACE(std::to_string(id) + (language == kEnglish ? " English" : " Japanese"));
+            const auto* resource =
+                static_cast<const DLGTEMPLATE*>(Resource(kDialogType, id, language));
+            ASSERT_NE(resource, nullptr);
+            const std::vector<RECT> frames = TemplateItemFrames(resource);
+            const HWND dialog =
+                CreateDialogIndirectParamW(module, resource, nullptr, IdleDialogProc, 0);
+            ASSERT_NE(dialog, nullptr);
+            if (language == kEnglish) EXPECT_TRUE(IsAscii(TextOf(dialog)));
+            RECT client;
+            GetClientRect(dialog, &client);
+            std::vector<RECT> boxes;
+            size_t index = 0;
+            for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT), ++index) {
+                ASSERT_LT(index, frames.size());
+                RECT frame = frames[index];
+                MapDialogRect(dialog, &frame);
+                RECT box;
+                GetWindowRect(child, &box);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+                const std::wstring text = TextOf(child);
+                SCOPED_TRACE("control " + std::to_string(index) + " " + Shown(text));
+                EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right &&
+                            box.bottom <= client.bottom)
+                    << "control outside the dialog";
+                for (const RECT& other : boxes) {
+                    RECT both;
+                    EXPECT_FALSE(IntersectRect(&both, &box, &other)) << "covers another control";
+                }
+                boxes.push_back(box);
+                wchar_t className[32] = L"";
+                GetClassNameW(child, className, 32);
+                if (lstrcmpiW(className, L"Static") != 0) continue;
+                if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+                    const SIZE picture = BitmapSize(child);
+                    EXPECT_GT(picture.cx, 0);
+                    EXPECT_LE(picture.cx, frame.right - frame.left)
+                        << "picture wider than its frame";
+                    EXPECT_LE(picture.cy, frame.bottom - frame.top)
+                        << "picture taller than its frame";
+                    continue;
+                }
+                if (language == kEnglish) EXPECT_TRUE(IsAscii(text));
+                if (text.empty()) continue;
+                const SIZE needed = NeededExtent(child, text, box.right - box.left);
+                EXPECT_LE(needed.cx, box.right - box.left) << "a word wider than its control";
+                EXPECT_LE(needed.cy, box.bottom - box.top) << "more lines than its control shows";
+            }
+            EXPECT_EQ(index, frames.size());
+            MaybeTakeScreenshot(dialog, id, language);
+            DestroyWindow(dialog);
         }
-        EXPECT_GT(texts, 1);
-        DestroyWindow(dialog);
     }
 }
 

@@ -110,7 +110,7 @@ struct DialogCase {
 };
 
 constexpr DialogCase kDialogCases[] = {
-    {IDM_ABOUT, "About", "OK"},
+    {IDM_ABOUT, "Vellumarについて", "OK"},
     {IDM_HELP_CONVERT, "【画像を変換】説明", "閉じる"},
     {IDM_HELP_ACCESSORY, "【アクセサリ(.x)を作成】説明", "閉じる"},
     {IDM_HELP_USAGE, "操作説明", "閉じる"},
