@@ -28,10 +28,49 @@ int Fail(Message message, const char* path, int result) {
     return result;
 }
 
-// giflib reads through this callback from the stream the reader opened.
+// The stream giflib reads through ReadFromStream. Old GIFs often end inside the first frame's
+// last data sub-block, or lack the sub-block that ends the frame, after every pixel is there.
+// giflib asks for the whole rest of the frame's data once the last pixel is decoded and refuses
+// the frame when the file cannot give it. So, inside the frame's data, the stream hands giflib a
+// sub-block cut short as a shorter sub-block and the end of the file as the end of the frame's
+// data. Pixels are never made up: a frame whose codes end before its last pixel still fails in
+// giflib, as it should.
+struct GifStream {
+    FILE* file = nullptr;
+    bool inFrameData = false;  // between the frame's LZW code size and the end of its sub-blocks
+    GifByteType block[255] = {};
+    size_t blockBytes = 0;  // the bytes of the current sub-block that the file holds
+    size_t blockAt = 0;     // how many of them giflib has read
+};
+
+// The next byte giflib reads inside the frame's data.
+GifByteType NextFrameDataByte(GifStream* stream) {
+    if (stream->blockAt < stream->blockBytes) return stream->block[stream->blockAt++];
+    // A sub-block's length comes next; its bytes are read at once, to learn how many there are.
+    const int declared = std::fgetc(stream->file);
+    const size_t present =
+        declared == EOF ? 0
+                        : std::fread(stream->block, 1, static_cast<size_t>(declared), stream->file);
+    stream->blockBytes = present;
+    stream->blockAt = 0;
+    if (present == 0) stream->inFrameData = false;  // the end of the data, written or not
+    return static_cast<GifByteType>(present);
+}
+
 int ReadFromStream(GifFileType* gif, GifByteType* bytes, int length) {
-    FILE* file = static_cast<FILE*>(gif->UserData);
-    return static_cast<int>(std::fread(bytes, 1, static_cast<size_t>(length), file));
+    GifStream* stream = static_cast<GifStream*>(gif->UserData);
+    if (length <= 0) return 0;
+    if (!stream->inFrameData) {
+        return static_cast<int>(std::fread(bytes, 1, static_cast<size_t>(length), stream->file));
+    }
+    int given = 0;
+    while (given < length && stream->inFrameData) bytes[given++] = NextFrameDataByte(stream);
+    // After the end of the frame's data the file goes on as it is.
+    if (given < length) {
+        given += static_cast<int>(
+            std::fread(bytes + given, 1, static_cast<size_t>(length - given), stream->file));
+    }
+    return given;
 }
 
 struct GifCloser {
@@ -120,8 +159,10 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     FileHandle file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
+    GifStream stream;
+    stream.file = file.get();
     int error = 0;
-    GifHandle gif(DGifOpen(file.get(), ReadFromStream, &error));
+    GifHandle gif(DGifOpen(&stream, ReadFromStream, &error));
     if (!gif) {
         if (error == D_GIF_ERR_NOT_ENOUGH_MEM) return Fail(kNoMemory, path, kImageNoMemory);
         if (error == D_GIF_ERR_NOT_GIF_FILE) return Fail(kNotGif, path, kImageBadData);
@@ -150,6 +191,8 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kBroken, path, kImageBadData);
     }
     if (DGifGetImageDesc(gif.get()) != GIF_OK) return Fail(kBroken, path, kImageBadData);
+    // giflib has read the LZW code size; the frame's sub-blocks follow.
+    stream.inFrameData = true;
     // A frame without colours or pixels is refused before the screen's block is obtained.
     const GifImageDesc& frame = gif->Image;
     if ((frame.ColorMap == nullptr && gif->SColorMap == nullptr) || frame.Width < 1 ||
