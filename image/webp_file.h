@@ -1,5 +1,6 @@
 // WebP pictures, lossy or lossless, with or without alpha, through libwebp's decoder. Read only:
-// an animated file is refused as not supported.
+// of an animation, the first frame on its canvas, the canvas outside it transparent (as for
+// GIF).
 #pragma once
 
 #include <cstdint>

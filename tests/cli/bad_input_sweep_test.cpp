@@ -71,7 +71,6 @@ const std::vector<FailureRow>& FailureTable(Format format) {
     static const std::vector<FailureRow> webp = {
         {-2, "File [%s] is not WebP."},
         {-2, "File [%s] data is broken."},
-        {-4, "File [%s] is not supported. Please use a still WebP picture."},
         {-3, "WebPFile memory allocate error."},
     };
     static const std::vector<FailureRow> gif = {
@@ -178,8 +177,11 @@ size_t PictureEnd(const Bytes& b, Format format) {
             // The RIFF container says how long the file is.
             return b.size() < 8 ? 0 : 8 + static_cast<size_t>(Le32(b, 4));
         case Format::kGif: {
-            // The end of the first frame's data: past the screen's colour table, the
-            // extensions before the frame, the frame's header and colour table and its blocks.
+            // Near the end of the first frame's data: past the screen's colour table, the
+            // extensions before the frame, the frame's header and colour table, up to its
+            // fourth data byte from the end. The reader loads a frame whose data ends early once
+            // every pixel is decoded; the last four bytes may hold no more than an end code, a
+            // clear code before it and padding, so only a cut before them must remove pixels.
             auto skipBlocks = [&](size_t at) {
                 while (at < b.size() && b[at] != 0) at += 1 + b[at];
                 return at + 1;
@@ -189,8 +191,13 @@ size_t PictureEnd(const Bytes& b, Format format) {
             while (at < b.size() && b[at] == 0x21) at = skipBlocks(at + 2);
             if (at + 10 > b.size() || b[at] != 0x2C) return 0;
             const uint8_t flags = b[at + 9];
-            at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0);
-            return skipBlocks(at + 1);
+            at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0) + 1;
+            std::vector<size_t> dataBytes;
+            for (; at < b.size() && b[at] != 0; at += 1 + b[at]) {
+                for (size_t i = at + 1; i <= at + b[at] && i < b.size(); ++i)
+                    dataBytes.push_back(i);
+            }
+            return dataBytes.size() < 4 ? 0 : dataBytes[dataBytes.size() - 4] + 1;
         }
         case Format::kPng: {
             // The end of the last IDAT chunk that carries data, its CRC included.

@@ -89,6 +89,55 @@ TEST(WebpGifReaders, DecodeWhatDebiansToolsMakeAsPillowDoes) {
     }
 }
 
+// An animated WebP gives its first frame on the canvas, as Pillow (through libwebp's animation
+// decoder) shows it: made by img2webp (the first frame fills the canvas) and by webpmux (a
+// smaller first frame at an offset, the canvas around it transparent, a later frame covering
+// everything).
+TEST(WebpGifReaders, AnAnimatedWebpGivesItsFirstFrameAsPillowDoes) {
+    TempDir dir;
+    const std::string alpha = WritePam(dir, 29, 17, true);
+    const std::string opaque = WritePam(dir, 29, 17, false);
+    const std::string first = ShellQuote(dir.File("first.png"));
+    const std::string second = ShellQuote(dir.File("second.png"));
+    const std::string large = ShellQuote(dir.File("large.webp"));
+    const std::string small = ShellQuote(dir.File("small.webp"));
+    const CommandResult sources = RunCommand(
+        "/usr/bin/convert " + ShellQuote(alpha) + " " + first + " && /usr/bin/convert " +
+        ShellQuote(opaque) + " -negate " + second + " && /usr/bin/cwebp -quiet -lossless " + first +
+        " -o " + small + " && /usr/bin/convert " + ShellQuote(opaque) +
+        " -resize 45x31! png:- | /usr/bin/cwebp -quiet -q 90 -o " + large + " -- -");
+    ASSERT_EQ(sources.exitCode, 0) << sources.output;
+    const MadeCase cases[] = {
+        {"img2webp, lossless", "/usr/bin/img2webp -loop 0 " + first + " " + second + " -o ",
+         LoadWebp, "webp"},
+        {"img2webp, lossy", "/usr/bin/img2webp -lossy -q 90 " + first + " " + second + " -o ",
+         LoadWebp, "webp"},
+        {"webpmux, first frame at an offset",
+         "/usr/bin/webpmux -frame " + small + " +100+10+6+0-b -frame " + large +
+             " +100+0+0+1+b -bgcolor 255,255,0,0 -o ",
+         LoadWebp, "webp"},
+    };
+    int index = 0;
+    for (const MadeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("animated" + std::to_string(index++) + ".webp");
+        const CommandResult made = RunCommand(c.command + ShellQuote(path));
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        const LoadResult load = LoadPicture(c.reader, path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
+                                  DecodeWithReference(c.format, path)),
+                  "");
+    }
+    // The frame at an offset: the canvas's size, transparent black above and left of it.
+    const LoadResult placed = LoadPicture(LoadWebp, dir.File("animated2.webp"));
+    ASSERT_EQ(placed.result, kImageOk);
+    EXPECT_EQ(placed.width, 45);
+    EXPECT_EQ(placed.height, 31);
+    EXPECT_EQ(Bytes(placed.pixels.get(), placed.pixels.get() + 4), (Bytes{0, 0, 0, 0}));
+}
+
 TEST(WebpGifReaders, RefuseDamagedAndUnsupportedFiles) {
     TempDir dir;
     const std::string source = ShellQuote(WritePam(dir, 16, 16, false));
@@ -124,8 +173,20 @@ TEST(WebpGifReaders, RefuseDamagedAndUnsupportedFiles) {
         {"WebP with damaged data", LoadWebp, corruptWebp, kImageBadData,
          "File [%s] data is broken.\n"},
         {"not a WebP file", LoadWebp, wholeGif, kImageBadData, "File [%s] is not WebP.\n"},
-        {"animated WebP", LoadWebp, ReadFileBytes(animated), kImageNotSupported,
-         "File [%s] is not supported. Please use a still WebP picture.\n"},
+        {"animated WebP with damaged frames", LoadWebp,
+         [&] {
+             Bytes damaged = ReadFileBytes(animated);
+             for (size_t i = 60; i < damaged.size(); ++i) damaged[i] ^= 0x5A;
+             return damaged;
+         }(),
+         kImageBadData, "File [%s] data is broken.\n"},
+        {"animated WebP cut short", LoadWebp,
+         [&] {
+             Bytes cut = ReadFileBytes(animated);
+             cut.resize(cut.size() - 10);
+             return cut;
+         }(),
+         kImageBadData, "File [%s] data is broken.\n"},
         {"GIF cut short", LoadGif, Bytes(wholeGif.begin(), wholeGif.begin() + 40), kImageBadData,
          "File [%s] data is broken.\n"},
         {"not a GIF file", LoadGif, wholeWebp, kImageBadData, "File [%s] is not GIF.\n"},
