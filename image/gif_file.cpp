@@ -14,10 +14,9 @@
 namespace {
 
 // The reader's messages; "%s" is the file's path.
-enum Message { kNotGif, kNotSupported, kBroken, kNoMemory, kMessageCount };
+enum Message { kNotGif, kBroken, kNoMemory, kMessageCount };
 constexpr const char* kMessages[] = {
     "File [%s] is not GIF.\n",
-    "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less.\n",
     "File [%s] data is broken.\n",
     "GIFFile memory allocate error.\n",
 };
@@ -26,6 +25,13 @@ static_assert(std::size(kMessages) == kMessageCount);
 int Fail(Message message, const char* path, int result) {
     PrintMessage(kMessages[message], path);
     return result;
+}
+
+// A logical screen or a frame wider or taller than the reader takes.
+int FailTooLarge(const char* path, int width, int height) {
+    ReportOversizedPicture(path, {static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                                  static_cast<uint64_t>(kGifMaxSide), false});
+    return kImageTooLarge;
 }
 
 // The stream giflib reads through ReadFromStream. Old GIFs often end inside the first frame's
@@ -170,7 +176,7 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     }
     if (gif->SWidth < 1 || gif->SHeight < 1) return Fail(kBroken, path, kImageBadData);
     if (gif->SWidth > kGifMaxSide || gif->SHeight > kGifMaxSide) {
-        return Fail(kNotSupported, path, kImageNotSupported);
+        return FailTooLarge(path, gif->SWidth, gif->SHeight);
     }
 
     // Up to the first frame: extensions before it may name its transparent colour.
@@ -200,7 +206,7 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kBroken, path, kImageBadData);
     }
     if (frame.Width > kGifMaxSide || frame.Height > kGifMaxSide) {
-        return Fail(kNotSupported, path, kImageNotSupported);
+        return FailTooLarge(path, frame.Width, frame.Height);
     }
 
     size_t bytes = 0;

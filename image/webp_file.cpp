@@ -102,10 +102,13 @@ int LoadWebp(const char* path, PixelBlock* pixels, int* width, int* height, uint
     if (WebPGetFeatures(data.get(), fileBytes, &features) != VP8_STATUS_OK) {
         return Fail(kBroken, path, kImageBadData);
     }
-    // For an animation these are the canvas's sides.
-    if (features.width < 1 || features.height < 1 || features.width > kWebpMaxSide ||
-        features.height > kWebpMaxSide) {
-        return Fail(kBroken, path, kImageBadData);
+    // For an animation these are the canvas's sides, which may be longer than a frame's.
+    if (features.width < 1 || features.height < 1) return Fail(kBroken, path, kImageBadData);
+    if (features.width > kWebpMaxSide || features.height > kWebpMaxSide) {
+        ReportOversizedPicture(
+            path, {static_cast<uint64_t>(features.width), static_cast<uint64_t>(features.height),
+                   static_cast<uint64_t>(kWebpMaxSide), false});
+        return kImageTooLarge;
     }
     size_t bytes = 0;
     PixelBlock block;

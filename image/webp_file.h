@@ -7,7 +7,8 @@
 
 #include "image/rgba_image.h"
 
-// The largest side the format can hold.
+// The largest side the reader accepts: a still picture's format holds up to 16383 (lossy) or
+// 16384 (lossless), an animation's canvas far more.
 constexpr int kWebpMaxSide = 16383;
 
 int LoadWebp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);

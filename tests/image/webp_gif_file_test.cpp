@@ -190,8 +190,8 @@ TEST(WebpGifReaders, RefuseDamagedAndUnsupportedFiles) {
         {"GIF cut short", LoadGif, Bytes(wholeGif.begin(), wholeGif.begin() + 40), kImageBadData,
          "File [%s] data is broken.\n"},
         {"not a GIF file", LoadGif, wholeWebp, kImageBadData, "File [%s] is not GIF.\n"},
-        {"GIF screen wider than 16383", LoadGif, hugeGif, kImageNotSupported,
-         "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less.\n"},
+        {"GIF screen wider than 16383", LoadGif, hugeGif, kImageTooLarge,
+         "File [%s] is too large: 65535 x 16 pixels; the limit is 16383 pixels a side.\n"},
     };
     const std::string path = dir.File("picture");
     for (const Case& c : cases) {
