@@ -127,6 +127,9 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};
     const int readResult = readFormat.reader(path, &pixels, &width, &height, corner);
+    // Taken whatever the result, so no refusal is left over for the next picture.
+    OversizedPicture oversized;
+    if (TakeOversizedPicture(&oversized) && report != nullptr) report->oversized = oversized;
     if (readResult != 0) return Fail(report, kFailureUnreadable, readResult, kFailed);
 
     if (makeCopy && readFormat.code == kFormatJpg) {

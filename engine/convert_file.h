@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/conversion_options.h"
+#include "image/diagnostics.h"
 
 class ConversionHost;
 
@@ -24,7 +25,8 @@ enum ConversionFailure : int {
 
 struct ConversionReport {
     ConversionFailure failure = kFailureNone;
-    int detail = 0;  // the reader's or writer's own result, where one applies
+    int detail = 0;              // the reader's or writer's own result, where one applies
+    OversizedPicture oversized;  // the size and the limit, when the reader found it too large
 };
 
 // Converts one dropped path (UTF-8) as the options say. Returns 0 when every asked-for step ran,

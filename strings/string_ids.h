@@ -32,3 +32,7 @@
 #define IDS_DETAIL_NO_MEMORY 332
 #define IDS_DETAIL_UNSUPPORTED 333
 #define IDS_DETAIL_UNKNOWN 334
+// The reader's refusal of a picture larger than its limit: %1 x %2 pixels, the limit %3 on each
+// side or on the pixels in all.
+#define IDS_DETAIL_TOO_LARGE_SIDE 335
+#define IDS_DETAIL_TOO_LARGE_PIXELS 336

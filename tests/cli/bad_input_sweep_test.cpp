@@ -33,11 +33,15 @@ struct Fixture {
 };
 
 // One row of a reader's failure table: the result and its diagnostic line on standard output,
-// "%s" standing for the path; an empty line for a failure that prints none.
+// "%s" standing for the path; an empty line for a failure that prints none. A picture too large
+// has the line kTooLargeLine, which ends in the size and the limit that the reason names too.
 struct FailureRow {
     int result;
     const char* line;
 };
+
+constexpr char kTooLargeLine[] = "File [%s] is too large: ";
+constexpr char kTooLargeReason[] = "the picture cannot be read: too large: ";
 
 const std::vector<FailureRow>& FailureTable(Format format) {
     static const std::vector<FailureRow> tga = {
@@ -55,10 +59,12 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, "File [%s] data is not enough."},
         {-2, "File [%s] data is broken."},
         {-4, "File [%s] is not supported. Please use 24bit or 32bit BMP or small size."},
+        {-5, kTooLargeLine},
         {-3, "BMPFile memory allocate error."},
     };
     static const std::vector<FailureRow> png = {
         {-2, "Libpng error is occured."},
+        {-5, kTooLargeLine},
         {-3, "Libpng memory allocate error."},
         {-3, "PNGFile memory allocate error."},
     };
@@ -66,18 +72,19 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, ""},
         {-2, "Libjpeg error is occured."},
         {-2, "Libjpeg error is occured. Data is not completed."},
+        {-5, kTooLargeLine},
         {-3, "Libjpeg memory allocate error."},
     };
     static const std::vector<FailureRow> webp = {
         {-2, "File [%s] is not WebP."},
         {-2, "File [%s] data is broken."},
+        {-5, kTooLargeLine},
         {-3, "WebPFile memory allocate error."},
     };
     static const std::vector<FailureRow> gif = {
         {-2, "File [%s] is not GIF."},
         {-2, "File [%s] data is broken."},
-        {-4,
-         "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less."},
+        {-5, kTooLargeLine},
         {-3, "GIFFile memory allocate error."},
     };
     switch (format) {
@@ -125,6 +132,7 @@ int ResultOfReason(const std::string& reason) {
         {"the picture cannot be read: not enough memory", -3},
         {"the picture cannot be read: a variant of the format that is not supported", -4},
     };
+    if (reason.rfind(kTooLargeReason, 0) == 0) return -5;
     const auto found = results.find(reason);
     return found == results.end() ? 0 : found->second;
 }
@@ -375,6 +383,9 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // Whether `line` is one of the picture modules' diagnostic lines (of any format).
 bool IsModuleDiagnostic(const std::string& line) {
+    if (line.rfind("File [", 0) == 0 && line.find("] is too large: ") != std::string::npos) {
+        return true;
+    }
     for (Format format : kFormats) {
         for (const FailureRow& row : FailureTable(format)) {
             const std::string text = row.line;
@@ -471,11 +482,13 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
         }
         const int result = ResultOfReason(reason);
         const std::string diagnostic = diagnostics.empty() ? "" : diagnostics.back();
-        const bool listed =
-            diagnostics.size() <= 1 &&
-            std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
-                return row.result == result && diagnostic == Replace(row.line, "%s", variant.name);
-            });
+        const bool listed = diagnostics.size() <= 1 &&
+                            std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
+                                std::string line = Replace(row.line, "%s", variant.name);
+                                if (row.result == -5)
+                                    line += reason.substr(sizeof kTooLargeReason - 1) + ".";
+                                return row.result == result && diagnostic == line;
+                            });
         EXPECT_TRUE(listed) << "result and diagnostic not in the reader's table: " << reason
                             << " / " << (diagnostics.empty() ? "(no line)" : diagnostic);
         const std::string stem = variant.name.substr(0, variant.name.rfind('.') + 1);

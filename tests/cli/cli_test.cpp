@@ -194,6 +194,33 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
               "処理が完了しました。成功：1 / 4\n");
 }
 
+// A picture larger than its reader takes is refused as "too large", with its size and the limit
+// on the reader's line and in the reason: a JPEG header declaring 4.1 gigapixels, a BMP 2^30
+// pixels wide.
+TEST(VellumarProgram, SaysAPictureIsTooLargeWithItsSizeAndTheLimit) {
+    TempDir dir;
+    const std::string fixtures = std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/fuzz/";
+    WriteFileBytes(dir.File("huge.jpg"),
+                   ReadFileBytes(fixtures + "jpeg-556-bytes-declaring-65496x62211.jpg"));
+    WriteFileBytes(dir.File("wide.bmp"),
+                   ReadFileBytes(fixtures + "bmp-width-times-three-overflows.bmp"));
+    const CommandResult run = RunVellumar("huge.jpg wide.bmp", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    // The damaged JPEG's header draws a warning from the library first.
+    EXPECT_EQ(run.output,
+              "Corrupt JPEG data: 4 extraneous bytes before marker 0xda\n"
+              "File [huge.jpg] is too large: 65496 x 62211 pixels; the limit is 268435456 pixels "
+              "in all.\n"
+              "failed: huge.jpg (the picture cannot be read: too large: 65496 x 62211 pixels; the "
+              "limit is 268435456 pixels in all)\n"
+              "File [wide.bmp] is too large: 1073741824 x 1 pixels; the limit is 10241 pixels a "
+              "side.\n"
+              "failed: wide.bmp (the picture cannot be read: too large: 1073741824 x 1 pixels; the "
+              "limit is 10241 pixels a side)\n"
+              "処理が完了しました。成功：0 / 2\n");
+    EXPECT_FALSE(FileExists(dir.File("huge.x")));
+}
+
 TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
     TempDir dir;
     const std::string corpus = CorpusDir();
