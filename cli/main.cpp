@@ -88,6 +88,9 @@ std::string DescribeFailure(const ConversionReport& report) {
                    DescribeResult(report.detail);
         case kFailureAccessoryLocked:
             return "the accessory file is in use by another program";
+        case kFailureTextureQuote:
+            return "the picture's name holds a double quote (\"), which the accessory's texture "
+                   "name cannot hold; nothing was written";
         case kFailureTextureName:
             return "the picture's name cannot be written in the system code page, so the host "
                    "application could not open the texture; nothing was written";

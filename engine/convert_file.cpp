@@ -118,6 +118,9 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     // The accessory names its texture in the system code page; a name that has no form there
     // is refused before any file is read or written.
     std::string textureName;
+    if (options.makeAccessory == 1 && TextureNameHoldsQuote(targetPath.c_str())) {
+        return Fail(report, kFailureTextureQuote, 0, kFailed);
+    }
     if (options.makeAccessory == 1 && !AccessoryTextureName(targetPath.c_str(), &textureName)) {
         return Fail(report, kFailureTextureName, 0, kFailed);
     }

@@ -21,6 +21,8 @@ enum ConversionFailure : int {
     kFailureTextureName,      // the accessory's texture name has no form in the system code
                               // page, so the host application could not open the texture;
                               // refused before anything is written
+    kFailureTextureQuote,     // the accessory's texture name holds a double quote, which its
+                              // quoted string cannot carry; refused before anything is written
 };
 
 struct ConversionReport {

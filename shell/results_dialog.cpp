@@ -47,6 +47,8 @@ int FailureTextId(ConversionFailure failure) {
             return IDS_REASON_ACCESSORY_LOCKED;
         case kFailureTextureName:
             return IDS_REASON_TEXTURE_NAME;
+        case kFailureTextureQuote:
+            return IDS_REASON_TEXTURE_QUOTE;
         case kFailureNone:
             break;
     }

@@ -221,6 +221,23 @@ TEST(VellumarProgram, SaysAPictureIsTooLargeWithItsSizeAndTheLimit) {
     EXPECT_FALSE(FileExists(dir.File("huge.x")));
 }
 
+// A name holding a double quote cannot be the accessory's texture string: refused with its own
+// reason, nothing written; with --no-accessory it converts.
+TEST(VellumarProgram, RefusesANameHoldingADoubleQuoteWhenAnAccessoryIsAsked) {
+    TempDir dir;
+    WriteTga(dir.File("say \"hi\".tga"), 2, 2);
+    const CommandResult run = RunVellumar("'say \"hi\".tga'", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "failed: say \"hi\".tga (the picture's name holds a double quote (\"), which the "
+              "accessory's texture name cannot hold; nothing was written)\n"
+              "処理が完了しました。成功：0 / 1\n");
+    EXPECT_FALSE(FileExists(dir.File("say \"hi\".x")));
+    EXPECT_EQ(RunVellumar("--no-accessory --effect=normal 'say \"hi\".tga'", dir.path()).exitCode,
+              0);
+    EXPECT_TRUE(FileExists(dir.File("say \"hi\".fx")));
+}
+
 TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
     TempDir dir;
     const std::string corpus = CorpusDir();
