@@ -7,6 +7,7 @@
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
 #include "image/diagnostics.h"
+#include "image/rgba_image.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
 #include "strings/ui_language.h"
@@ -61,6 +62,8 @@ const char* DescribeResult(int result) {
             return "not enough memory";
         case -4:
             return "a variant of the format that is not supported";
+        case -5:
+            return "too large";
         default:
             return "unknown error";
     }
@@ -71,6 +74,10 @@ std::string DescribeFailure(const ConversionReport& report) {
         case kFailureNotPicture:
             return "no " + ReadableFormatNames(", ", " or ") + " name";
         case kFailureUnreadable:
+            if (report.detail == kImageTooLarge) {
+                return "the picture cannot be read: too large: " +
+                       DescribeOversizedPicture(report.oversized);
+            }
             return std::string("the picture cannot be read: ") + DescribeResult(report.detail);
         case kFailureTargetLocked:
             return "the converted copy's target is in use by another program";
@@ -81,6 +88,9 @@ std::string DescribeFailure(const ConversionReport& report) {
                    DescribeResult(report.detail);
         case kFailureAccessoryLocked:
             return "the accessory file is in use by another program";
+        case kFailureTextureQuote:
+            return "the picture's name holds a double quote (\"), which the accessory's texture "
+                   "name cannot hold; nothing was written";
         case kFailureTextureName:
             return "the picture's name cannot be written in the system code page, so the host "
                    "application could not open the texture; nothing was written";

@@ -1,12 +1,12 @@
-# zlib, libpng, libjpeg-turbo, libdeflate, libwebp's decoder and giflib for the Windows build:
-# static libraries that scripts/build-windows builds from Debian's source packages into
-# build/windows-deps/prefix.
+# zlib, libpng, libjpeg-turbo, libdeflate, libwebp's decoder and demuxer, and giflib for the
+# Windows build: static libraries that scripts/build-windows builds from Debian's source
+# packages into build/windows-deps/prefix.
 set(VELLUMAR_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps/prefix" CACHE PATH
     "Prefix holding the static picture libraries built for Windows")
 
 foreach(file lib/libz.a lib/libpng16.a lib/libjpeg.a lib/libdeflate.a lib/libwebpdecoder.a
-             lib/libgif.a include/zlib.h include/png.h include/jpeglib.h include/libdeflate.h
-             include/webp/decode.h include/gif_lib.h)
+             lib/libwebpdemux.a lib/libgif.a include/zlib.h include/png.h include/jpeglib.h
+             include/libdeflate.h include/webp/decode.h include/webp/demux.h include/gif_lib.h)
   if(NOT EXISTS "${VELLUMAR_WINDOWS_DEPS}/${file}")
     message(FATAL_ERROR "${VELLUMAR_WINDOWS_DEPS}/${file} is missing: run scripts/build-windows, "
                         "which builds the libraries for Windows first")
@@ -26,4 +26,6 @@ set_target_properties(PNG::PNG PROPERTIES INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 vellumar_imported_library(JPEG::JPEG libjpeg.a)
 vellumar_imported_library(Deflate::Deflate libdeflate.a)
 vellumar_imported_library(WebP::webpdecoder libwebpdecoder.a)
+vellumar_imported_library(WebP::webpdemux libwebpdemux.a)
+set_target_properties(WebP::webpdemux PROPERTIES INTERFACE_LINK_LIBRARIES WebP::webpdecoder)
 vellumar_imported_library(GIF::GIF libgif.a)

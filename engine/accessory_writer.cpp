@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -225,10 +226,16 @@ bool AccessoryTextureName(const char* picturePath, std::string* textureName) {
     return SystemCodePageFromUtf8(TextureNameOf(picturePath), textureName);
 }
 
+bool TextureNameHoldsQuote(const char* picturePath) {
+    return std::strchr(TextureNameOf(picturePath), '"') != nullptr;
+}
+
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options) {
     std::string textureName;
-    if (!AccessoryTextureName(picturePath, &textureName)) return false;
+    if (TextureNameHoldsQuote(picturePath) || !AccessoryTextureName(picturePath, &textureName)) {
+        return false;
+    }
     const std::string text =
         AccessoryText(BuildMesh(std::move(textureName), width, height, options));
     const FileHandle file = OpenFile(accessoryPath, "wb");

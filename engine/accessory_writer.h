@@ -10,9 +10,14 @@
 // name has no form there.
 bool AccessoryTextureName(const char* picturePath, std::string* textureName);
 
+// True when the picture's name holds a double quote (possible outside Windows): the accessory
+// gives the texture name as a quoted string, which has no way to carry one, so every reader of
+// the file would take the name, and the file, as broken.
+bool TextureNameHoldsQuote(const char* picturePath);
+
 // Writes the accessory for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
 // Returns false, having written nothing, when the texture name has no form in the system code
-// page. Write errors are not reported.
+// page or holds a double quote. Write errors are not reported.
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options);

@@ -118,6 +118,9 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     // The accessory names its texture in the system code page; a name that has no form there
     // is refused before any file is read or written.
     std::string textureName;
+    if (options.makeAccessory == 1 && TextureNameHoldsQuote(targetPath.c_str())) {
+        return Fail(report, kFailureTextureQuote, 0, kFailed);
+    }
     if (options.makeAccessory == 1 && !AccessoryTextureName(targetPath.c_str(), &textureName)) {
         return Fail(report, kFailureTextureName, 0, kFailed);
     }
@@ -127,6 +130,9 @@ int ConvertOneFile(const char* path, const ConversionOptions& options, Conversio
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};
     const int readResult = readFormat.reader(path, &pixels, &width, &height, corner);
+    // Taken whatever the result, so no refusal is left over for the next picture.
+    OversizedPicture oversized;
+    if (TakeOversizedPicture(&oversized) && report != nullptr) report->oversized = oversized;
     if (readResult != 0) return Fail(report, kFailureUnreadable, readResult, kFailed);
 
     if (makeCopy && readFormat.code == kFormatJpg) {

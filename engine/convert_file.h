@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/conversion_options.h"
+#include "image/diagnostics.h"
 
 class ConversionHost;
 
@@ -20,11 +21,14 @@ enum ConversionFailure : int {
     kFailureTextureName,      // the accessory's texture name has no form in the system code
                               // page, so the host application could not open the texture;
                               // refused before anything is written
+    kFailureTextureQuote,     // the accessory's texture name holds a double quote, which its
+                              // quoted string cannot carry; refused before anything is written
 };
 
 struct ConversionReport {
     ConversionFailure failure = kFailureNone;
-    int detail = 0;  // the reader's or writer's own result, where one applies
+    int detail = 0;              // the reader's or writer's own result, where one applies
+    OversizedPicture oversized;  // the size and the limit, when the reader found it too large
 };
 
 // Converts one dropped path (UTF-8) as the options say. Returns 0 when every asked-for step ran,

@@ -131,8 +131,7 @@ bool IsDecodable(const BmpLayout& layout) {
         (layout.infoSize > kCoreInfoBytes && layout.infoSize < 16)) {
         return false;
     }
-    if (layout.width <= 0 || layout.width > kBmpMaxSide) return false;
-    if (layout.height <= 0 || layout.height > kBmpMaxSide) return false;
+    if (layout.width <= 0 || layout.height <= 0) return false;
     switch (layout.compression) {
         case kBmpUncompressed:
             return layout.bits == 1 || layout.bits == 2 || layout.bits == 4 || layout.bits == 8 ||
@@ -253,6 +252,12 @@ int ReadLayout(FILE* file, const char* path, BmpLayout* layout) {
     }
     ParseInfo(bytes + kFileHeaderBytes, layout);
     if (!IsDecodable(*layout)) return Fail(kNotSupported, path, kImageNotSupported);
+    if (layout->width > kBmpMaxSide || layout->height > kBmpMaxSide) {
+        ReportOversizedPicture(
+            path, {static_cast<uint64_t>(layout->width), static_cast<uint64_t>(layout->height),
+                   static_cast<uint64_t>(kBmpMaxSide), false});
+        return kImageTooLarge;
+    }
 
     const uint64_t infoEnd = uint64_t{kFileHeaderBytes} + layout->infoSize;
     const uint32_t maskBytes = TrailingMaskBytes(*layout);

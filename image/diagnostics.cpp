@@ -13,6 +13,10 @@ std::atomic<bool> streamLineOpen{false};
 // The capture of the calling thread, if it has one.
 thread_local CapturedOutput* threadCapture = nullptr;
 
+// The last picture this thread's reader refused as too large, until its front end takes it.
+thread_local OversizedPicture lastOversized;
+thread_local bool hasOversized = false;
+
 // The front end's own way to the streams, if it gives one; set once, before any thread starts.
 DiagnosticWriter streamWriter = nullptr;
 
@@ -87,6 +91,28 @@ void FinishDiagnosticLine() {
 void PrintLibraryLine(const char* prefix, const char* text) {
     std::string line = std::string(prefix) + text + "\n";
     Emit(true, line.data(), line.size());
+}
+
+std::string DescribeOversizedPicture(const OversizedPicture& picture) {
+    return std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+           " pixels; the limit is " + std::to_string(picture.limit) +
+           (picture.limitOnPixels ? " pixels in all" : " pixels a side");
+}
+
+void ReportOversizedPicture(const char* path, const OversizedPicture& picture) {
+    const std::string line = std::string("File [") + (path != nullptr ? path : "") +
+                             "] is too large: " + DescribeOversizedPicture(picture) + ".\n";
+    Emit(false, line.data(), line.size());
+    SetLineOpen(false);
+    lastOversized = picture;
+    hasOversized = true;
+}
+
+bool TakeOversizedPicture(OversizedPicture* picture) {
+    if (!hasOversized) return false;
+    *picture = lastOversized;
+    hasOversized = false;
+    return true;
 }
 
 void PrintText(bool toStandardError, const std::string& text) {

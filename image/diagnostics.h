@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,27 @@ void FinishDiagnosticLine();
 // A library's own line on standard error: `prefix`, `text` and a line feed (libpng's and
 // libjpeg's messages, printed as their default handlers print them).
 void PrintLibraryLine(const char* prefix, const char* text);
+
+// A picture its reader refuses (kImageTooLarge) because it is larger than the reader's limit:
+// the size the file declares and the limit, on either side or on the pixels in all.
+struct OversizedPicture {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t limit = 0;
+    bool limitOnPixels = false;  // false: no side may be longer than `limit`
+};
+
+// The size and the limit in words: "W x H pixels; the limit is L pixels a side" (or "... L
+// pixels in all").
+std::string DescribeOversizedPicture(const OversizedPicture& picture);
+
+// Prints the reader's line "File [PATH] is too large: " and the description, and keeps the
+// picture for this thread's front end, which takes it once the reader has returned.
+void ReportOversizedPicture(const char* path, const OversizedPicture& picture);
+
+// The picture ReportOversizedPicture last told of on this thread, which is forgotten then;
+// false when there is none.
+bool TakeOversizedPicture(OversizedPicture* picture);
 
 // Text for standard output or standard error. Text for standard error is preceded by a flush of
 // standard output and followed by a flush of standard error, so that the two keep their order

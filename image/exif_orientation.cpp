@@ -9,7 +9,10 @@
 namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
+// The integer types a writer may give the tag; cameras and editors use all three.
 constexpr uint16_t kTypeShort = 3;
+constexpr uint16_t kTypeLong = 4;
+constexpr uint16_t kTypeSignedLong = 9;
 constexpr size_t kHeadBytes = 1 << 20;
 
 // Reads the TIFF structure's 16 and 32-bit fields in the byte order it names.
@@ -54,14 +57,26 @@ int OrientationOfTiff(const uint8_t* data, size_t size) {
         uint16_t tag = 0;
         uint16_t type = 0;
         uint32_t count = 0;
-        uint16_t value = 0;
         if (!tiff.Get16(entry, &tag) || !tiff.Get16(entry + 2, &type) ||
-            !tiff.Get32(entry + 4, &count) || !tiff.Get16(entry + 8, &value)) {
+            !tiff.Get32(entry + 4, &count)) {
             return kOrientationUpright;
         }
         if (tag != kOrientationTag) continue;
-        if (type != kTypeShort || count != 1 || value < 1 || value > 8) return kOrientationUpright;
-        return value;
+        if (count != 1) return kOrientationUpright;
+        // One value fits in the entry itself, at its start: two bytes for a SHORT, four for a
+        // LONG or SLONG. A negative SLONG is read as a large LONG, out of range all the same.
+        uint32_t value = 0;
+        if (type == kTypeShort) {
+            uint16_t shortValue = 0;
+            if (!tiff.Get16(entry + 8, &shortValue)) return kOrientationUpright;
+            value = shortValue;
+        } else if (type == kTypeLong || type == kTypeSignedLong) {
+            if (!tiff.Get32(entry + 8, &value)) return kOrientationUpright;
+        } else {
+            return kOrientationUpright;
+        }
+        if (value < 1 || value > 8) return kOrientationUpright;
+        return static_cast<int>(value);
     }
     return kOrientationUpright;
 }

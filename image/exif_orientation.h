@@ -11,7 +11,8 @@
 constexpr int kOrientationUpright = 1;
 
 // The orientation tag of the first EXIF segment among the markers at the start of a JPEG file
-// (`data` holds the file's first `size` bytes); 1 when there is none or it is not 1 to 8.
+// (`data` holds the file's first `size` bytes), one value of type SHORT, LONG or SLONG; 1 when
+// there is none, it has another type or it is not 1 to 8.
 int ExifOrientationOfJpeg(const uint8_t* data, size_t size);
 
 // The same for the JPEG file at `path`, reading at most its first megabyte; 1 when it cannot be

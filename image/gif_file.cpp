@@ -14,10 +14,9 @@
 namespace {
 
 // The reader's messages; "%s" is the file's path.
-enum Message { kNotGif, kNotSupported, kBroken, kNoMemory, kMessageCount };
+enum Message { kNotGif, kBroken, kNoMemory, kMessageCount };
 constexpr const char* kMessages[] = {
     "File [%s] is not GIF.\n",
-    "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less.\n",
     "File [%s] data is broken.\n",
     "GIFFile memory allocate error.\n",
 };
@@ -28,10 +27,56 @@ int Fail(Message message, const char* path, int result) {
     return result;
 }
 
-// giflib reads through this callback from the stream the reader opened.
+// A logical screen or a frame wider or taller than the reader takes.
+int FailTooLarge(const char* path, int width, int height) {
+    ReportOversizedPicture(path, {static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                                  static_cast<uint64_t>(kGifMaxSide), false});
+    return kImageTooLarge;
+}
+
+// The stream giflib reads through ReadFromStream. Old GIFs often end inside the first frame's
+// last data sub-block, or lack the sub-block that ends the frame, after every pixel is there.
+// giflib asks for the whole rest of the frame's data once the last pixel is decoded and refuses
+// the frame when the file cannot give it. So, inside the frame's data, the stream hands giflib a
+// sub-block cut short as a shorter sub-block and the end of the file as the end of the frame's
+// data. Pixels are never made up: a frame whose codes end before its last pixel still fails in
+// giflib, as it should.
+struct GifStream {
+    FILE* file = nullptr;
+    bool inFrameData = false;  // between the frame's LZW code size and the end of its sub-blocks
+    GifByteType block[255] = {};
+    size_t blockBytes = 0;  // the bytes of the current sub-block that the file holds
+    size_t blockAt = 0;     // how many of them giflib has read
+};
+
+// The next byte giflib reads inside the frame's data.
+GifByteType NextFrameDataByte(GifStream* stream) {
+    if (stream->blockAt < stream->blockBytes) return stream->block[stream->blockAt++];
+    // A sub-block's length comes next; its bytes are read at once, to learn how many there are.
+    const int declared = std::fgetc(stream->file);
+    const size_t present =
+        declared == EOF ? 0
+                        : std::fread(stream->block, 1, static_cast<size_t>(declared), stream->file);
+    stream->blockBytes = present;
+    stream->blockAt = 0;
+    if (present == 0) stream->inFrameData = false;  // the end of the data, written or not
+    return static_cast<GifByteType>(present);
+}
+
 int ReadFromStream(GifFileType* gif, GifByteType* bytes, int length) {
-    FILE* file = static_cast<FILE*>(gif->UserData);
-    return static_cast<int>(std::fread(bytes, 1, static_cast<size_t>(length), file));
+    GifStream* stream = static_cast<GifStream*>(gif->UserData);
+    if (length <= 0) return 0;
+    if (!stream->inFrameData) {
+        return static_cast<int>(std::fread(bytes, 1, static_cast<size_t>(length), stream->file));
+    }
+    int given = 0;
+    while (given < length && stream->inFrameData) bytes[given++] = NextFrameDataByte(stream);
+    // After the end of the frame's data the file goes on as it is.
+    if (given < length) {
+        given += static_cast<int>(
+            std::fread(bytes + given, 1, static_cast<size_t>(length - given), stream->file));
+    }
+    return given;
 }
 
 struct GifCloser {
@@ -120,8 +165,10 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     FileHandle file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
+    GifStream stream;
+    stream.file = file.get();
     int error = 0;
-    GifHandle gif(DGifOpen(file.get(), ReadFromStream, &error));
+    GifHandle gif(DGifOpen(&stream, ReadFromStream, &error));
     if (!gif) {
         if (error == D_GIF_ERR_NOT_ENOUGH_MEM) return Fail(kNoMemory, path, kImageNoMemory);
         if (error == D_GIF_ERR_NOT_GIF_FILE) return Fail(kNotGif, path, kImageBadData);
@@ -129,7 +176,7 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     }
     if (gif->SWidth < 1 || gif->SHeight < 1) return Fail(kBroken, path, kImageBadData);
     if (gif->SWidth > kGifMaxSide || gif->SHeight > kGifMaxSide) {
-        return Fail(kNotSupported, path, kImageNotSupported);
+        return FailTooLarge(path, gif->SWidth, gif->SHeight);
     }
 
     // Up to the first frame: extensions before it may name its transparent colour.
@@ -150,6 +197,8 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kBroken, path, kImageBadData);
     }
     if (DGifGetImageDesc(gif.get()) != GIF_OK) return Fail(kBroken, path, kImageBadData);
+    // giflib has read the LZW code size; the frame's sub-blocks follow.
+    stream.inFrameData = true;
     // A frame without colours or pixels is refused before the screen's block is obtained.
     const GifImageDesc& frame = gif->Image;
     if ((frame.ColorMap == nullptr && gif->SColorMap == nullptr) || frame.Width < 1 ||
@@ -157,7 +206,7 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kBroken, path, kImageBadData);
     }
     if (frame.Width > kGifMaxSide || frame.Height > kGifMaxSide) {
-        return Fail(kNotSupported, path, kImageNotSupported);
+        return FailTooLarge(path, frame.Width, frame.Height);
     }
 
     size_t bytes = 0;

@@ -1,5 +1,6 @@
 // GIF pictures, through giflib: the first frame on the logical screen, its transparent colour
-// as alpha 0 and the screen outside the frame transparent. Read only.
+// as alpha 0 and the screen outside the frame transparent; a file that ends early after the
+// frame's last pixel still loads. Read only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "image/jpeg_file.h"
 
+#include <jerror.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -138,6 +140,54 @@ int ReadJpegRows(JpegReadState* state, long warnings) {
 // megapixels needs, far below what a lying header can ask for.
 constexpr long kJpegDecoderMemoryLimit = 1L << 30;
 
+// The longest side the library decodes.
+constexpr uint64_t kJpegMaxSide = JPEG_MAX_DIMENSION;
+
+// The most pixels the reader takes: a block of 1 GB, as for the largest GIF or WebP picture
+// (16383 a side). A header alone can declare 4 gigapixels, a 16 GB block.
+constexpr uint64_t kJpegMaxPixels = uint64_t{1} << 28;
+
+// The library's errors that mean the picture is larger than the reader takes: a side beyond
+// the library's limit, or a picture of several scans whose coefficients do not fit in the
+// decoder's memory (the library has nowhere else to keep them).
+bool IsSizeError(int code) {
+    return code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE;
+}
+
+// What the coefficients of a picture of several scans may take of the decoder's memory: the
+// rest is kept for the library's rows and tables, a few megabytes even 65500 pixels wide.
+constexpr uint64_t kJpegCoefficientLimit = kJpegDecoderMemoryLimit - (64L << 20);
+
+// The picture of several scans that the library buffers whole, its coefficients two bytes each
+// for every 8 x 8 block of every component (rounded up to whole sampling units, as the library
+// does), against the decoder's memory. False when it fits; otherwise the limit in pixels for a
+// picture of this sampling.
+bool CoefficientsExceedLimit(const jpeg_decompress_struct& info, OversizedPicture* picture) {
+    uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const uint64_t across = std::max(component.h_samp_factor, 1);
+        const uint64_t down = std::max(component.v_samp_factor, 1);
+        const uint64_t blocks = (component.width_in_blocks + across - 1) / across * across *
+                                ((component.height_in_blocks + down - 1) / down * down);
+        bytes += blocks * DCTSIZE2 * sizeof(JCOEF);
+    }
+    const uint64_t pixels = uint64_t{info.image_width} * info.image_height;
+    if (bytes <= kJpegCoefficientLimit || pixels == 0) return false;
+    // At most 65500 x 65500 pixels and 2^30 bytes, so the product stays below 2^64.
+    *picture = {info.image_width, info.image_height, kJpegCoefficientLimit * pixels / bytes, true};
+    return true;
+}
+
+// The size and the limit of a picture the library refused with a size error. The reader checks
+// the coefficients before the library does, with room to spare, so the library's own refusal
+// for them is not expected; it is told with the same limit.
+OversizedPicture SizeErrorPicture(const jpeg_decompress_struct& info) {
+    OversizedPicture picture{info.image_width, info.image_height, kJpegMaxSide, false};
+    if (info.err->msg_code != JERR_IMAGE_TOO_BIG) CoefficientsExceedLimit(info, &picture);
+    return picture;
+}
+
 // The colour space the rows are decoded into: grey stays grey, CMYK and YCCK come out as CMYK
 // (converted to RGB here, as Pillow does), everything else of three components as RGB.
 bool ChooseOutputSpace(jpeg_decompress_struct* info) {
@@ -158,10 +208,10 @@ bool ChooseOutputSpace(jpeg_decompress_struct* info) {
 // A picture of one Huffman-coded scan is decoded row by row into a block obtained first, sized
 // by the header alone. Every MCU of such a scan takes at least one bit, so data shorter than a
 // bit per MCU runs out before the last row, which fails as a file cut short does; it fails here
-// instead, before the block: a damaged 556-byte file declaring 65496 x 62211 pixels would
-// otherwise obtain 16 GB first. Pictures of several scans are bounded by the decoder's memory
-// cap, and arithmetic coding can spend less than a bit on an MCU, so both are left to the
-// decoder.
+// instead, before the block: a damaged file of a few hundred bytes declaring a quarter of a
+// gigapixel would otherwise obtain 1 GB first. Pictures of several scans are bounded by the
+// decoder's memory cap, and arithmetic coding can spend less than a bit on an MCU, so both are left
+// to the decoder.
 bool DataCanHoldOneScan(JpegReadState* state) {
     jpeg_decompress_struct* info = &state->info;
     if (info->arith_code || jpeg_has_multiple_scans(info)) return true;
@@ -175,11 +225,18 @@ bool DataCanHoldOneScan(JpegReadState* state) {
     return bits >= mcus;
 }
 
-int DecodeJpeg(JpegReadState* state) {
+// After the library jumped back: a size error is told with the picture's size and the limit.
+int RecoverFromError(const JpegReadState& state, const char* path) {
+    if (!IsSizeError(state.error.pub.msg_code)) return kImageBadData;
+    ReportOversizedPicture(path, SizeErrorPicture(state.info));
+    return kImageTooLarge;
+}
+
+int DecodeJpeg(JpegReadState* state, const char* path) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegErrorExit;
     state->error.pub.output_message = JpegOutputMessage;
-    if (setjmp(state->error.recovery)) return kImageBadData;
+    if (setjmp(state->error.recovery)) return RecoverFromError(*state, path);
     jpeg_create_decompress(&state->info);
     // A multi-scan picture is buffered whole before its first row, sized by the header alone: a
     // damaged 613-byte file declaring 49157 x 27397 pixels took 3.5 GB and minutes before the
@@ -187,6 +244,15 @@ int DecodeJpeg(JpegReadState* state) {
     state->info.mem->max_memory_to_use = kJpegDecoderMemoryLimit;
     jpeg_stdio_src(&state->info, state->file.get());
     jpeg_read_header(&state->info, TRUE);
+    // Sizes first: a picture too large is told so even when its data is short or damaged too.
+    OversizedPicture oversized{state->info.image_width, state->info.image_height, kJpegMaxPixels,
+                               true};
+    if (oversized.width * oversized.height > kJpegMaxPixels ||
+        (jpeg_has_multiple_scans(&state->info) &&
+         CoefficientsExceedLimit(state->info, &oversized))) {
+        ReportOversizedPicture(path, oversized);
+        return kImageTooLarge;
+    }
     if (!ChooseOutputSpace(&state->info)) return kImageBadData;
     if (!DataCanHoldOneScan(state)) return Fail(kNotCompleted, kImageBadData);
     const int components = state->info.num_components;
@@ -247,8 +313,11 @@ int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE co
 }  // namespace
 
 void JpegErrorExit(j_common_ptr common) {
-    (*common->err->output_message)(common);
-    Report(kLibraryError);
+    // A picture too large is told by the reader once back, with its size, instead.
+    if (!common->is_decompressor || !IsSizeError(common->err->msg_code)) {
+        (*common->err->output_message)(common);
+        Report(kLibraryError);
+    }
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
 
@@ -258,7 +327,7 @@ int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint
     JpegReadState state;
     state.file = OpenFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
-    const int result = DecodeJpeg(&state);
+    const int result = DecodeJpeg(&state, path);
     if (result != kImageOk) return result;
 
     StoreCornerColor(state.block.get(), corner);

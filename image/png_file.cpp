@@ -121,10 +121,26 @@ bool ImageDataCanFit(PngReadState* state, int bitDepth) {
     return filteredBytes / kDeflateMaxRatio <= remaining;
 }
 
+// After the library refused the header: a side beyond the library's limit (a million pixels
+// unless the build says otherwise) is told with the size; the library keeps the header's sides
+// before it checks them.
+int RefuseHeader(const PngReadState& state, const char* path) {
+    const uint64_t width = png_get_image_width(state.png, state.info);
+    const uint64_t height = png_get_image_height(state.png, state.info);
+    const uint64_t maxWidth = png_get_user_width_max(state.png);
+    const uint64_t maxHeight = png_get_user_height_max(state.png);
+    if (width > maxWidth || height > maxHeight) {
+        ReportOversizedPicture(path,
+                               {width, height, width > maxWidth ? maxWidth : maxHeight, false});
+        return kImageTooLarge;
+    }
+    return Fail(kLibraryError, kImageBadData);
+}
+
 // Reads up to the image data and settles the layout of the rows. Nothing here owns memory, so
 // the library may jump back to the recovery point from any call.
-int ReadPngHeader(PngReadState* state) {
-    if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
+int ReadPngHeader(PngReadState* state, const char* path) {
+    if (setjmp(png_jmpbuf(state->png))) return RefuseHeader(*state, path);
     png_init_io(state->png, state->file.get());
     // The pixels depend on no ancillary chunk but tRNS, yet the library would obtain and fill
     // whatever size such a chunk declares (a 76-byte file claiming 760 MB of text cost 760 MB
@@ -318,7 +334,7 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         return Fail(kLibraryNoMemory, kImageNoMemory);
     }
 
-    int result = ReadPngHeader(&state);
+    int result = ReadPngHeader(&state, path);
     if (result != kImageOk) return result;
     if (!ObtainPngBlock(&state)) return Fail(kNoMemory, kImageNoMemory);
     result = DecodePngRows(&state);

@@ -1,5 +1,10 @@
 #include "shell/results_dialog.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "image/rgba_image.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
@@ -42,6 +47,8 @@ int FailureTextId(ConversionFailure failure) {
             return IDS_REASON_ACCESSORY_LOCKED;
         case kFailureTextureName:
             return IDS_REASON_TEXTURE_NAME;
+        case kFailureTextureQuote:
+            return IDS_REASON_TEXTURE_QUOTE;
         case kFailureNone:
             break;
     }
@@ -76,12 +83,27 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
+// The table's words for a picture too large, its size and limit put in for %1, %2 and %3.
+std::string TooLargeText(const OversizedPicture& picture, UiLanguage language) {
+    std::string text = LoadTextUtf8(
+        picture.limitOnPixels ? IDS_DETAIL_TOO_LARGE_PIXELS : IDS_DETAIL_TOO_LARGE_SIDE, language);
+    const std::pair<const char*, uint64_t> holes[] = {
+        {"%1", picture.width}, {"%2", picture.height}, {"%3", picture.limit}};
+    for (const auto& [hole, value] : holes) {
+        const size_t at = text.find(hole);
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    }
+    return text;
+}
+
 std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language) {
     if (!outcome.accepted) return LoadTextUtf8(IDS_REASON_NOT_PICTURE, language);
     if (outcome.result >= 0) return std::string();
     const ConversionFailure failure = outcome.report.failure;
     std::string reason = LoadTextUtf8(FailureTextId(failure), language);
-    if (failure == kFailureUnreadable || failure == kFailureWrite) {
+    if (failure == kFailureUnreadable && outcome.report.detail == kImageTooLarge) {
+        reason += TooLargeText(outcome.report.oversized, language);
+    } else if (failure == kFailureUnreadable || failure == kFailureWrite) {
         reason += LoadTextUtf8(DetailTextId(outcome.report.detail), language);
     }
     return reason;

@@ -26,9 +26,14 @@
 #define IDS_REASON_ACCESSORY_LOCKED 325
 #define IDS_REASON_UNKNOWN 326
 #define IDS_REASON_TEXTURE_NAME 327
+#define IDS_REASON_TEXTURE_QUOTE 328
 // The reader's or writer's own result, after IDS_REASON_UNREADABLE or IDS_REASON_WRITE.
 #define IDS_DETAIL_CANNOT_OPEN 330
 #define IDS_DETAIL_BAD_DATA 331
 #define IDS_DETAIL_NO_MEMORY 332
 #define IDS_DETAIL_UNSUPPORTED 333
 #define IDS_DETAIL_UNKNOWN 334
+// The reader's refusal of a picture larger than its limit: %1 x %2 pixels, the limit %3 on each
+// side or on the pixels in all.
+#define IDS_DETAIL_TOO_LARGE_SIDE 335
+#define IDS_DETAIL_TOO_LARGE_PIXELS 336

@@ -33,11 +33,15 @@ struct Fixture {
 };
 
 // One row of a reader's failure table: the result and its diagnostic line on standard output,
-// "%s" standing for the path; an empty line for a failure that prints none.
+// "%s" standing for the path; an empty line for a failure that prints none. A picture too large
+// has the line kTooLargeLine, which ends in the size and the limit that the reason names too.
 struct FailureRow {
     int result;
     const char* line;
 };
+
+constexpr char kTooLargeLine[] = "File [%s] is too large: ";
+constexpr char kTooLargeReason[] = "the picture cannot be read: too large: ";
 
 const std::vector<FailureRow>& FailureTable(Format format) {
     static const std::vector<FailureRow> tga = {
@@ -55,10 +59,12 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, "File [%s] data is not enough."},
         {-2, "File [%s] data is broken."},
         {-4, "File [%s] is not supported. Please use 24bit or 32bit BMP or small size."},
+        {-5, kTooLargeLine},
         {-3, "BMPFile memory allocate error."},
     };
     static const std::vector<FailureRow> png = {
         {-2, "Libpng error is occured."},
+        {-5, kTooLargeLine},
         {-3, "Libpng memory allocate error."},
         {-3, "PNGFile memory allocate error."},
     };
@@ -66,19 +72,19 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, ""},
         {-2, "Libjpeg error is occured."},
         {-2, "Libjpeg error is occured. Data is not completed."},
+        {-5, kTooLargeLine},
         {-3, "Libjpeg memory allocate error."},
     };
     static const std::vector<FailureRow> webp = {
         {-2, "File [%s] is not WebP."},
         {-2, "File [%s] data is broken."},
-        {-4, "File [%s] is not supported. Please use a still WebP picture."},
+        {-5, kTooLargeLine},
         {-3, "WebPFile memory allocate error."},
     };
     static const std::vector<FailureRow> gif = {
         {-2, "File [%s] is not GIF."},
         {-2, "File [%s] data is broken."},
-        {-4,
-         "File [%s] is not supported. Please use a GIF picture of 16383 pixels a side or less."},
+        {-5, kTooLargeLine},
         {-3, "GIFFile memory allocate error."},
     };
     switch (format) {
@@ -126,6 +132,7 @@ int ResultOfReason(const std::string& reason) {
         {"the picture cannot be read: not enough memory", -3},
         {"the picture cannot be read: a variant of the format that is not supported", -4},
     };
+    if (reason.rfind(kTooLargeReason, 0) == 0) return -5;
     const auto found = results.find(reason);
     return found == results.end() ? 0 : found->second;
 }
@@ -178,8 +185,11 @@ size_t PictureEnd(const Bytes& b, Format format) {
             // The RIFF container says how long the file is.
             return b.size() < 8 ? 0 : 8 + static_cast<size_t>(Le32(b, 4));
         case Format::kGif: {
-            // The end of the first frame's data: past the screen's colour table, the
-            // extensions before the frame, the frame's header and colour table and its blocks.
+            // Near the end of the first frame's data: past the screen's colour table, the
+            // extensions before the frame, the frame's header and colour table, up to its
+            // fourth data byte from the end. The reader loads a frame whose data ends early once
+            // every pixel is decoded; the last four bytes may hold no more than an end code, a
+            // clear code before it and padding, so only a cut before them must remove pixels.
             auto skipBlocks = [&](size_t at) {
                 while (at < b.size() && b[at] != 0) at += 1 + b[at];
                 return at + 1;
@@ -189,8 +199,13 @@ size_t PictureEnd(const Bytes& b, Format format) {
             while (at < b.size() && b[at] == 0x21) at = skipBlocks(at + 2);
             if (at + 10 > b.size() || b[at] != 0x2C) return 0;
             const uint8_t flags = b[at + 9];
-            at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0);
-            return skipBlocks(at + 1);
+            at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0) + 1;
+            std::vector<size_t> dataBytes;
+            for (; at < b.size() && b[at] != 0; at += 1 + b[at]) {
+                for (size_t i = at + 1; i <= at + b[at] && i < b.size(); ++i)
+                    dataBytes.push_back(i);
+            }
+            return dataBytes.size() < 4 ? 0 : dataBytes[dataBytes.size() - 4] + 1;
         }
         case Format::kPng: {
             // The end of the last IDAT chunk that carries data, its CRC included.
@@ -368,6 +383,9 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 // Whether `line` is one of the picture modules' diagnostic lines (of any format).
 bool IsModuleDiagnostic(const std::string& line) {
+    if (line.rfind("File [", 0) == 0 && line.find("] is too large: ") != std::string::npos) {
+        return true;
+    }
     for (Format format : kFormats) {
         for (const FailureRow& row : FailureTable(format)) {
             const std::string text = row.line;
@@ -464,11 +482,13 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
         }
         const int result = ResultOfReason(reason);
         const std::string diagnostic = diagnostics.empty() ? "" : diagnostics.back();
-        const bool listed =
-            diagnostics.size() <= 1 &&
-            std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
-                return row.result == result && diagnostic == Replace(row.line, "%s", variant.name);
-            });
+        const bool listed = diagnostics.size() <= 1 &&
+                            std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
+                                std::string line = Replace(row.line, "%s", variant.name);
+                                if (row.result == -5)
+                                    line += reason.substr(sizeof kTooLargeReason - 1) + ".";
+                                return row.result == result && diagnostic == line;
+                            });
         EXPECT_TRUE(listed) << "result and diagnostic not in the reader's table: " << reason
                             << " / " << (diagnostics.empty() ? "(no line)" : diagnostic);
         const std::string stem = variant.name.substr(0, variant.name.rfind('.') + 1);

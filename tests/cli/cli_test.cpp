@@ -194,6 +194,50 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
               "処理が完了しました。成功：1 / 4\n");
 }
 
+// A picture larger than its reader takes is refused as "too large", with its size and the limit
+// on the reader's line and in the reason: a JPEG header declaring 4.1 gigapixels, a BMP 2^30
+// pixels wide.
+TEST(VellumarProgram, SaysAPictureIsTooLargeWithItsSizeAndTheLimit) {
+    TempDir dir;
+    const std::string fixtures = std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/fuzz/";
+    WriteFileBytes(dir.File("huge.jpg"),
+                   ReadFileBytes(fixtures + "jpeg-556-bytes-declaring-65496x62211.jpg"));
+    WriteFileBytes(dir.File("wide.bmp"),
+                   ReadFileBytes(fixtures + "bmp-width-times-three-overflows.bmp"));
+    const CommandResult run = RunVellumar("huge.jpg wide.bmp", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    // The damaged JPEG's header draws a warning from the library first.
+    EXPECT_EQ(run.output,
+              "Corrupt JPEG data: 4 extraneous bytes before marker 0xda\n"
+              "File [huge.jpg] is too large: 65496 x 62211 pixels; the limit is 268435456 pixels "
+              "in all.\n"
+              "failed: huge.jpg (the picture cannot be read: too large: 65496 x 62211 pixels; the "
+              "limit is 268435456 pixels in all)\n"
+              "File [wide.bmp] is too large: 1073741824 x 1 pixels; the limit is 10241 pixels a "
+              "side.\n"
+              "failed: wide.bmp (the picture cannot be read: too large: 1073741824 x 1 pixels; the "
+              "limit is 10241 pixels a side)\n"
+              "処理が完了しました。成功：0 / 2\n");
+    EXPECT_FALSE(FileExists(dir.File("huge.x")));
+}
+
+// A name holding a double quote cannot be the accessory's texture string: refused with its own
+// reason, nothing written; with --no-accessory it converts.
+TEST(VellumarProgram, RefusesANameHoldingADoubleQuoteWhenAnAccessoryIsAsked) {
+    TempDir dir;
+    WriteTga(dir.File("say \"hi\".tga"), 2, 2);
+    const CommandResult run = RunVellumar("'say \"hi\".tga'", dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output,
+              "failed: say \"hi\".tga (the picture's name holds a double quote (\"), which the "
+              "accessory's texture name cannot hold; nothing was written)\n"
+              "処理が完了しました。成功：0 / 1\n");
+    EXPECT_FALSE(FileExists(dir.File("say \"hi\".x")));
+    EXPECT_EQ(RunVellumar("--no-accessory --effect=normal 'say \"hi\".tga'", dir.path()).exitCode,
+              0);
+    EXPECT_TRUE(FileExists(dir.File("say \"hi\".fx")));
+}
+
 TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
     TempDir dir;
     const std::string corpus = CorpusDir();

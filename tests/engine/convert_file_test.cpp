@@ -319,6 +319,56 @@ TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAcc
         EXPECT_EQ(files, 1u) << "only the picture itself";
     }
 }
+#else
+// Outside Windows a name may hold a double quote, which the accessory's quoted texture string
+// cannot carry: with an accessory asked for, the picture is refused with its own reason before
+// anything is read or written; without one it converts.
+TEST(ConvertOneFile, ATextureNameHoldingADoubleQuoteIsRefusedUnlessNoAccessoryIsMade) {
+    struct Case {
+        const char* what;
+        int convertImage;
+        int makeAccessory;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"accessory only", 0, 1, false},
+        {"copy and accessory", 1, 1, false},
+        {"copy without accessory", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string picture = dir.File("say \"hi\".TGA");
+        WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+        const Bytes pictureBytes = ReadFileBytes(picture);
+        ConversionOptions options = CopyAsTga();
+        options.convertImage = c.convertImage;
+        options.makeAccessory = c.makeAccessory;
+        options.effectKind = kEffectBillboard;
+        const Converted converted = ConvertRecorded(picture, options);
+        if (c.converted) {
+            EXPECT_EQ(converted.result, 0);
+            EXPECT_TRUE(FileExists(dir.File("say \"hi\".fx")));
+            continue;
+        }
+        EXPECT_EQ(converted.result, -1);
+        EXPECT_EQ(converted.report.failure, kFailureTextureQuote);
+        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 1u) << "only the picture itself";
+    }
+    // A quote in a folder's name is not in the texture name, which is the file's name alone.
+    TempDir dir;
+    std::filesystem::create_directory(PathOfUtf8(dir.File("\"art\"")));
+    const std::string picture = dir.File("\"art\"/plain.tga");
+    WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+    EXPECT_EQ(ConvertRecorded(picture, CopyAsTga()).result, 0);
+    EXPECT_TRUE(FileExists(dir.File("\"art\"/plain.x")));
+}
 #endif
 
 TEST(TransparencyPasses, AlphaCutAt254ClearsEverySemiTransparentPixelAndKeepsColour) {

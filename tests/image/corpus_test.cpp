@@ -67,7 +67,7 @@ bool StartsWith(const std::string& path, const std::string& folder) {
 
 struct CorpusEntry {
     std::string path;      // relative to the corpus folder
-    std::string expected;  // "0", "-2", "-4", or a choice the table leaves open
+    std::string expected;  // "0", "-2", "-4", "-5", or a choice the table leaves open
 };
 
 std::vector<CorpusEntry> EntriesOf(const std::string& corpus, const std::string& format) {
@@ -93,7 +93,9 @@ std::vector<CorpusEntry> EntriesOf(const std::string& corpus, const std::string&
 // The result our readers give where the table leaves the choice open: greyscale and 16-bit PNG
 // and restart-marker JPEG load; a BMP whose rows are shorter than its pixels is not supported.
 bool ResultAllowed(const CorpusEntry& entry, int result) {
-    if (StartsWith(entry.path, kCodesOnlyFolder)) return result == 0 || result == kImageBadData;
+    if (StartsWith(entry.path, kCodesOnlyFolder)) {
+        return result == 0 || result == kImageBadData || std::to_string(result) == entry.expected;
+    }
     if (entry.expected == "0|-2") return result == 0;
     if (entry.expected == "refuse") return result == kImageNotSupported;
     return std::to_string(result) == entry.expected;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/convert_file.h"
 #include "image/jpeg_file.h"
@@ -30,8 +31,14 @@ void Append32(Bytes* bytes, uint32_t value, bool bigEndian) {
     Append16(bytes, bigEndian ? value & 0xFFFF : value >> 16, bigEndian);
 }
 
-// An APP1 EXIF segment whose first directory holds one entry (tag, type, count, value).
-Bytes ExifSegment(uint16_t value, bool bigEndian, uint16_t tag = 0x0112, uint16_t type = 3,
+constexpr uint16_t kShort = 3;
+constexpr uint16_t kLong = 4;
+constexpr uint16_t kRational = 5;
+constexpr uint16_t kSignedLong = 9;
+
+// An APP1 EXIF segment whose first directory holds one entry (tag, type, count, value); the
+// value takes the entry's first two bytes for a SHORT, all four otherwise.
+Bytes ExifSegment(uint32_t value, bool bigEndian, uint16_t tag = 0x0112, uint16_t type = kShort,
                   uint32_t count = 1) {
     Bytes tiff = bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
     Append16(&tiff, 42, bigEndian);
@@ -40,8 +47,12 @@ Bytes ExifSegment(uint16_t value, bool bigEndian, uint16_t tag = 0x0112, uint16_
     Append16(&tiff, tag, bigEndian);
     Append16(&tiff, type, bigEndian);
     Append32(&tiff, count, bigEndian);
-    Append16(&tiff, value, bigEndian);
-    Append16(&tiff, 0, bigEndian);
+    if (type == kShort) {
+        Append16(&tiff, value, bigEndian);
+        Append16(&tiff, 0, bigEndian);
+    } else {
+        Append32(&tiff, value, bigEndian);
+    }
     Append32(&tiff, 0, bigEndian);
     Bytes segment = {0xFF, 0xE1};
     const size_t length = 2 + 6 + tiff.size();
@@ -74,9 +85,12 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresWhatIsNotIt) {
     TempDir dir;
     const Bytes jpeg = SmallJpeg(dir, 4, 2);
     for (uint16_t value = 1; value <= 8; ++value) {
-        for (bool bigEndian : {false, true}) {
-            const Bytes file = WithSegment(jpeg, ExifSegment(value, bigEndian));
-            EXPECT_EQ(ExifOrientationOfJpeg(file.data(), file.size()), value);
+        for (uint16_t type : {kShort, kLong, kSignedLong}) {
+            for (bool bigEndian : {false, true}) {
+                SCOPED_TRACE("type " + std::to_string(type) + ", value " + std::to_string(value));
+                const Bytes file = WithSegment(jpeg, ExifSegment(value, bigEndian, 0x0112, type));
+                EXPECT_EQ(ExifOrientationOfJpeg(file.data(), file.size()), value);
+            }
         }
     }
     const Bytes app0 = {0xFF, 0xE0, 0x00, 0x04, 'J', 'F'};
@@ -98,8 +112,12 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresWhatIsNotIt) {
         {"value 9", WithSegment(jpeg, ExifSegment(9, false)), 1},
         {"value 0", WithSegment(jpeg, ExifSegment(0, true)), 1},
         {"another tag", WithSegment(jpeg, ExifSegment(6, false, 0x0110)), 1},
-        {"type LONG", WithSegment(jpeg, ExifSegment(6, false, 0x0112, 4)), 1},
-        {"two values", WithSegment(jpeg, ExifSegment(6, false, 0x0112, 3, 2)), 1},
+        {"type RATIONAL", WithSegment(jpeg, ExifSegment(6, false, 0x0112, kRational)), 1},
+        {"type BYTE", WithSegment(jpeg, ExifSegment(6, false, 0x0112, 1)), 1},
+        {"negative SLONG", WithSegment(jpeg, ExifSegment(0xFFFFFFFA, true, 0x0112, kSignedLong)),
+         1},
+        {"LONG beyond 16 bits", WithSegment(jpeg, ExifSegment(0x10006, false, 0x0112, kLong)), 1},
+        {"two values", WithSegment(jpeg, ExifSegment(6, false, 0x0112, kShort, 2)), 1},
         {"segment cut short",
          [&] {
              Bytes cut = WithSegment(jpeg, ExifSegment(6, false));
@@ -113,6 +131,42 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresWhatIsNotIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ExifOrientationOfJpeg(c.file.data(), c.file.size()), c.orientation);
+    }
+}
+
+// Cameras and editors also write the tag as a LONG or an SLONG; Pillow turns such photographs
+// too, and the reader must turn them the same way.
+TEST(ExifOrientation, EveryIntegerTypeTurnsThePhotoAsPillowDoes) {
+    TempDir dir;
+    const Bytes jpeg = SmallJpeg(dir, 5, 3);
+    struct Photo {
+        std::string path;
+        uint16_t type;
+        uint32_t value;
+        bool bigEndian;
+    };
+    std::vector<Photo> photos;
+    std::vector<std::string> paths;
+    for (uint16_t type : {kShort, kLong, kSignedLong}) {
+        for (uint32_t value : {3u, 6u, 7u, 8u}) {
+            const bool bigEndian = value % 2 == 0;
+            const std::string path =
+                dir.File("photo-" + std::to_string(type) + "-" + std::to_string(value) + ".jpg");
+            WriteFileBytes(path, WithSegment(jpeg, ExifSegment(value, bigEndian, 0x0112, type)));
+            photos.push_back({path, type, value, bigEndian});
+            paths.push_back(path);
+        }
+    }
+    const std::vector<ReferencePicture> references = DecodeWithReference("jpeg-upright", paths);
+    for (size_t i = 0; i < photos.size(); ++i) {
+        SCOPED_TRACE("type " + std::to_string(photos[i].type) + ", value " +
+                     std::to_string(photos[i].value));
+        LoadResult load = LoadPicture(LoadJpeg, photos[i].path);
+        ASSERT_EQ(load.result, kImageOk);
+        const int orientation = ReadExifOrientation(photos[i].path.c_str());
+        EXPECT_EQ(orientation, static_cast<int>(photos[i].value));
+        ASSERT_EQ(TurnUpright(orientation, &load.pixels, &load.width, &load.height), kImageOk);
+        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(), references[i]), "");
     }
 }
 

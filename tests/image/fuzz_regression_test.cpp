@@ -26,8 +26,8 @@ struct FuzzFinding {
 const FuzzFinding kFindings[] = {
     // A width of 2^30 made the row stride, width * 3, overflow int before the side limit was
     // tested.
-    {"bmp-width-times-three-overflows.bmp", LoadBmp, kImageNotSupported,
-     "is not supported. Please use 24bit or 32bit BMP or small size."},
+    {"bmp-width-times-three-overflows.bmp", LoadBmp, kImageTooLarge,
+     "is too large: 1073741824 x 1 pixels; the limit is 10241 pixels a side.\n"},
     // A 76-byte file whose text chunk declares 760 MB: the library obtained and filled that
     // much before it met the end of the file. Chunks that cannot change the pixels are now
     // skipped unread.
@@ -61,12 +61,12 @@ const FuzzFinding kFindings[] = {
     {"tga-id-field-beyond-the-end-5.tga", LoadTga, kImageBadData, "data is not enough.\n"},
     // Baseline files of 556 and 330 bytes declaring 65496 x 62211 and 65498 x 65481 pixels:
     // their 16 GB block was obtained before the data ran out at the first row (seconds and 2 GB
-    // of shadow memory under the sanitizers). One scan cannot fit in less than a bit per MCU,
-    // so they now fail before the block, with the message of a file cut short.
-    {"jpeg-556-bytes-declaring-65496x62211.jpg", LoadJpeg, kImageBadData,
-     "Libjpeg error is occured. Data is not completed.\n"},
-    {"jpeg-330-bytes-declaring-65498x65481.jpg", LoadJpeg, kImageBadData,
-     "Libjpeg error is occured. Data is not completed.\n"},
+    // of shadow memory under the sanitizers). They are now refused by their size, before the
+    // block, as larger than the reader takes.
+    {"jpeg-556-bytes-declaring-65496x62211.jpg", LoadJpeg, kImageTooLarge,
+     "is too large: 65496 x 62211 pixels; the limit is 268435456 pixels in all.\n"},
+    {"jpeg-330-bytes-declaring-65498x65481.jpg", LoadJpeg, kImageTooLarge,
+     "is too large: 65498 x 65481 pixels; the limit is 268435456 pixels in all.\n"},
 };
 
 }  // namespace
@@ -92,8 +92,9 @@ TEST(FuzzRegression, FoundInputsAreRefusedCleanly) {
 
 // A damaged 613-byte file of the public corpora declares a progressive 49157 x 27397 picture.
 // libjpeg buffers such a picture whole before its first row; it took 3.5 GB and minutes before
-// the data ran out, and now meets the decoder's memory cap at once.
-TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsALibraryError) {
+// the data ran out. It met the decoder's memory cap at once, and is now refused by its size
+// before the library buffers anything.
+TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsTooLarge) {
     const std::string corpus = CorpusDir();
     ASSERT_FALSE(corpus.empty());
     const std::string path =
@@ -104,10 +105,13 @@ TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsALibraryError) {
     const int result = LoadJpeg(path.c_str(), &block, nullptr, nullptr, nullptr);
     const std::string output = testing::internal::GetCapturedStdout();
     const std::string libraryMessage = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, kImageBadData);
+    EXPECT_EQ(result, kImageTooLarge);
     EXPECT_FALSE(block);
-    EXPECT_EQ(output, "Libjpeg error is occured.\n");
-    EXPECT_NE(libraryMessage.find("Backing store not supported"), std::string::npos)
+    EXPECT_EQ(output, "File [" + path +
+                          "] is too large: 49157 x 27397 pixels; the limit is 268435456 pixels "
+                          "in all.\n");
+    // The library's warning about its damaged markers stays; it never reached its memory cap.
+    EXPECT_EQ(libraryMessage.find("Backing store not supported"), std::string::npos)
         << libraryMessage;
 }
 

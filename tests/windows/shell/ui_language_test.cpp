@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert_file.h"
+#include "image/rgba_image.h"
 #include "image/utf8_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
@@ -192,6 +193,33 @@ TEST(TextureNameReason, ResultsListNamesTheCause) {
     }
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish).find("could not open"),
               std::string::npos);
+}
+
+// A picture larger than its reader takes: the reason says "too large" with the size and the
+// limit, on each side or in all, in both languages.
+TEST(TooLargeReason, ResultsListNamesTheSizeAndTheLimit) {
+    ConversionReport side;
+    side.failure = kFailureUnreadable;
+    side.detail = kImageTooLarge;
+    side.oversized = {20000, 16, 16383, false};
+    ConversionReport pixels = side;
+    pixels.oversized = {65496, 62211, 268435456, true};
+    const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\wide.gif", true, -1, side},
+                                               FileOutcome{"C:\\art\\huge.jpg", true, -1, pixels}};
+    EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish)
+                  .find("The picture cannot be read: too large: 20000 x 16 pixels; the limit is "
+                        "16383 pixels a side\r\n"),
+              std::string::npos);
+    EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish)
+                  .find("too large: 65496 x 62211 pixels; the limit is 268435456 pixels in all"),
+              std::string::npos);
+    const std::string japanese = ResultsListText(outcomes, UiLanguage::kJapanese);
+    EXPECT_NE(japanese.find("大きすぎます（20000 × 16 ドット。上限は一辺 16383 ドット）"),
+              std::string::npos)
+        << japanese;
+    EXPECT_NE(japanese.find("大きすぎます（65496 × 62211 ドット。上限は全体で 268435456 ドット）"),
+              std::string::npos)
+        << japanese;
 }
 
 }  // namespace
