@@ -77,6 +77,7 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language) {
+    if (outcome.emptyFolder) return LoadTextUtf8(IDS_REASON_EMPTY_FOLDER, language);
     if (!outcome.accepted) return LoadTextUtf8(IDS_REASON_NOT_PICTURE, language);
     if (outcome.result >= 0) return std::string();
     const ConversionFailure failure = outcome.report.failure;

@@ -32,3 +32,9 @@
 #define IDS_DETAIL_NO_MEMORY 332
 #define IDS_DETAIL_UNSUPPORTED 333
 #define IDS_DETAIL_UNKNOWN 334
+// A dropped folder without pictures: named in the final status text between the prefix and the
+// suffix (several joined by the separator), and its reason in the results.
+#define IDS_EMPTY_FOLDER_PREFIX 350
+#define IDS_EMPTY_FOLDER_SEPARATOR 351
+#define IDS_EMPTY_FOLDER_SUFFIX 352
+#define IDS_REASON_EMPTY_FOLDER 353
