@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -352,5 +353,30 @@ INSTANTIATE_TEST_SUITE_P(Drops, ParallelDropTest, ::testing::ValuesIn(kParallelD
                              }
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// One picture per core, as many as the available memory holds at the budget, at least one.
+TEST(WindowBatchJobsTest, TakesOnePerCoreWithinTheAvailableMemory) {
+    struct Case {
+        unsigned cores;
+        uint64_t available;
+        int jobs;
+    };
+    const Case cases[] = {
+        {8, 64 * kPictureMemoryBudget, 8},
+        {8, 3 * kPictureMemoryBudget + kPictureMemoryBudget / 2, 3},
+        {8, kPictureMemoryBudget / 2, 1},   // less than one budget still converts
+        {0, 64 * kPictureMemoryBudget, 1},  // the core count unknown
+        {1000, UINT64_MAX, kMaxWindowJobs},
+        {4, UINT64_MAX, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowBatchJobs(c.cores, c.available), c.jobs)
+            << c.cores << " cores, " << c.available << " bytes";
+    }
+}
 
 }  // namespace
