@@ -152,13 +152,15 @@ TEST_F(BatchRunTest, TheWindowClosesWhenNoDoorbellGetsThrough) {
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
     WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
-    HeldFile held(dir_.File("stage.x"));
-    ASSERT_TRUE(held.held());
-    DialogWatcher watcher([&](HWND) { PostMessageA(window_, WM_CLOSE, 0, 0); },
-                          [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-    StartDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")});
-    EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
-    EXPECT_TRUE(watcher.Finish());
+    {
+        HeldFile held(dir_.File("stage.x"));
+        ASSERT_TRUE(held.held());
+        DialogWatcher watcher([&](HWND) { PostMessageA(window_, WM_CLOSE, 0, 0); },
+                              [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+        StartDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")});
+        EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
+        EXPECT_TRUE(watcher.Finish());
+    }
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "held");
 }
@@ -346,9 +348,9 @@ TEST_P(ParallelDropTest, WritesExactlyTheFilesOfOnePictureAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, ParallelDropTest, ::testing::ValuesIn(kParallelDrops),
-                         [](const ::testing::TestParamInfo<ParallelDropCase>& info) {
+                         [](const ::testing::TestParamInfo<ParallelDropCase>& row) {
                              std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c) {
+                             for (const char* c = row.param.name; *c != '\0'; ++c) {
                                  if (isalnum(static_cast<unsigned char>(*c))) name += *c;
                              }
                              return name;
