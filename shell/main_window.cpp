@@ -75,10 +75,15 @@ void ShowStatus(MainWindowState& state, const std::wstring& text) {
     UpdateWindow(state.panel.statusBar);
 }
 
-// How many files of the run are done, of how many, and the name of one being converted.
+// How many files of the run are done, of how many, and the name of one being converted (none
+// before the first has begun).
 std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
-    return LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) + L" / " +
-           std::to_wstring(run.count) + L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+    std::wstring text = LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) +
+                        L" / " + std::to_wstring(run.count);
+    if (!run.lastStarted.empty()) {
+        text += L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+    }
+    return text;
 }
 
 // The last part of a folder's path, as the user sees it in Explorer.
