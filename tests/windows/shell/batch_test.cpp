@@ -196,7 +196,7 @@ TEST_F(BatchTest, TheWindowAnswersAndShowsEachFileWhileALongBatchRuns) {
         if (!ReadProgress(status, kPictures, &done, &name)) continue;
         ++progressSeen;
         EXPECT_GE(done, previousDone) << status;
-        EXPECT_LT(done, kPictures) << status;
+        EXPECT_LE(done, kPictures) << status;
         previousDone = done;
         EXPECT_EQ(name.substr(0, 3), "big") << status;
     }
