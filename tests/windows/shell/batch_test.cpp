@@ -234,8 +234,8 @@ TEST_F(BatchTest, ADropDuringABatchRunsAfterIt) {
 }
 
 // Closing during a batch: the files being written are finished, the rest and any queued drop
-// are skipped, every file written is whole, and then the window closes. Two pictures at a time:
-// big1 and big2 are under way once big2 is named.
+// are skipped, every file written is whole, and then the window closes. Two pictures at a time,
+// closed once the first has begun: big3 and big4 could only begin after a large picture ends.
 TEST_F(BatchTest, ClosingDuringABatchFinishesTheFilesUnderWayAndSkipsTheRest) {
     SetWindowBatchJobs(window_, 2);
     SelectPngCopies();
@@ -243,7 +243,7 @@ TEST_F(BatchTest, ClosingDuringABatchFinishesTheFilesUnderWayAndSkipsTheRest) {
     WriteBytes(dir_.File("queued.bmp"), SmallBmp(2, 2));
     StartDrop(paths);
     StartDrop({dir_.File("queued.bmp")});
-    ASSERT_TRUE(PumpMessagesUntil([&] { return ShowsStarted("big2.bmp"); }, 60000));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ShowsStarted(".bmp"); }, 60000));
     PostMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
     EXPECT_FALSE(IsWindow(window_));
@@ -256,8 +256,8 @@ TEST_F(BatchTest, ClosingDuringABatchFinishesTheFilesUnderWayAndSkipsTheRest) {
             ++finished;
         }
     }
-    EXPECT_GE(finished, 2);
-    EXPECT_LT(finished, kPictures);
+    EXPECT_GE(finished, 1);
+    EXPECT_LE(finished, 2);
     EXPECT_FALSE(Exists(dir_.File("queued.png")));
     EXPECT_FALSE(Exists(dir_.File("queued.x")));
     WIN32_FIND_DATAA entry;
