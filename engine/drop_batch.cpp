@@ -45,8 +45,13 @@ void RunWorker(ParallelBatch* batch, const std::vector<const char*>& paths,
         }
         for (const size_t index : batch->chains[chain]) {
             ConversionHost& fileHost = host.HostForFile(index);
-            fileHost.FileStarting(paths[index], index + 1, paths.size());
-            const bool success = TakeTurn(paths[index], options, fileHost);
+            // After a stop the remaining paths are passed over, but still marked done so that
+            // the batch's thread finishes them in order and returns.
+            bool success = false;
+            if (!fileHost.StopRequested()) {
+                fileHost.FileStarting(paths[index], index + 1, paths.size());
+                success = TakeTurn(paths[index], options, fileHost);
+            }
             std::lock_guard<std::mutex> guard(batch->lock);
             batch->succeeded[index] = success;
             batch->done[index] = 1;

@@ -20,17 +20,19 @@ class ParallelBatchHost {
     virtual ~ParallelBatchHost() = default;
 
     // On a worker thread, just before path `index` takes its turn there: the host to tell about
-    // that path. Its FileDone is the last call for the path.
+    // that path. Its FileDone is the last call for the path. When its StopRequested is true the
+    // path is passed over untouched: neither FileStarting nor FileDone comes for it.
     virtual ConversionHost& HostForFile(size_t index) = 0;
 
     // On the thread that runs the batch, in input order: path `index` and every path before it
-    // are done.
+    // are done (or passed over after a stop).
     virtual void FileFinished(size_t /*index*/) {}
 };
 
 // The batch of ConvertDroppedFiles on up to `jobs` threads, with the same outcome for each path
-// and the same count. Paths whose conversions could touch the same files (see
-// ConversionChainKey) take their turns one after another in input order, on one thread.
+// and the same count. A stop lets the paths under way finish and starts no other. Paths whose
+// conversions could touch the same files (see ConversionChainKey) take their turns one after
+// another in input order, on one thread.
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
                                   const ConversionOptions& options, int jobs,
                                   ParallelBatchHost& host);

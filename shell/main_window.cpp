@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,20 +19,37 @@
 namespace {
 
 constexpr UINT kQueryFileCount = 0xFFFFFFFF;
+// While a batch is queued or the window closes, this timer takes the worker's events even when
+// no doorbell gets through (the window's message queue is full), so the end of a batch and the
+// worker's stop always arrive.
+constexpr UINT_PTR kBatchEventTimer = 1;
+constexpr UINT kBatchEventTimerMs = 200;
 // The class brush value of the system colour COLOR_MENU.
 constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
 
-// Everything the main window keeps: its panel, its batch worker, the batches under way, and the
-// outcomes of the batch that ended last.
+// Everything since the window last went idle: queued drops add up here, so the final counts and
+// the results cover every drop of the run.
+struct BatchRun {
+    int successes = 0;
+    size_t count = 0;  // paths taken by the batches begun, folders expanded
+    size_t done = 0;
+    std::string lastStarted;            // a file being converted, for the status bar
+    std::vector<FileOutcome> outcomes;  // in drop order, empty folders in their places
+    std::vector<std::string> emptyFolders;
+};
+
+// Everything the main window keeps: its panel, its batch worker, the run under way, and the
+// outcomes of the run that ended last.
 struct MainWindowState {
     OptionPanel panel;
     BatchWorker* worker = nullptr;
     std::string optionFile;      // empty: the options are not remembered
     std::string languageOption;  // the option file's Language value, kept on saving
     UiLanguage language = UiLanguage::kJapanese;
-    int batchesPending = 0;            // queued or running
-    bool closing = false;              // a close waits for the worker to stop
-    std::vector<FileOutcome> running;  // outcomes of the batch under way
+    int batchJobs = 0;       // pictures at once; 0: by cores and memory
+    int batchesPending = 0;  // queued or running
+    bool closing = false;    // a close waits for the worker to stop
+    BatchRun run;
     std::vector<FileOutcome> lastOutcomes;
     std::wstring lastSummary;
 };
@@ -57,20 +75,39 @@ void ShowStatus(MainWindowState& state, const std::wstring& text) {
     UpdateWindow(state.panel.statusBar);
 }
 
-std::wstring ProgressText(const BatchEvent& event, UiLanguage language) {
-    return LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(event.position) + L" / " +
-           std::to_wstring(event.count) + L"  " +
-           WideText(TextureNameOf(event.outcome.path.c_str()));
+// How many files of the run are done, of how many, and the name of one being converted (none
+// before the first has begun).
+std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
+    std::wstring text = LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) +
+                        L" / " + std::to_wstring(run.count);
+    if (!run.lastStarted.empty()) {
+        text += L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+    }
+    return text;
 }
 
-std::wstring DoneText(int successes, size_t count, UiLanguage language) {
-    std::wstring text = LoadTextWide(IDS_DONE_PREFIX, language) + std::to_wstring(successes) +
-                        L" / " + std::to_wstring(count);
-    const size_t failures = count - static_cast<size_t>(successes);
+// The last part of a folder's path, as the user sees it in Explorer.
+std::string FolderName(const std::string& path) {
+    const size_t end = path.find_last_not_of("\\/");
+    if (end == std::string::npos) return path;
+    const size_t start = path.find_last_of("\\/", end);
+    return path.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+std::wstring DoneText(const BatchRun& run, UiLanguage language) {
+    std::wstring text = LoadTextWide(IDS_DONE_PREFIX, language) + std::to_wstring(run.successes) +
+                        L" / " + std::to_wstring(run.count);
+    const size_t failures = run.count - static_cast<size_t>(run.successes);
     if (failures > 0) {
         text += LoadTextWide(IDS_FAILED_PREFIX, language) + std::to_wstring(failures) +
                 LoadTextWide(IDS_FAILED_SUFFIX, language);
     }
+    for (size_t i = 0; i < run.emptyFolders.size(); ++i) {
+        text +=
+            LoadTextWide(i == 0 ? IDS_EMPTY_FOLDER_PREFIX : IDS_EMPTY_FOLDER_SEPARATOR, language) +
+            WideText(FolderName(run.emptyFolders[i]));
+    }
+    if (!run.emptyFolders.empty()) text += LoadTextWide(IDS_EMPTY_FOLDER_SUFFIX, language);
     return text;
 }
 
@@ -109,6 +146,7 @@ void CloseMainWindow(HWND window) {
     if (state->closing) return;
     state->closing = true;
     ShowStatus(*state, LoadTextWide(IDS_CLOSING, state->language));
+    SetTimer(window, kBatchEventTimer, kBatchEventTimerMs, nullptr);
     StopBatchWorker(state->worker);
 }
 
@@ -185,33 +223,71 @@ LRESULT OnDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void FinishBatch(MainWindowState& state, const BatchEvent& event) {
+// The run is over when its last queued batch is: its counts and list become the results.
+void FinishBatch(HWND window, MainWindowState& state, const BatchEvent& event) {
     --state.batchesPending;
-    state.lastOutcomes = std::move(state.running);
-    state.running.clear();
-    state.lastSummary = DoneText(event.successes, event.count, state.language);
-    if (!state.closing) ShowStatus(state, state.lastSummary);
+    state.run.successes += event.successes;
+    if (state.batchesPending > 0) return;
+    state.lastSummary = DoneText(state.run, state.language);
+    state.lastOutcomes = std::move(state.run.outcomes);
+    state.run = BatchRun();
+    if (state.closing) return;
+    KillTimer(window, kBatchEventTimer);
+    ShowStatus(state, state.lastSummary);
     MessageBeep(MB_ICONINFORMATION);
 }
 
-LRESULT OnBatchEvent(HWND window, UINT, WPARAM, LPARAM lParam) {
-    const std::unique_ptr<BatchEvent> event = TakeBatchEvent(lParam);
+// Takes every event the worker has queued. The status bar is drawn once for all of them, so a
+// drop of thousands of refused paths does not draw it thousands of times.
+void TakeWorkerEvents(HWND window) {
     MainWindowState* state = StateOf(window);
-    if (state == nullptr) return 0;
-    switch (event->kind) {
-        case BatchEventKind::kFileStarting:
-            if (!state->closing) ShowStatus(*state, ProgressText(*event, state->language));
-            break;
-        case BatchEventKind::kFileDone:
-            state->running.push_back(std::move(event->outcome));
-            break;
-        case BatchEventKind::kBatchDone:
-            FinishBatch(*state, *event);
-            break;
-        case BatchEventKind::kWorkerStopped:
-            if (state->closing) DestroyWindow(window);
-            break;
+    if (state == nullptr) return;
+    bool progressed = false;
+    for (BatchEvent& event : TakeBatchEvents(state->worker)) {
+        switch (event.kind) {
+            case BatchEventKind::kBatchStarting:
+                state->run.count += event.count;
+                progressed = true;
+                break;
+            case BatchEventKind::kFileStarting:
+                state->run.lastStarted = std::move(event.outcome.path);
+                progressed = true;
+                break;
+            case BatchEventKind::kFileDone:
+                ++state->run.done;
+                state->run.outcomes.push_back(std::move(event.outcome));
+                progressed = true;
+                break;
+            case BatchEventKind::kFolderEmpty:
+                state->run.emptyFolders.push_back(event.outcome.path);
+                state->run.outcomes.push_back(std::move(event.outcome));
+                break;
+            case BatchEventKind::kBatchDone:
+                FinishBatch(window, *state, event);
+                break;
+            case BatchEventKind::kWorkerStopped:
+                // Destroying frees the state; nothing after this event matters.
+                if (state->closing) {
+                    DestroyWindow(window);
+                    return;
+                }
+                break;
+        }
     }
+    if (progressed && state->batchesPending > 0 && !state->closing) {
+        ShowStatus(*state, ProgressText(state->run, state->language));
+    }
+}
+
+// The doorbell carries nothing: whatever its parameters, it only has the queue taken.
+LRESULT OnBatchEvent(HWND window, UINT, WPARAM, LPARAM) {
+    TakeWorkerEvents(window);
+    return 0;
+}
+
+LRESULT OnTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam != kBatchEventTimer) return DefWindowProcW(window, message, wParam, lParam);
+    TakeWorkerEvents(window);
     return 0;
 }
 
@@ -224,7 +300,8 @@ LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
         if (!state->optionFile.empty()) {
             SavePanelOptions(state->panel, state->optionFile, state->languageOption);
         }
-        EndBatchWorker(state->worker, window);
+        KillTimer(window, kBatchEventTimer);
+        EndBatchWorker(state->worker);
         DestroyOptionPanel(&state->panel);
     }
     PostQuitMessage(0);
@@ -244,6 +321,7 @@ constexpr MessageHandler kMessageHandlers[] = {
     {WM_NOTIFY, OnNotify},
     {WM_DROPFILES, OnDropFiles},
     {kBatchEventMessage, OnBatchEvent},
+    {WM_TIMER, OnTimer},
     {WM_DESTROY, OnDestroy},
 };
 
@@ -368,10 +446,18 @@ void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths) {
     MainWindowState* state = StateOf(window);
     // A window that is closing takes no more work.
     if (state == nullptr || state->closing) return;
-    if (state->batchesPending == 0) ShowStatus(*state, LoadTextWide(IDS_WORKING, state->language));
+    if (state->batchesPending == 0) {
+        ShowStatus(*state, LoadTextWide(IDS_WORKING, state->language));
+        SetTimer(window, kBatchEventTimer, kBatchEventTimerMs, nullptr);
+    }
     ++state->batchesPending;
     QueueBatch(state->worker, BatchRequest{std::move(paths), ReadConversionOptions(state->panel),
-                                           state->language});
+                                           state->language, state->batchJobs});
+}
+
+void SetWindowBatchJobs(HWND window, int jobs) {
+    MainWindowState* state = StateOf(window);
+    if (state != nullptr) state->batchJobs = std::max(jobs, 0);
 }
 
 bool BatchInProgress(HWND window) {

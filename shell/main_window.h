@@ -45,10 +45,16 @@ void PaintPanelFrames(HDC dc);
 void HandleDrop(HWND window, HDROP drop);
 
 // Queues the paths as one batch with the options the panel shows now; it runs after the batches
-// queued before it. The status bar then shows string 302 with the position and name of each file,
-// and at the end the final text (with the count of paths not converted, if any) and a beep. A
-// window that is closing takes nothing.
+// queued before it, its pictures on several threads. The status bar then shows string 302 with
+// how many files are done of how many and the name of one being converted, and when the last
+// queued batch ends the final text for every drop since the window was idle (with the count of
+// paths not converted and the dropped folders without pictures, if any) and a beep. A window
+// that is closing takes nothing.
 void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths);
+
+// The number of pictures the window's next batches convert at once; 0 (the initial value) lets
+// the cores and the available memory decide (WindowBatchJobs).
+void SetWindowBatchJobs(HWND window, int jobs);
 
 // True while a batch of the window is queued or running, or the window waits to close.
 bool BatchInProgress(HWND window);

@@ -97,6 +97,7 @@ std::string TooLargeText(const OversizedPicture& picture, UiLanguage language) {
 }
 
 std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language) {
+    if (outcome.emptyFolder) return LoadTextUtf8(IDS_REASON_EMPTY_FOLDER, language);
     if (!outcome.accepted) return LoadTextUtf8(IDS_REASON_NOT_PICTURE, language);
     if (outcome.result >= 0) return std::string();
     const ConversionFailure failure = outcome.report.failure;

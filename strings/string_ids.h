@@ -37,3 +37,9 @@
 // side or on the pixels in all.
 #define IDS_DETAIL_TOO_LARGE_SIDE 335
 #define IDS_DETAIL_TOO_LARGE_PIXELS 336
+// A dropped folder without pictures: named in the final status text between the prefix and the
+// suffix (several joined by the separator), and its reason in the results.
+#define IDS_EMPTY_FOLDER_PREFIX 350
+#define IDS_EMPTY_FOLDER_SEPARATOR 351
+#define IDS_EMPTY_FOLDER_SUFFIX 352
+#define IDS_REASON_EMPTY_FOLDER 353

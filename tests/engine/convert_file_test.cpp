@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -502,5 +504,60 @@ TEST(ConvertDroppedFilesInParallel, TellsEveryOutcomeAndFinishesInInputOrder) {
             ASSERT_EQ(batch.hosts[i].outcomes.size(), 1u) << names[i];
             EXPECT_EQ(batch.hosts[i].outcomes[0].path, names[i]);
         }
+    }
+}
+
+// A stop during the batch on several threads: the paths already begun finish and are told, no
+// other path is begun or written, and every path is still finished in input order.
+TEST(ConvertDroppedFilesInParallel, AStopLetsThePathsUnderWayFinishAndBeginsNoOther) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back(dir.File("p" + std::to_string(i) + ".tga"));
+        WriteTga(names.back(), 3, 2, PatternRgba(3, 2, false));
+    }
+    std::vector<const char*> paths;
+    for (const std::string& name : names) paths.push_back(name.c_str());
+
+    // The first path to end asks for the stop; a path begun before that still finishes.
+    struct StoppingHost : RecordingHost {
+        std::atomic<bool>* stop = nullptr;
+        bool StopRequested() override { return *stop; }
+        void FileDone(const char* path, bool accepted, int result,
+                      const ConversionReport& report) override {
+            RecordingHost::FileDone(path, accepted, result, report);
+            *stop = true;
+        }
+    };
+    struct Batch : ParallelBatchHost {
+        explicit Batch(size_t files) : hosts(files) {
+            for (StoppingHost& host : hosts) host.stop = &stop;
+        }
+        ConversionHost& HostForFile(size_t index) override { return hosts[index]; }
+        void FileFinished(size_t index) override { finished.push_back(index); }
+        std::atomic<bool> stop{false};
+        std::vector<StoppingHost> hosts;
+        std::vector<size_t> finished;
+    };
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        Batch batch(paths.size());
+        testing::internal::CaptureStdout();
+        const int successes =
+            ConvertDroppedFilesInParallel(paths, ConversionOptions(), jobs, batch);
+        testing::internal::GetCapturedStdout();
+        size_t told = 0;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::string accessory = dir.File("p" + std::to_string(i) + ".x");
+            EXPECT_LE(batch.hosts[i].outcomes.size(), 1u) << names[i];
+            EXPECT_EQ(FileExists(accessory), batch.hosts[i].outcomes.size() == 1) << names[i];
+            told += batch.hosts[i].outcomes.size();
+            std::remove(accessory.c_str());
+        }
+        EXPECT_GE(told, 1u);
+        EXPECT_LE(told, static_cast<size_t>(jobs));
+        EXPECT_EQ(successes, static_cast<int>(told));
+        EXPECT_EQ(batch.finished.size(), paths.size());
+        for (size_t i = 0; i < batch.finished.size(); ++i) EXPECT_EQ(batch.finished[i], i);
     }
 }

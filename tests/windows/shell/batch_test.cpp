@@ -127,16 +127,30 @@ class BatchTest : public MainWindowTest {
         return text;
     }
 
-    static std::string ProgressText(int position, int count, const std::string& name) {
-        return TableString(302) + " " + std::to_string(position) + " / " + std::to_string(count) +
+    static std::string ProgressText(int done, int count, const std::string& name) {
+        return TableString(302) + " " + std::to_string(done) + " / " + std::to_string(count) +
                "  " + name;
     }
 
-    static int IndexOf(const std::vector<std::string>& texts, const std::string& text) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (texts[i] == text) return static_cast<int>(i);
+    // The files done and the name in a progress text of `count` files; false for another text.
+    static bool ReadProgress(const std::string& status, int count, int* done, std::string* name) {
+        for (int d = 0; d <= count; ++d) {
+            const std::string prefix = ProgressText(d, count, "");
+            if (status.compare(0, prefix.size(), prefix) == 0) {
+                *done = d;
+                *name = status.substr(prefix.size());
+                return true;
+            }
         }
-        return -1;
+        return false;
+    }
+
+    // Whether the status bar names `name` as being converted.
+    bool ShowsStarted(const std::string& name) const {
+        const std::string status = StatusText(*panel_);
+        return status.size() > name.size() &&
+               status.compare(0, TableString(302).size(), TableString(302)) == 0 &&
+               status.compare(status.size() - name.size(), name.size(), name) == 0;
     }
 
     static AnsiTempDir* source_;
@@ -172,57 +186,64 @@ TEST_F(BatchTest, TheWindowAnswersAndShowsEachFileWhileALongBatchRuns) {
 
     EXPECT_EQ(poller.unanswered, 0);
     EXPECT_LT(poller.slowestMs, 1000u);
-    int previous = -1;
-    for (int i = 1; i <= kPictures; ++i) {
-        const int seen = IndexOf(poller.statuses,
-                                 ProgressText(i, kPictures, "big" + std::to_string(i) + ".bmp"));
-        EXPECT_GT(seen, previous) << "progress of file " << i;
-        previous = seen;
+    // The pictures convert several at once: the status counts those done, never going back, and
+    // names one of the pictures.
+    int progressSeen = 0;
+    int previousDone = 0;
+    for (const std::string& status : poller.statuses) {
+        int done = 0;
+        std::string name;
+        if (!ReadProgress(status, kPictures, &done, &name)) continue;
+        ++progressSeen;
+        EXPECT_GE(done, previousDone) << status;
+        EXPECT_LE(done, kPictures) << status;
+        previousDone = done;
+        EXPECT_EQ(name.substr(0, 3), "big") << status;
     }
+    EXPECT_GT(progressSeen, 0);
     EXPECT_EQ(StatusText(*panel_), DoneText(kPictures, kPictures));
     for (int i = 1; i <= kPictures; ++i) ExpectWhole(dir_.File("big" + std::to_string(i)));
     RecordProperty("batch_ms", static_cast<int>(took));
 }
 
-// A drop during a batch is taken at once and runs after it, with the options of its own drop.
+// A drop during a batch is taken at once and runs after it, with the options of its own drop;
+// the final text counts both drops.
 TEST_F(BatchTest, ADropDuringABatchRunsAfterIt) {
     SelectPngCopies();
     const std::vector<std::string> first = LargePictures(2);
     WriteBytes(dir_.File("small.bmp"), SmallBmp(3, 3));
     Poller poller(window_, panel_->statusBar);
     StartDrop(first);
-    EXPECT_TRUE(PumpMessagesUntil(
-        [&] { return StatusText(*panel_) == ProgressText(1, 2, "big1.bmp"); }, 30000));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return ShowsStarted(".bmp"); }, 30000));
     Click(panel_->effectCheck);  // answered at once, and for the next drop only
     EXPECT_TRUE(Checked(panel_->effectCheck));
     StartDrop({dir_.File("small.bmp"), dir_.File("notes.txt")});
     EXPECT_TRUE(BatchInProgress(window_));
-    // While the first batch writes its second picture, the second drop waits in the queue.
-    EXPECT_TRUE(PumpMessagesUntil(
-        [&] { return StatusText(*panel_) == ProgressText(2, 2, "big2.bmp"); }, 30000));
+    // While the first batch writes its pictures, the second drop waits in the queue.
     EXPECT_FALSE(Exists(dir_.File("small.x")));
     WaitForBatches(window_);
     poller.Finish();
 
     EXPECT_EQ(poller.unanswered, 0);
     EXPECT_LT(poller.slowestMs, 1000u);
-    EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+    EXPECT_EQ(StatusText(*panel_), DoneText(3, 4));
     for (const char* name : {"big1", "big2"}) ExpectWhole(dir_.File(name));
     EXPECT_FALSE(Exists(dir_.File("big1.fx")));
     EXPECT_TRUE(Exists(dir_.File("small.png")));
     EXPECT_TRUE(Exists(dir_.File("small.fx")));
 }
 
-// Closing during a batch: the file being written is finished, the rest and any queued drop are
-// skipped, every file written is whole, and then the window closes.
-TEST_F(BatchTest, ClosingDuringABatchFinishesTheFileUnderWayAndSkipsTheRest) {
+// Closing during a batch: the files being written are finished, the rest and any queued drop
+// are skipped, every file written is whole, and then the window closes. Two pictures at a time,
+// closed once the first has begun: big3 and big4 could only begin after a large picture ends.
+TEST_F(BatchTest, ClosingDuringABatchFinishesTheFilesUnderWayAndSkipsTheRest) {
+    SetWindowBatchJobs(window_, 2);
     SelectPngCopies();
     const std::vector<std::string> paths = LargePictures(kPictures);
     WriteBytes(dir_.File("queued.bmp"), SmallBmp(2, 2));
     StartDrop(paths);
     StartDrop({dir_.File("queued.bmp")});
-    ASSERT_TRUE(PumpMessagesUntil(
-        [&] { return StatusText(*panel_) == ProgressText(2, kPictures, "big2.bmp"); }, 60000));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ShowsStarted(".bmp"); }, 60000));
     PostMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
     EXPECT_FALSE(IsWindow(window_));
@@ -235,8 +256,8 @@ TEST_F(BatchTest, ClosingDuringABatchFinishesTheFileUnderWayAndSkipsTheRest) {
             ++finished;
         }
     }
-    EXPECT_GE(finished, 2);
-    EXPECT_LT(finished, kPictures);
+    EXPECT_GE(finished, 1);
+    EXPECT_LE(finished, 2);
     EXPECT_FALSE(Exists(dir_.File("queued.png")));
     EXPECT_FALSE(Exists(dir_.File("queued.x")));
     WIN32_FIND_DATAA entry;

@@ -32,10 +32,21 @@ class DropTest : public MainWindowTest {
         return text;
     }
 
-    // The status text while path `position` of `count` runs.
-    static std::string ProgressText(int position, int count, const std::string& name) {
-        return TableString(302) + " " + std::to_string(position) + " / " + std::to_string(count) +
+    // The status text while a batch runs: `done` of `count` files done, `name` being converted.
+    static std::string ProgressText(int done, int count, const std::string& name) {
+        return TableString(302) + " " + std::to_string(done) + " / " + std::to_string(count) +
                "  " + name;
+    }
+
+    // Whether `status` is a progress text of `count` files naming one of `names`.
+    static bool IsProgressOf(const std::string& status, int count,
+                             const std::vector<std::string>& names) {
+        for (int done = 0; done <= count; ++done) {
+            for (const std::string& name : names) {
+                if (status == ProgressText(done, count, name)) return true;
+            }
+        }
+        return false;
     }
 
     AnsiTempDir dir_;
@@ -93,24 +104,6 @@ struct SeenBox {
     HWND owner = nullptr;
 };
 
-// Holds a file open the way another program would, until destroyed.
-class HeldFile {
-  public:
-    HeldFile(const std::string& path, DWORD share) {
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    ~HeldFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-  private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<DWORD> {
   protected:
     // Drops the paths while a watcher reads the message box that must appear and presses OK.
@@ -150,7 +143,9 @@ TEST_P(LockedTargetTest, ACopyTargetInUseIsReportedAndKeptAndTheBatchGoesOn) {
     EXPECT_EQ(box.caption, TableString(103));
     EXPECT_EQ(box.text, AsciiLower(dir_.File("locked.tga")) + TableString(303));
     EXPECT_EQ(box.owner, nullptr);
-    EXPECT_EQ(box.statusMeanwhile, ProgressText(1, 2, "locked.bmp"));
+    // The two pictures convert at once; either may be the one named.
+    EXPECT_TRUE(IsProgressOf(box.statusMeanwhile, 2, {"locked.bmp", "after.bmp"}))
+        << box.statusMeanwhile;
 
     EXPECT_EQ(ReadBytes(dir_.File("locked.tga")), "the host's texture");
     EXPECT_FALSE(Exists(dir_.File("locked.tga.org")));
@@ -187,7 +182,7 @@ namespace {
 
 // While the message box of a locked file is open the main window stays enabled and answers; a
 // second drop then waits in the queue and runs after the first, with the options of its own
-// drop, and the window shows the second drop's result last.
+// drop, and the final text counts both drops.
 TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
@@ -207,7 +202,7 @@ TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
                 // A click and a drop while the box is open: both are taken at once.
                 SendMessageA(panel_->effectCheck, BM_CLICK, 0, 0);
                 SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(inner)), 0);
-                innerWaited = !Exists(dir_.File("inner1.x")) && !Exists(dir_.File("outer.x"));
+                innerWaited = !Exists(dir_.File("inner1.x"));
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
         Drop({dir_.File("stage.bmp"), dir_.File("outer.bmp")});
@@ -215,7 +210,8 @@ TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
     }
     EXPECT_TRUE(enabledMeanwhile);
     EXPECT_TRUE(innerWaited);
-    EXPECT_EQ(StatusText(*panel_), DoneText(2, 3));
+    // stage.bmp failed, outer.bmp converted; inner.txt was refused.
+    EXPECT_EQ(StatusText(*panel_), DoneText(3, 5));
     for (const char* name : {"inner1.x", "inner2.x", "outer.x", "inner1.fx", "inner2.fx"}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
     }
@@ -225,8 +221,10 @@ TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
 }
 
 // The window can be closed while the box is open: the path under way is finished when the box
-// is answered, the rest of the batch is skipped, and then the window goes.
+// is answered, the rest of the batch is skipped, and then the window goes. One picture at a time,
+// so later.bmp has not begun when the box opens.
 TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxSkipsTheRestAndThenCloses) {
+    SetWindowBatchJobs(window_, 1);
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
     WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
@@ -259,6 +257,7 @@ TEST_F(DropTest, ClosingTheWindowDuringTheMessageBoxSkipsTheRestAndThenCloses) {
 // Destroying the window outright while the box is open (as at the end of a session) waits for
 // the box's answer and the path under way, skips the rest, and does not hang.
 TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
+    SetWindowBatchJobs(window_, 1);
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
     WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));

@@ -5,7 +5,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,62 +14,6 @@
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
-
-// Holds a file open without sharing, as the host application holds its textures.
-class HeldOpen {
-  public:
-    explicit HeldOpen(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldOpen() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-  private:
-    HANDLE handle_;
-};
-
-// Answers every message box of this process with OK until stopped, counting them.
-class BoxAnswerer {
-  public:
-    BoxAnswerer() { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
-    ~BoxAnswerer() { Finish(); }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-    int Finish() {
-        if (thread_ != nullptr) {
-            stop_ = true;
-            WaitForSingleObject(thread_, INFINITE);
-            CloseHandle(thread_);
-            thread_ = nullptr;
-        }
-        return answered_;
-    }
-
-  private:
-    static DWORD WINAPI Run(void* self) {
-        auto* answerer = static_cast<BoxAnswerer*>(self);
-        while (!answerer->stop_) {
-            const HWND box = FindProcessWindow([](HWND window) {
-                char name[64] = "";
-                GetClassNameA(window, name, sizeof(name));
-                return std::string(name) == "#32770" && IsWindowVisible(window);
-            });
-            if (box != nullptr) {
-                SendMessageA(box, WM_COMMAND, IDOK, 0);
-                ++answerer->answered_;
-            }
-            Sleep(20);
-        }
-        return 0;
-    }
-    HANDLE thread_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> answered_{0};
-};
 
 // A BMP of the given bit depth with a full palette where one is needed, and only `dataBytes` of
 // its pixel data when given.
@@ -160,8 +103,8 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(dir_.File(name));
     {
-        HeldOpen texture(dir_.File("locked.tga"));
-        HeldOpen accessory(dir_.File("stage.x"));
+        HeldFile texture(dir_.File("locked.tga"));
+        HeldFile accessory(dir_.File("stage.x"));
         ASSERT_TRUE(texture.held() && accessory.held());
         BoxAnswerer answerer;
         Drop(paths);

@@ -215,6 +215,45 @@ HWND FindProcessWindow(const std::function<bool(HWND)>& match) {
     return find.found;
 }
 
+HeldFile::HeldFile(const std::string& path, DWORD share)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+HeldFile::~HeldFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+BoxAnswerer::BoxAnswerer() {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+BoxAnswerer::~BoxAnswerer() {
+    Finish();
+}
+
+int BoxAnswerer::Finish() {
+    if (thread_ != nullptr) {
+        stop_ = true;
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return answered_;
+}
+
+DWORD WINAPI BoxAnswerer::Run(void* self) {
+    auto* answerer = static_cast<BoxAnswerer*>(self);
+    while (!answerer->stop_) {
+        const HWND box = FindProcessWindow(IsDialogWindow);
+        if (box != nullptr) {
+            SendMessageA(box, WM_COMMAND, IDOK, 0);
+            ++answerer->answered_;
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
 DialogWatcher::DialogWatcher(Action inspect, Action close)
     : inspect_(std::move(inspect)), close_(std::move(close)) {
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,38 @@ class DialogWatcher {
     Action close_;
     HANDLE thread_ = nullptr;
     bool seen_ = false;
+};
+
+// Holds a file open the way another program would (the host application holds its textures),
+// sharing only what `share` allows, until destroyed.
+class HeldFile {
+  public:
+    explicit HeldFile(const std::string& path, DWORD share = 0);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Answers every visible dialog window of this process (message boxes) with OK from a second
+// thread until finished, counting them.
+class BoxAnswerer {
+  public:
+    BoxAnswerer();
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+    // Joins the answering thread; the number of boxes answered.
+    int Finish();
+
+  private:
+    static DWORD WINAPI Run(void* self);
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
 };
 
 // The window's text in the ANSI code page.
