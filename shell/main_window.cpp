@@ -294,6 +294,10 @@ LRESULT OnTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Keeps the options for the next start, stops the worker (finishing the path it is writing) and
 // frees what the window holds.
 LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
+    // The worker is told first, so no picture begins while the options are saved.
+    if (MainWindowState* running = StateOf(window); running != nullptr && running->worker) {
+        StopBatchWorker(running->worker);
+    }
     std::unique_ptr<MainWindowState> state(
         reinterpret_cast<MainWindowState*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0)));
     if (state) {

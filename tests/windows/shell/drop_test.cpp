@@ -116,8 +116,10 @@ class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<D
                 GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
                 box.text = text;
                 box.owner = GetWindow(dialog, GW_OWNER);
-                // The progress was posted before the box opened; give the window its turn.
-                for (int wait = 0; wait < 50 && StatusText(*panel_) == TableString(302); ++wait) {
+                // The progress was posted before the box opened; give the window its turn (a
+                // watchdog of two minutes, not a measurement).
+                const ULONGLONG end = GetTickCount64() + 120000;
+                while (StatusText(*panel_) == TableString(302) && GetTickCount64() < end) {
                     Sleep(20);
                 }
                 box.statusMeanwhile = StatusText(*panel_);
@@ -263,8 +265,17 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
     WriteBytes(dir_.File("later.bmp"), SmallBmp(2, 2));
     HeldFile held(dir_.File("stage.x"), 0);
     ASSERT_TRUE(held.held());
-    DialogWatcher watcher([](HWND) { Sleep(500); },
-                          [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    // The box is answered only once the window's destruction has begun: it lets go of its state
+    // after it has told the worker to stop, so later.bmp cannot begin whatever the timing.
+    const HWND window = window_;
+    DialogWatcher watcher(
+        [window](HWND) {
+            const ULONGLONG end = GetTickCount64() + 120000;  // a watchdog
+            while (GetWindowLongPtrW(window, GWLP_USERDATA) != 0 && GetTickCount64() < end) {
+                Sleep(20);
+            }
+        },
+        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
     SendMessageA(
         window_, WM_DROPFILES,
         reinterpret_cast<WPARAM>(MakeDrop({dir_.File("stage.bmp"), dir_.File("later.bmp")})), 0);

@@ -208,11 +208,12 @@ TEST(ProgramStartTest, ConvertsThePicturesGivenOnItsCommandLineAndStaysOpen) {
         }
         return true;
     };
-    for (int wait = 0; wait < 600 && !written(); ++wait) Sleep(100);
+    // Watchdogs of four minutes each, not measurements.
+    for (int wait = 0; wait < 2400 && !written(); ++wait) Sleep(100);
     EXPECT_TRUE(written());
 
     HWND window = nullptr;
-    for (int wait = 0; wait < 100 && window == nullptr; ++wait) {
+    for (int wait = 0; wait < 2400 && window == nullptr; ++wait) {
         window = FindWindowA("BILLBOARD", nullptr);
         DWORD owner = 0;
         if (window != nullptr) GetWindowThreadProcessId(window, &owner);

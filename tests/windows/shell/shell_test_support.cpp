@@ -274,8 +274,9 @@ bool DialogWatcher::Finish() {
 
 DWORD WINAPI DialogWatcher::Run(void* self) {
     auto* watcher = static_cast<DialogWatcher*>(self);
-    // A watchdog, not a measurement: a dialog that has not appeared after this long never will.
-    for (int attempt = 0; attempt < 1500; ++attempt) {
+    // A watchdog, not a measurement: a dialog that has not appeared after two minutes never will.
+    const ULONGLONG end = GetTickCount64() + 120000;
+    while (GetTickCount64() < end) {
         const HWND dialog = FindProcessWindow(IsDialogWindow);
         if (dialog != nullptr) {
             watcher->seen_ = true;
