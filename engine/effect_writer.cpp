@@ -6,7 +6,6 @@
 #include "engine/conversion_options.h"
 #include "engine/effect_texts.h"
 #include "engine/text_sink.h"
-#include "image/file_handle.h"
 
 namespace {
 
@@ -21,17 +20,9 @@ constexpr std::string_view kTextureAlphaCutLine =
 
 }  // namespace
 
-void WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
-                     int effectAntiAliasOff) {
-    if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return;
-    const std::string path = std::string(basePath) + "fx";
-    const FileHandle file = OpenFile(path.c_str(), "wb");
-    if (!file) return;
-
-    if (effectKind == kEffectBillboard) {
-        WriteCrLfText(file.get(), kBillboardEffectPieces[0]);
-        return;
-    }
+std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff) {
+    if (effectKind == kEffectBillboard) return std::string(kBillboardEffectPieces[0]);
+    if (effectKind != kEffectNormal) return std::string();
     const std::string_view normalLine = effectLightingOff == 1 ? kUnlitNormalLine : kLitNormalLine;
     const bool cut = effectAntiAliasOff == 1;
     const std::string_view* piece = kNormalEffectPieces;
@@ -40,5 +31,38 @@ void WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff
         piece[2], normalLine, piece[3], cut ? kTextureAlphaCutLine : std::string_view(),
         piece[4],
     };
-    for (const std::string_view part : parts) WriteCrLfText(file.get(), part);
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
+bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightingOff,
+                       int effectAntiAliasOff) {
+    return WriteCrLfTextFile(effectPath,
+                             EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
+}
+
+bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
+                     int effectAntiAliasOff) {
+    if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return true;
+    const std::string path = std::string(basePath) + "fx";
+    return WriteEffectFileAt(path.c_str(), effectKind, effectLightingOff, effectAntiAliasOff);
+}
+
+bool IsOwnEffectText(std::string_view contents) {
+    // Five texts in all: the billboard, and the normal effect under each pair of switches.
+    const int variants[][3] = {{kEffectBillboard, 0, 0},
+                               {kEffectNormal, 0, 0},
+                               {kEffectNormal, 0, 1},
+                               {kEffectNormal, 1, 0},
+                               {kEffectNormal, 1, 1}};
+    for (const auto& variant : variants) {
+        std::string crLf;
+        for (const char c : EffectText(variant[0], variant[1], variant[2])) {
+            if (c == '\n') crLf += '\r';
+            crLf += c;
+        }
+        if (contents == crLf) return true;
+    }
+    return false;
 }

@@ -13,6 +13,7 @@ enum ImageResult : int {
     kImageBadData = -2,       // wrong format, short or broken data, failed write, library error
     kImageNoMemory = -3,      // a block could not be obtained
     kImageNotSupported = -4,  // TGA and BMP readers: a variant of the format not supported
+    kImageTooLarge = -5,      // a picture larger than the program takes
 };
 
 // An owned block of bytes. Allocation goes through AllocateBlock, which reports failure

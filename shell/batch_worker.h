@@ -11,19 +11,12 @@
 
 #include "engine/conversion_options.h"
 #include "engine/convert_file.h"
+#include "engine/file_outcome.h"
 #include "strings/ui_language.h"
 
 // Posted to the window for every event of the worker; lParam is a BatchEvent that the receiver
 // takes over with TakeBatchEvent.
 constexpr UINT kBatchEventMessage = WM_APP + 1;
-
-// What became of one path of a batch.
-struct FileOutcome {
-    std::string path;
-    bool accepted = false;  // false: refused by its name
-    int result = 0;         // 0 or more: converted
-    ConversionReport report;
-};
 
 enum class BatchEventKind {
     kFileStarting,   // position and count; outcome.path names the file

@@ -14,6 +14,7 @@
 #include "shell/results_dialog.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
+#include "strings/outcome_text.h"
 
 namespace {
 
@@ -61,17 +62,6 @@ std::wstring ProgressText(const BatchEvent& event, UiLanguage language) {
     return LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(event.position) + L" / " +
            std::to_wstring(event.count) + L"  " +
            WideText(TextureNameOf(event.outcome.path.c_str()));
-}
-
-std::wstring DoneText(int successes, size_t count, UiLanguage language) {
-    std::wstring text = LoadTextWide(IDS_DONE_PREFIX, language) + std::to_wstring(successes) +
-                        L" / " + std::to_wstring(count);
-    const size_t failures = count - static_cast<size_t>(successes);
-    if (failures > 0) {
-        text += LoadTextWide(IDS_FAILED_PREFIX, language) + std::to_wstring(failures) +
-                LoadTextWide(IDS_FAILED_SUFFIX, language);
-    }
-    return text;
 }
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
@@ -189,7 +179,8 @@ void FinishBatch(MainWindowState& state, const BatchEvent& event) {
     --state.batchesPending;
     state.lastOutcomes = std::move(state.running);
     state.running.clear();
-    state.lastSummary = DoneText(event.successes, event.count, state.language);
+    state.lastSummary =
+        WideText(DoneLineText(CountOutcomes(state.lastOutcomes), event.count, state.language));
     if (!state.closing) ShowStatus(state, state.lastSummary);
     MessageBeep(MB_ICONINFORMATION);
 }

@@ -3,6 +3,7 @@
 #include "shell/resources/resource_ids.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
+#include "strings/outcome_text.h"
 
 namespace {
 
@@ -10,48 +11,6 @@ struct ResultsTexts {
     std::wstring summary;
     std::wstring list;
 };
-
-int DetailTextId(int detail) {
-    switch (detail) {
-        case -1:
-            return IDS_DETAIL_CANNOT_OPEN;
-        case -2:
-            return IDS_DETAIL_BAD_DATA;
-        case -3:
-            return IDS_DETAIL_NO_MEMORY;
-        case -4:
-            return IDS_DETAIL_UNSUPPORTED;
-        default:
-            return IDS_DETAIL_UNKNOWN;
-    }
-}
-
-int FailureTextId(ConversionFailure failure) {
-    switch (failure) {
-        case kFailureNotPicture:
-            return IDS_REASON_NOT_PICTURE;
-        case kFailureUnreadable:
-            return IDS_REASON_UNREADABLE;
-        case kFailureTargetLocked:
-            return IDS_REASON_TARGET_LOCKED;
-        case kFailureBackup:
-            return IDS_REASON_BACKUP;
-        case kFailureWrite:
-            return IDS_REASON_WRITE;
-        case kFailureAccessoryLocked:
-            return IDS_REASON_ACCESSORY_LOCKED;
-        case kFailureTextureName:
-            return IDS_REASON_TEXTURE_NAME;
-        case kFailureNone:
-            break;
-    }
-    return IDS_REASON_UNKNOWN;
-}
-
-int OutcomeTextId(const FileOutcome& outcome) {
-    if (!outcome.accepted) return IDS_OUTCOME_SKIPPED;
-    return outcome.result >= 0 ? IDS_OUTCOME_CONVERTED : IDS_OUTCOME_FAILED;
-}
 
 INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -77,23 +36,21 @@ INT_PTR CALLBACK ResultsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage language) {
-    if (!outcome.accepted) return LoadTextUtf8(IDS_REASON_NOT_PICTURE, language);
-    if (outcome.result >= 0) return std::string();
-    const ConversionFailure failure = outcome.report.failure;
-    std::string reason = LoadTextUtf8(FailureTextId(failure), language);
-    if (failure == kFailureUnreadable || failure == kFailureWrite) {
-        reason += LoadTextUtf8(DetailTextId(outcome.report.detail), language);
-    }
-    return reason;
+    const OutcomeReason reason = ReasonOf(outcome);
+    if (reason == OutcomeReason::kConverted) return std::string();
+    return ReasonText(reason, language);
 }
 
 std::string ResultsListText(const std::vector<FileOutcome>& outcomes, UiLanguage language) {
     if (outcomes.empty()) return LoadTextUtf8(IDS_NO_RESULTS, language) + "\r\n";
     std::string text;
     for (const FileOutcome& outcome : outcomes) {
-        text += LoadTextUtf8(OutcomeTextId(outcome), language) + "  " + outcome.path + "\r\n";
-        const std::string reason = DescribeOutcomeReason(outcome, language);
-        if (!reason.empty()) text += "    " + reason + "\r\n";
+        const OutcomeReason reason = ReasonOf(outcome);
+        text += LoadTextUtf8(OutcomeKindTextId(KindOf(reason)), language) + "  " + outcome.path +
+                "\r\n";
+        if (reason != OutcomeReason::kConverted) {
+            text += "    " + ReasonText(reason, language) + "\r\n";
+        }
     }
     return text;
 }

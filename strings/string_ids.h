@@ -17,18 +17,10 @@
 #define IDS_OUTCOME_CONVERTED 310
 #define IDS_OUTCOME_SKIPPED 311
 #define IDS_OUTCOME_FAILED 312
-// Why a path was not converted: one text per step that can stop a conversion.
-#define IDS_REASON_NOT_PICTURE 320
-#define IDS_REASON_UNREADABLE 321
-#define IDS_REASON_TARGET_LOCKED 322
-#define IDS_REASON_BACKUP 323
-#define IDS_REASON_WRITE 324
-#define IDS_REASON_ACCESSORY_LOCKED 325
-#define IDS_REASON_UNKNOWN 326
-#define IDS_REASON_TEXTURE_NAME 327
-// The reader's or writer's own result, after IDS_REASON_UNREADABLE or IDS_REASON_WRITE.
-#define IDS_DETAIL_CANNOT_OPEN 330
-#define IDS_DETAIL_BAD_DATA 331
-#define IDS_DETAIL_NO_MEMORY 332
-#define IDS_DETAIL_UNSUPPORTED 333
-#define IDS_DETAIL_UNKNOWN 334
+// The final status text adds the count of paths skipped (refused before they were read)
+// between these two.
+#define IDS_SKIPPED_PREFIX 308
+#define IDS_SKIPPED_SUFFIX 309
+// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 424.
+#define IDS_REASON_FIRST 400
+#define IDS_REASON_LAST 424

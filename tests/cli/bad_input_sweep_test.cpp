@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "strings/outcome_text.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -117,17 +118,19 @@ const char* ExtensionOf(Format format) {
 }
 
 // The front end's words for a reader's result (the reason in "failed: PATH (...)").
+// The reader's result behind the reason the command-line program printed, in either language.
 int ResultOfReason(const std::string& reason) {
-    static const std::map<std::string, int> results = {
-        {"the picture cannot be read: the file cannot be opened or created", -1},
-        {"the picture cannot be read: the data is not of the format, is broken, or could not be "
-         "written",
-         -2},
-        {"the picture cannot be read: not enough memory", -3},
-        {"the picture cannot be read: a variant of the format that is not supported", -4},
+    const std::pair<OutcomeReason, int> rows[] = {
+        {OutcomeReason::kPictureMissing, -1},  {OutcomeReason::kPictureBroken, -2},
+        {OutcomeReason::kPictureNoMemory, -3}, {OutcomeReason::kPictureNotSupported, -4},
+        {OutcomeReason::kPictureTooLarge, -5},
     };
-    const auto found = results.find(reason);
-    return found == results.end() ? 0 : found->second;
+    for (const auto& [outcome, result] : rows) {
+        for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
+            if (reason == ReasonText(outcome, language)) return result;
+        }
+    }
+    return 0;
 }
 
 uint32_t Le16(const Bytes& b, size_t at) {

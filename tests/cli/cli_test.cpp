@@ -183,15 +183,15 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     WriteFileBytes(dir.File("bad.tga"), Bytes(18, 0));
     const CommandResult run = RunVellumar("good.tga notes.txt bad.tga missing.tga", dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output,
-              "converted: good.tga\n"
-              "skipped: notes.txt (not a BMP, GIF, JPG, PNG, TGA or WebP picture name)\n"
-              "File [bad.tga] is not supported.\n"
-              "failed: bad.tga (the picture cannot be read: a variant of the format that is not "
-              "supported)\n"
-              "failed: missing.tga (the picture cannot be read: the file cannot be opened or "
-              "created)\n"
-              "処理が完了しました。成功：1 / 4\n");
+    EXPECT_EQ(
+        run.output,
+        "converted: good.tga\n"
+        "skipped: notes.txt (ファイル名が画像（BMP、GIF、JPG、PNG、TGA、WebP）の名前ではありま"
+        "せん)\n"
+        "File [bad.tga] is not supported.\n"
+        "failed: bad.tga (対応していない種類の画像です（JPEGを埋め込んだBMPなど）)\n"
+        "failed: missing.tga (画像のファイルがないか、開けません)\n"
+        "処理が完了しました。成功：1 / 4（スキップ 1）（失敗 2）\n");
 }
 
 TEST(VellumarProgram, ConvertsPicturesTheNarrowReadersRefused) {
@@ -292,8 +292,9 @@ namespace {
 
 // A batch with every kind of outcome and every kind of line: pictures of three formats, a name
 // that is no picture, readers' messages (one left open by its module), the libraries' own lines
-// on standard error, a missing file, a target in use, and two pictures whose conversions meet
-// (same.png's copy replaces same.tga, which is read after it). Returns the command's arguments.
+// on standard error, a missing file, a target that cannot be written, and two pictures whose
+// conversions meet (same.png's copy replaces same.tga, which is therefore skipped). Returns the
+// command's arguments.
 std::string WriteMixedBatch(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     std::string arguments = "--convert=tga --effect=normal";
@@ -352,8 +353,9 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
           "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
           "Libjpeg error is occured. Data is not "
           "completed.\nfailed: cut.jpg",
-          "\nfailed: held.tga.png (the converted copy's target is in use",
-          "converted: same.png\nconverted: same.tga\n", "処理が完了しました。成功：21 / 27\n"}) {
+          "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
+          "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
+          "処理が完了しました。成功：20 / 27（スキップ 2）（失敗 5）\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
     }
     const auto expectedFiles = FolderContents(dir.path() / "one");
