@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert_file.h"
+#include "engine/file_outcome.h"
 #include "image/utf8_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
@@ -121,7 +122,9 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     EXPECT_EQ(button, L"Close");
     EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WidePath(picture.c_str())),
               std::wstring::npos);
-    EXPECT_NE(list.find(EnglishEntry(IDS_REASON_NOT_PICTURE)), std::wstring::npos);
+    EXPECT_NE(list.find(EnglishEntry(IDS_REASON_FIRST +
+                                     static_cast<int>(OutcomeReason::kNotPictureName))),
+              std::wstring::npos);
 }
 
 // Under ja_JP the user's UI language is Japanese; the option file's key or the start option
@@ -187,8 +190,14 @@ TEST(TextureNameReason, ResultsListNamesTheCause) {
     for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
         const std::string list = ResultsListText(outcomes, language);
         EXPECT_NE(list.find("C:\\art\\그림.png"), std::string::npos);
-        EXPECT_NE(list.find(LoadTextUtf8(IDS_REASON_TEXTURE_NAME, language)), std::string::npos);
-        EXPECT_FALSE(LoadTextUtf8(IDS_REASON_TEXTURE_NAME, language).empty());
+        EXPECT_NE(
+            list.find(LoadTextUtf8(
+                IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kTextureNameRefused), language)),
+            std::string::npos);
+        EXPECT_FALSE(
+            LoadTextUtf8(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kTextureNameRefused),
+                         language)
+                .empty());
     }
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish).find("could not open"),
               std::string::npos);
