@@ -4,7 +4,9 @@
 // tmpfs and a file that cannot be written an immutable one, both Linux only.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #endif
 
@@ -19,6 +21,7 @@
 #include "engine/drop_batch.h"
 #include "engine/effect_writer.h"
 #include "engine/file_outcome.h"
+#include "engine/name_rules.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -103,16 +106,28 @@ Bytes FreshOutput(const OutputCase& output) {
 
 enum class Existing { kAbsent, kOwn, kForeign };
 
-// An immutable file cannot be written or replaced, not even by root; undone when it goes.
+// A file that cannot be written or replaced: immutable on Linux (not even root may change it),
+// read-only on Windows. Undone when it goes.
 class ImmutableFile {
   public:
     explicit ImmutableFile(const std::string& path) : path_(path) {
+#ifdef _WIN32
+        set_ = SetFileAttributesW(PathOfUtf8(path_).c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+#else
         set_ = RunCommand("chattr +i " + ShellQuote(path_)).exitCode == 0;
+#endif
     }
     ~ImmutableFile() {
-        if (set_) RunCommand("chattr -i " + ShellQuote(path_));
+        if (!set_) return;
+#ifdef _WIN32
+        SetFileAttributesW(PathOfUtf8(path_).c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+        RunCommand("chattr -i " + ShellQuote(path_));
+#endif
     }
-    bool set() const { return set_; }
+    bool set() const {
+        return set_;
+    }
 
   private:
     std::string path_;
@@ -200,7 +215,7 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
             WritePng(dir.File("pic.png"), 6, 4);
             WriteFileBytes(dir.File(output.target), kForeign);
             const ImmutableFile immutable(dir.File(output.target));
-            if (!immutable.set()) GTEST_SKIP() << "chattr +i is not possible here";
+            if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
             const auto before = FolderFiles(dir.path());
             const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
             EXPECT_EQ(converted.result < 0, true);
@@ -224,6 +239,65 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
         }
     }
 }
+
+#ifdef _WIN32
+// Holds a file open the way the host application does, with the given share mode.
+class HeldFile {
+  public:
+    HeldFile(const std::string& path, DWORD shareMode)
+        : handle_(CreateFileW(PathOfUtf8(path).c_str(), GENERIC_READ, shareMode, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE handle_;
+};
+
+// A target another program holds, sharing nothing or only reading: the host is told once, the
+// picture fails with the held output named, and no file changes.
+TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
+    for (const OutputCase& output : OneOutputEach()) {
+        for (const DWORD shareMode : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+            SCOPED_TRACE(std::string(output.target) + " share " + std::to_string(shareMode));
+            TempDir dir;
+            WritePng(dir.File("pic.png"), 6, 4);
+            WriteFileBytes(dir.File(output.target), kForeign);
+            const auto before = FolderFiles(dir.path());
+            Converted converted;
+            {
+                const HeldFile held(dir.File(output.target), shareMode);
+                ASSERT_TRUE(held.held());
+                converted = ConvertRecorded(dir.File("pic.png"), output.options);
+            }
+            EXPECT_LT(converted.result, 0);
+            EXPECT_EQ(converted.report.output, output.kind);
+            EXPECT_EQ(converted.report.cause, OutputFailure::kHeld);
+            EXPECT_EQ(converted.inUse, std::vector<std::string>{
+                                           LowerCasePathForNames(dir.File(output.target).c_str())});
+            EXPECT_TRUE(FolderFiles(dir.path()) == before);
+        }
+    }
+}
+
+// A picture held open without sharing cannot even be read: it is held, not missing.
+TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
+    TempDir dir;
+    WritePng(dir.File("pic.png"), 6, 4);
+    Converted converted;
+    {
+        const HeldFile held(dir.File("pic.png"), 0);
+        ASSERT_TRUE(held.held());
+        converted = ConvertRecorded(dir.File("pic.png"), ConversionOptions());
+    }
+    EXPECT_EQ(ReasonOf(true, converted.result, converted.report), OutcomeReason::kPictureHeld);
+    EXPECT_FALSE(FileExists(dir.File("pic.x")));
+}
+#endif
 
 // JPEG holds at most 65,500 pixels a side: the writer refuses a wider picture, and the copy it
 // would have replaced stays whole.
