@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
+#include "strings/load_text.h"
+#include "strings/outcome_text.h"
+#include "strings/string_ids.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -369,4 +373,86 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
         EXPECT_EQ(parallel.output, sequential.output);
         EXPECT_TRUE(FolderContents(dir.path() / folder) == expectedFiles);
     }
+}
+
+namespace {
+
+// Every file of a folder and its bytes, by name, as one comparable record.
+std::map<std::string, Bytes> FolderFileBytes(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+// The command line's side of the output table: for each output, a target that cannot be written
+// (immutable), a full disk and, for the copy, a writer that refuses the picture. The line names
+// the output and the cause, the last line counts the failure, and no file changes.
+TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
+    const UiLanguage language = UserUiLanguage("");
+    const struct {
+        const char* arguments;
+        const char* target;
+        OutcomeReason notWritable;
+        OutcomeReason diskFull;
+    } outputs[] = {
+        {"--convert=tga --no-accessory", "pic.tga", OutcomeReason::kCopyNotWritable,
+         OutcomeReason::kCopyDiskFull},
+        {"", "pic.x", OutcomeReason::kAccessoryNotWritable, OutcomeReason::kAccessoryDiskFull},
+        {"--no-accessory --effect=billboard", "pic.fx", OutcomeReason::kEffectNotWritable,
+         OutcomeReason::kEffectDiskFull},
+    };
+    const Bytes foreign = {'m', 'i', 'n', 'e'};
+    const auto expectFailure = [&](const std::string& arguments, const std::string& folder,
+                                   OutcomeReason reason) {
+        const auto before = FolderFileBytes(folder);
+        const CommandResult run = RunVellumar(arguments + " pic.png", folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find("failed: pic.png (" + ReasonText(reason, language) + ")\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("0 / 1" + LoadTextUtf8(IDS_FAILED_PREFIX, language) + "1"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(FolderFileBytes(folder) == before);
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.target);
+        {
+            TempDir dir;
+            Bytes pixels = PatternRgba(4, 4, true);
+            ASSERT_EQ(SavePng(4, 4, pixels.data(), dir.File("pic.png").c_str()), 0);
+            WriteFileBytes(dir.File(output.target), foreign);
+            const std::string target = ShellQuote(dir.File(output.target));
+            if (RunCommand("chattr +i " + target).exitCode != 0) {
+                GTEST_SKIP() << "chattr +i is not possible here";
+            }
+            expectFailure(output.arguments, dir.path().string(), output.notWritable);
+            RunCommand("chattr -i " + target);
+        }
+        {
+            TempDir dir;
+            const std::string disk = dir.File("disk");
+            std::filesystem::create_directory(disk);
+            if (RunCommand("mount -t tmpfs -o size=64k tmpfs " + ShellQuote(disk)).exitCode != 0) {
+                GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+            }
+            Bytes pixels = PatternRgba(4, 4, true);
+            ASSERT_EQ(SavePng(4, 4, pixels.data(), (disk + "/pic.png").c_str()), 0);
+            WriteFileBytes(disk + "/" + output.target, foreign);
+            RunCommand("cat /dev/zero > " + ShellQuote(disk + "/filler"));
+            expectFailure(output.arguments, disk, output.diskFull);
+            RunCommand("umount " + ShellQuote(disk));
+        }
+    }
+    TempDir dir;
+    Bytes pixels = PatternRgba(65501, 1, false);
+    ASSERT_EQ(SavePng(65501, 1, pixels.data(), dir.File("pic.png").c_str()), 0);
+    WriteFileBytes(dir.File("pic.jpg"), foreign);
+    expectFailure("--convert=jpg", dir.path().string(), OutcomeReason::kCopyEncoderRefused);
 }
