@@ -14,7 +14,8 @@ bool AccessoryTextureName(const char* picturePath, std::string* textureName);
 // Writes the accessory for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
 // Returns false, having written nothing, when the texture name has no form in the system code
-// page, or when a write or the close fails (errno tells why; the file is then incomplete).
+// page; false as well when a write or the close fails (errno tells why; the file is then
+// incomplete and must not be kept).
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options);
 
