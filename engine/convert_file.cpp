@@ -14,7 +14,6 @@
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
 #include "image/exif_orientation.h"
-#include "image/file_handle.h"
 #include "image/rgba_image.h"
 
 namespace {
