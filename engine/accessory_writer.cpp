@@ -267,10 +267,14 @@ bool IsOwnAccessoryText(std::string_view contents) {
     // texture name change. Compared as shapes, with CR LF line ends, so every accessory this
     // program wrote is recognised, and one the user changed beyond a number is theirs.
     if (contents.size() > kLongestOwnAccessoryBytes) return false;
-    std::string written;
-    for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions()))) {
-        if (c == '\n') written += '\r';
-        written += c;
-    }
-    return ShapeOfAccessoryText(contents) == ShapeOfAccessoryText(written);
+    // The writer's shape is the same for every call: made once, on first use.
+    static const std::string kOwnShape = [] {
+        std::string written;
+        for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions()))) {
+            if (c == '\n') written += '\r';
+            written += c;
+        }
+        return ShapeOfAccessoryText(written);
+    }();
+    return ShapeOfAccessoryText(contents) == kOwnShape;
 }

@@ -18,6 +18,20 @@ constexpr std::string_view kColorAlphaCutLine =
 constexpr std::string_view kTextureAlphaCutLine =
     "        if(TexColor.a <= 0.95f) TexColor.a = 0.0f; //appended by palverin\n";
 
+// True when `crLfText` is `text` with every "\n" written as CR LF, as the file holds it.
+bool EqualsWithCrLf(std::string_view crLfText, std::string_view text) {
+    size_t at = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            if (at >= crLfText.size() || crLfText[at] != '\r') return false;
+            ++at;
+        }
+        if (at >= crLfText.size() || crLfText[at] != c) return false;
+        ++at;
+    }
+    return at == crLfText.size();
+}
+
 }  // namespace
 
 std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff) {
@@ -57,12 +71,7 @@ bool IsOwnEffectText(std::string_view contents) {
                                {kEffectNormal, 1, 0},
                                {kEffectNormal, 1, 1}};
     for (const auto& variant : variants) {
-        std::string crLf;
-        for (const char c : EffectText(variant[0], variant[1], variant[2])) {
-            if (c == '\n') crLf += '\r';
-            crLf += c;
-        }
-        if (contents == crLf) return true;
+        if (EqualsWithCrLf(contents, EffectText(variant[0], variant[1], variant[2]))) return true;
     }
     return false;
 }

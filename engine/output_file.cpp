@@ -18,20 +18,19 @@ constexpr int kLastBackupNumber = 9999;
 // larger is somebody else's and is not read whole.
 constexpr size_t kLongestOwnFileBytes = 64 * 1024;
 
+// Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
 bool ReadSmallFile(const char* path, std::string* contents) {
     const FileHandle file = OpenFile(path, "rb");
-    if (!file) return false;
-    contents->resize(kLongestOwnFileBytes + 1);
-    contents->resize(std::fread(contents->data(), 1, contents->size(), file.get()));
-    return std::ferror(file.get()) == 0;
+    uint64_t size = 0;
+    if (!file || !RemainingBytes(file.get(), &size) || size > kLongestOwnFileBytes) return false;
+    contents->resize(static_cast<size_t>(size));
+    return std::fread(contents->data(), 1, contents->size(), file.get()) == contents->size();
 }
 
 bool IsOwnFile(const OutputTarget& target) {
     if (target.ownContents == nullptr) return false;
     std::string contents;
-    if (!ReadSmallFile(target.path.c_str(), &contents)) return false;
-    if (contents.size() > kLongestOwnFileBytes) return false;
-    return target.ownContents(contents);
+    return ReadSmallFile(target.path.c_str(), &contents) && target.ownContents(contents);
 }
 
 OutputFailure OutputFailureOf(PlatformFailure failure) {

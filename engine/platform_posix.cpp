@@ -1,4 +1,5 @@
 // POSIX platform services: the filesystem library; names pass as the bytes they are.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -101,15 +103,16 @@ bool PlatformListNamesStartingWith(const char* pathPrefix, std::vector<std::stri
     const size_t folderLength = FolderPartLength(pathPrefix);
     const std::string folder = folderLength == 0 ? "." : std::string(pathPrefix, folderLength);
     const std::string_view prefix = pathPrefix + folderLength;
-    std::error_code error;
-    std::filesystem::directory_iterator entry(folder, error);
-    if (error) return false;
+    // Plain readdir: called once per backup, in folders of many thousand pictures, it compares
+    // names without building a path for each entry.
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.c_str()), closedir);
+    if (!directory) return false;
     names->clear();
-    for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        std::string name = entry->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0) names->push_back(std::move(name));
+    errno = 0;
+    while (const dirent* entry = readdir(directory.get())) {
+        if (std::string_view(entry->d_name).starts_with(prefix)) names->emplace_back(entry->d_name);
     }
-    return !error;
+    return errno == 0;
 }
 
 PlatformFailure PlatformFailureOfErrno(int error) {
