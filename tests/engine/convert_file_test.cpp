@@ -42,11 +42,6 @@ ConversionOptions CopyAsTga() {
     return options;
 }
 
-// A locked file is told to the host under its derived (lower-cased) name, once.
-std::vector<std::string> LockedTarget(const std::string& path) {
-    return {LowerCasePathForNames(path.c_str())};
-}
-
 // Windows names are case-insensitive: a dropped Sign.TGA and its derived sign.tga are one file.
 #ifdef _WIN32
 constexpr bool kNamesAreCaseSensitive = false;
