@@ -125,16 +125,23 @@ OutputFailure FailureOfWrite(int savedErrno, OutputFailure writerFailure) {
 
 OutputFailure CommitOutput(PendingOutput* pending) {
     const char* targetPath = pending->target.path.c_str();
+    std::string backupPath;
     if (pending->backUp) {
         // Replacing the file without its backup would lose the only copy of it.
-        std::string backupPath;
         if (!NextBackupPath(pending->target.path, &backupPath) ||
             !PlatformCopyFileNew(targetPath, backupPath.c_str())) {
             return OutputFailure::kBackup;
         }
     }
     const PlatformFailure moved = PlatformReplaceFile(pending->tempPath.c_str(), targetPath);
-    if (moved != PlatformFailure::kNone) return OutputFailureOf(moved);
-    pending->tempPath.clear();
-    return OutputFailure::kNone;
+    if (moved == PlatformFailure::kNone) {
+        pending->tempPath.clear();
+        return OutputFailure::kNone;
+    }
+    // The target stayed as it was, so its fresh backup would only be one more file.
+    if (!backupPath.empty()) PlatformRemoveFile(backupPath.c_str());
+    // Windows refuses to replace a file another program took since the probe with "access
+    // denied", as it does a read-only one: the probe tells them apart.
+    if (PlatformProbeTarget(targetPath) == PlatformTargetState::kHeld) return OutputFailure::kHeld;
+    return OutputFailureOf(moved);
 }

@@ -55,7 +55,8 @@ OutputFailure PrepareOutput(const OutputTarget& target, PendingOutput* pending);
 // failed) when it names one, else the writer's own word (`writerFailure`).
 OutputFailure FailureOfWrite(int savedErrno, OutputFailure writerFailure);
 
-// Backs up the file at the target when due, then moves the temporary file over the target.
+// Backs up the file at the target when due, then moves the temporary file over the target. When
+// the move fails, the backup it made is removed again.
 OutputFailure CommitOutput(PendingOutput* pending);
 
 // The name the next backup of `targetPath` takes: NAME.org, NAME.org2, NAME.org3, ..., the first

@@ -22,6 +22,7 @@
 #include "engine/effect_writer.h"
 #include "engine/file_outcome.h"
 #include "engine/name_rules.h"
+#include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -298,6 +299,26 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
     EXPECT_FALSE(FileExists(dir.File("pic.x")));
 }
 #endif
+
+// A target that cannot be replaced any more when its turn comes (made unwritable after the
+// probe) keeps its bytes, and neither its fresh backup nor the temporary file stays.
+TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
+    TempDir dir;
+    const std::string target = dir.File("pic.x");
+    WriteFileBytes(target, kForeign);
+    {
+        PendingOutput pending;
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target, IsOwnAccessoryText},
+                                &pending),
+                  OutputFailure::kNone);
+        EXPECT_TRUE(pending.backUp);
+        WriteFileBytes(pending.tempPath, {'n', 'e', 'w'});
+        const ImmutableFile immutable(target);
+        if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
+        EXPECT_EQ(CommitOutput(&pending), OutputFailure::kNotWritable);
+    }
+    EXPECT_TRUE(FolderFiles(dir.path()) == (std::map<std::string, Bytes>{{"pic.x", kForeign}}));
+}
 
 // JPEG holds at most 65,500 pixels a side: the writer refuses a wider picture, and the copy it
 // would have replaced stays whole.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/name_rules.h"
+#include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
 #include "shell/main_window.h"
@@ -292,8 +293,9 @@ TEST(Win32Platform, TheProbeTellsHeldFromNotWritable) {
 }
 
 // The replacing move takes the place of a file in one step, and fails on a held one, which
-// keeps its bytes; the temporary file is made beside the target under a name that is no
-// picture's.
+// keeps its bytes (the system says "access denied", as for a read-only file, so the output step
+// probes again to tell them apart); the temporary file is made beside the target under a name
+// that is no picture's.
 TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     TempDir dir;
     const std::string target = dir.File("pic.tga");
@@ -306,12 +308,29 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     {
         HeldFile held(target, FILE_SHARE_READ);
         ASSERT_TRUE(held.held());
-        EXPECT_EQ(PlatformReplaceFile(temp.c_str(), target.c_str()), PlatformFailure::kHeld);
+        EXPECT_NE(PlatformReplaceFile(temp.c_str(), target.c_str()), PlatformFailure::kNone);
     }
     EXPECT_EQ(ReadFileBytes(target), (Bytes{1, 2}));
     EXPECT_EQ(PlatformReplaceFile(temp.c_str(), target.c_str()), PlatformFailure::kNone);
     EXPECT_EQ(ReadFileBytes(target), (Bytes{3, 4}));
     EXPECT_FALSE(FileExists(temp));
+
+    // A target taken by another program between the probe and the move is reported as held;
+    // the backup made for it and the temporary file go again.
+    std::string pendingTemp;
+    {
+        PendingOutput pending;
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kCopy, target, nullptr}, &pending),
+                  OutputFailure::kNone);
+        pendingTemp = pending.tempPath;
+        WriteFileBytes(pending.tempPath, {5, 6});
+        HeldFile held(target, FILE_SHARE_READ);
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(CommitOutput(&pending), OutputFailure::kHeld);
+    }
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{3, 4}));
+    EXPECT_FALSE(FileExists(pendingTemp));
+    EXPECT_FALSE(FileExists(target + ".org"));
 }
 
 TEST(FileInUse, TheWindowShowsAnOwnerlessBoxWithOnlyOkAndThePathWithTheLockText) {
