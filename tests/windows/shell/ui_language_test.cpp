@@ -106,8 +106,8 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     ConvertPathsAsOneDrop(window_, {picture, dir.File("notes.txt")});
     WaitForBatches(window_);
     EXPECT_EQ(WideStatusText(*panel_), EnglishEntry(IDS_DONE_PREFIX) + L"1 / 2" +
-                                           EnglishEntry(IDS_FAILED_PREFIX) + L"1" +
-                                           EnglishEntry(IDS_FAILED_SUFFIX));
+                                           EnglishEntry(IDS_SKIPPED_PREFIX) + L"1" +
+                                           EnglishEntry(IDS_SKIPPED_SUFFIX));
     std::wstring caption, button, list;
     DialogWatcher watcher(
         [&](HWND dialog) {
