@@ -301,7 +301,8 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
 #endif
 
 // A target that cannot be replaced any more when its turn comes (made unwritable after the
-// probe) keeps its bytes, and neither its fresh backup nor the temporary file stays.
+// probe; on Windows taken by another program, since Wine's move replaces a read-only file)
+// keeps its bytes, and neither its fresh backup nor the temporary file stays.
 TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
     TempDir dir;
     const std::string target = dir.File("pic.x");
@@ -313,9 +314,15 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
                   OutputFailure::kNone);
         EXPECT_TRUE(pending.backUp);
         WriteFileBytes(pending.tempPath, {'n', 'e', 'w'});
+#ifdef _WIN32
+        const HeldFile blocker(target, FILE_SHARE_READ);
+        ASSERT_TRUE(blocker.held());
+        EXPECT_EQ(CommitOutput(&pending), OutputFailure::kHeld);
+#else
         const ImmutableFile immutable(target);
         if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
         EXPECT_EQ(CommitOutput(&pending), OutputFailure::kNotWritable);
+#endif
     }
     EXPECT_TRUE(FolderFiles(dir.path()) == (std::map<std::string, Bytes>{{"pic.x", kForeign}}));
 }
