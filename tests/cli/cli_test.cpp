@@ -456,3 +456,28 @@ TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
     WriteFileBytes(dir.File("pic.jpg"), foreign);
     expectFailure("--convert=jpg", dir.path().string(), OutcomeReason::kCopyEncoderRefused);
 }
+
+// A folder holding sign.png dropped twice with a keyed TGA copy: the second drop lists the
+// copy, sign.tga, too, and skips it rather than keying it again, so the copy has the pixels of
+// one drop and only the copy it replaced is backed up.
+TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("art"));
+    Bytes pixels = PatternRgba(6, 5, false);
+    ASSERT_EQ(SavePng(6, 5, pixels.data(), dir.File("art/sign.png").c_str()), 0);
+    const std::string arguments = "--convert=tga --color-key art";
+    const CommandResult first = RunVellumar(arguments, dir.path());
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    const Bytes once = ReadFileBytes(dir.File("art/sign.tga"));
+    const CommandResult second = RunVellumar(arguments, dir.path());
+    EXPECT_EQ(second.exitCode, 1);
+    const UiLanguage language = UserUiLanguage("");
+    EXPECT_EQ(second.output, "converted: art/sign.png\nskipped: art/sign.tga (" +
+                                 ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
+                                 LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +
+                                 LoadTextUtf8(IDS_SKIPPED_PREFIX, language) + "1" +
+                                 LoadTextUtf8(IDS_SKIPPED_SUFFIX, language) + "\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga")), once);
+    EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga.org")), once);
+    EXPECT_FALSE(FileExists(dir.File("art/sign.tga.org2")));
+}
