@@ -1,14 +1,16 @@
 // vellumar: converts the pictures named on the command line like one drop on the window.
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
+#include "engine/file_outcome.h"
 #include "image/diagnostics.h"
-#include "image/rgba_image.h"
 #include "strings/load_text.h"
+#include "strings/outcome_text.h"
 #include "strings/string_ids.h"
 #include "strings/ui_language.h"
 #include "vellumar_version.h"
@@ -52,54 +54,6 @@ void PrintStreamText(bool toStandardError, const char* text, size_t length) {
     Print(toStandardError ? stderr : stdout, std::string(text, length));
 }
 
-const char* DescribeResult(int result) {
-    switch (result) {
-        case -1:
-            return "the file cannot be opened or created";
-        case -2:
-            return "the data is not of the format, is broken, or could not be written";
-        case -3:
-            return "not enough memory";
-        case -4:
-            return "a variant of the format that is not supported";
-        case -5:
-            return "too large";
-        default:
-            return "unknown error";
-    }
-}
-
-std::string DescribeFailure(const ConversionReport& report) {
-    switch (report.failure) {
-        case kFailureNotPicture:
-            return "no " + ReadableFormatNames(", ", " or ") + " name";
-        case kFailureUnreadable:
-            if (report.detail == kImageTooLarge) {
-                return "the picture cannot be read: too large: " +
-                       DescribeOversizedPicture(report.oversized);
-            }
-            return std::string("the picture cannot be read: ") + DescribeResult(report.detail);
-        case kFailureTargetLocked:
-            return "the converted copy's target is in use by another program";
-        case kFailureBackup:
-            return "the file the copy would replace cannot be backed up, so it was left alone";
-        case kFailureWrite:
-            return std::string("the converted copy cannot be written: ") +
-                   DescribeResult(report.detail);
-        case kFailureAccessoryLocked:
-            return "the accessory file is in use by another program";
-        case kFailureTextureQuote:
-            return "the picture's name holds a double quote (\"), which the accessory's texture "
-                   "name cannot hold; nothing was written";
-        case kFailureTextureName:
-            return "the picture's name cannot be written in the system code page, so the host "
-                   "application could not open the texture; nothing was written";
-        case kFailureNone:
-            break;
-    }
-    return "unknown failure";
-}
-
 // The window's lock message as one line: the path, then the table's words with their line
 // breaks as blanks.
 std::string InUseLine(const char* path, UiLanguage language) {
@@ -125,19 +79,37 @@ class ConsoleHost : public ConversionHost {
     void FileDone(const char* path, bool accepted, int result,
                   const ConversionReport& report) override {
         FinishDiagnosticLine();
-        if (!accepted) {
-            PrintText(false, "skipped: " + std::string(path) + " (not a " +
-                                 ReadableFormatNames(", ", " or ") + " picture name)\n");
-        } else if (result >= 0) {
-            PrintText(false, "converted: " + std::string(path) + "\n");
-        } else {
-            PrintText(false,
-                      "failed: " + std::string(path) + " (" + DescribeFailure(report) + ")\n");
+        const FileOutcome outcome{path, accepted, result, report};
+        const OutcomeReason reason = ReasonOf(outcome);
+        {
+            const std::lock_guard<std::mutex> guard(countsLock_);
+            CountOutcome(reason, &counts_);
         }
+        switch (KindOf(reason)) {
+            case OutcomeKind::kConverted:
+                PrintText(false, "converted: " + std::string(path) + "\n");
+                break;
+            case OutcomeKind::kSkipped:
+                PrintText(false, "skipped: " + std::string(path) + " (" +
+                                     OutcomeReasonText(outcome, language_) + ")\n");
+                break;
+            case OutcomeKind::kFailed:
+                PrintText(false, "failed: " + std::string(path) + " (" +
+                                     OutcomeReasonText(outcome, language_) + ")\n");
+                break;
+        }
+    }
+
+    // The outcomes told so far. A parallel batch tells them on its workers' threads.
+    OutcomeCounts Counts() {
+        const std::lock_guard<std::mutex> guard(countsLock_);
+        return counts_;
     }
 
   private:
     UiLanguage language_;
+    std::mutex countsLock_;
+    OutcomeCounts counts_;
 };
 
 // The sequential batch prints each file's lines as they come.
@@ -174,6 +146,8 @@ class ParallelConsole : public ParallelBatchHost {
         CaptureThreadOutput(&captures_[index]);
         return host_;
     }
+
+    OutcomeCounts Counts() { return host_.Counts(); }
 
     void FileFinished(size_t index) override {
         PrintCapturedOutput(captures_[index]);
@@ -232,20 +206,21 @@ int Run(int argc, char** argv) {
 
     const UiLanguage language = UserUiLanguage("");
     const int jobs = JobsToRun(request);
-    int successes = 0;
+    OutcomeCounts counts;
     if (jobs <= 1 || paths.size() <= 1) {
         SequentialConsoleHost host(language);
-        successes = ConvertDroppedFiles(paths, request.options, host);
+        ConvertDroppedFiles(paths, request.options, host);
+        counts = host.Counts();
     } else {
         ParallelConsole console(paths.size(), language);
-        successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, console);
+        ConvertDroppedFilesInParallel(paths, request.options, jobs, console);
+        counts = console.Counts();
     }
 
+    // The window's final line, with the counts skipped and failed when there are any.
     FinishDiagnosticLine();
-    const std::string donePrefix = LoadTextUtf8(IDS_DONE_PREFIX, language);
-    Print(stdout,
-          donePrefix + std::to_string(successes) + " / " + std::to_string(paths.size()) + "\n");
-    return successes == static_cast<int>(paths.size()) ? kExitAllConverted : kExitSomeNotConverted;
+    Print(stdout, DoneLineText(counts, paths.size(), language) + "\n");
+    return counts.converted == paths.size() ? kExitAllConverted : kExitSomeNotConverted;
 }
 
 }  // namespace

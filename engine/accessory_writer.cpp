@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/name_rules.h"
@@ -220,6 +221,33 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     return text;
 }
 
+// The longest accessory the writer can write: its fixed text with the longest numbers and a
+// texture name of the longest path. A larger file cannot be one of ours and is not read.
+constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024;
+
+// The accessory's text with every run of number characters as one "#" and the texture name
+// left out: what every accessory of the writer has in common.
+std::string ShapeOfAccessoryText(std::string_view text) {
+    constexpr std::string_view kNameStart = "TextureFilename {\r\n    \"";
+    constexpr std::string_view kNameEnd = "\";\r\n";
+    const size_t nameStart = text.find(kNameStart);
+    if (nameStart == std::string_view::npos) return std::string();
+    const size_t nameFrom = nameStart + kNameStart.size();
+    const size_t nameEnd = text.find(kNameEnd, nameFrom);
+    if (nameEnd == std::string_view::npos) return std::string();
+    std::string shape;
+    bool inNumber = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == nameFrom) i = nameEnd;
+        const char c = text[i];
+        const bool numberCharacter = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (numberCharacter && !inNumber) shape += '#';
+        if (!numberCharacter) shape += c;
+        inNumber = numberCharacter;
+    }
+    return shape;
+}
+
 }  // namespace
 
 bool AccessoryTextureName(const char* picturePath, std::string* textureName) {
@@ -238,7 +266,22 @@ bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int 
     }
     const std::string text =
         AccessoryText(BuildMesh(std::move(textureName), width, height, options));
-    const FileHandle file = OpenFile(accessoryPath, "wb");
-    if (file) WriteCrLfText(file.get(), text);
-    return true;
+    return WriteCrLfTextFile(accessoryPath, text);
+}
+
+bool IsOwnAccessoryText(std::string_view contents) {
+    // The writer's text for any picture and options has one shape; only the numbers and the
+    // texture name change. Compared as shapes, with CR LF line ends, so every accessory this
+    // program wrote is recognised, and one the user changed beyond a number is theirs.
+    if (contents.size() > kLongestOwnAccessoryBytes) return false;
+    // The writer's shape is the same for every call: made once, on first use.
+    static const std::string kOwnShape = [] {
+        std::string written;
+        for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions()))) {
+            if (c == '\n') written += '\r';
+            written += c;
+        }
+        return ShapeOfAccessoryText(written);
+    }();
+    return ShapeOfAccessoryText(contents) == kOwnShape;
 }

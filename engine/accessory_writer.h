@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/conversion_options.h"
 
@@ -18,6 +19,12 @@ bool TextureNameHoldsQuote(const char* picturePath);
 // Writes the accessory for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
 // Returns false, having written nothing, when the texture name has no form in the system code
-// page or holds a double quote. Write errors are not reported.
+// page or holds a double quote; false as well when a write or the close fails (errno tells why;
+// the file is then incomplete and must not be kept).
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options);
+
+// True when `contents` (the bytes of an existing file) are an accessory this writer writes: its
+// fixed text (header, templates, the mesh's layout) with any numbers and any texture name. Only
+// such a file is replaced without a backup.
+bool IsOwnAccessoryText(std::string_view contents);

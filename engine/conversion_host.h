@@ -10,9 +10,10 @@ class ConversionHost {
   public:
     virtual ~ConversionHost() = default;
 
-    // `path`, the converted copy's target or the accessory, is held by another program (the
-    // host application, typically), so it is not written. Called at the moment the conversion
-    // finds it; the conversion waits until this returns, then reports the failure.
+    // `path`, the converted copy's target, the accessory or the effect, is held by another
+    // program (the host application, typically), so nothing of the picture is written. Called
+    // at the moment the conversion finds it; the conversion waits until this returns, then
+    // reports the failure.
     virtual void TargetInUse(const char* path) = 0;
 
     // Before the turn of path `position` (counted from 1) of the `count` paths of a batch.
@@ -23,7 +24,8 @@ class ConversionHost {
     virtual bool StopRequested() { return false; }
 
     // Every path of a batch once its turn is over: converted (result 0 or more), refused by its
-    // name (`accepted` false), or failed (negative result; the report says which step).
+    // name (`accepted` false), or not converted (negative result; the report says which step,
+    // and ReasonOf in engine/file_outcome.h whether it was skipped or failed).
     virtual void FileDone(const char* /*path*/, bool /*accepted*/, int /*result*/,
                           const ConversionReport& /*report*/) {}
 };

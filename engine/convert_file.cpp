@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
+#include "engine/output_file.h"
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
 #include "image/exif_orientation.h"
-#include "image/file_handle.h"
 #include "image/rgba_image.h"
 
 namespace {
@@ -27,36 +28,61 @@ int Fail(ConversionReport* report, ConversionFailure failure, int detail, int re
     return result;
 }
 
-enum class TargetState { kAbsent, kWritable, kLocked };
-
-// A file that can be read but not opened for appending is in use by another program. Opening
-// for appending neither truncates nor changes the file. A file that cannot even be read is
-// absent only when the system says so: one held open without any sharing refuses reading too,
-// and is in use.
-TargetState TestTarget(const char* path) {
-    errno = 0;
-    if (!OpenFile(path, "rb")) return errno == ENOENT ? TargetState::kAbsent : TargetState::kLocked;
-    return OpenFile(path, "ab") ? TargetState::kWritable : TargetState::kLocked;
-}
-
-// The backups of one target: NAME.org, then NAME.org2, NAME.org3, ... A new backup takes the
-// first of these names that is free, so an older backup (the picture as it was before the first
-// drop) is never replaced.
-constexpr int kLastBackupNumber = 9999;
-
-std::string BackupPathFor(const std::string& targetPath, int number) {
-    std::string path = targetPath + ".org";
-    if (number > 1) path += std::to_string(number);
-    return path;
-}
-
-bool MakeBackup(const std::string& targetPath) {
-    for (int number = 1; number <= kLastBackupNumber; ++number) {
-        const std::string backupPath = BackupPathFor(targetPath, number);
-        if (PlatformPathExists(backupPath.c_str())) continue;
-        return PlatformCopyFileNew(targetPath.c_str(), backupPath.c_str());
+int FailOutput(ConversionReport* report, OutputKind output, OutputFailure cause, int detail,
+               int result) {
+    if (report != nullptr) {
+        report->output = output;
+        report->cause = cause;
     }
-    return false;
+    return Fail(report, kFailureOutput, detail, result);
+}
+
+OutputFailure WriterFailureOf(int result) {
+    switch (result) {
+        case kImageCannotOpen:
+            return OutputFailure::kNotWritable;
+        case kImageNoMemory:
+            return OutputFailure::kNoMemory;
+        default:
+            return OutputFailure::kEncoderRefused;
+    }
+}
+
+struct DecodedPicture {
+    PixelBlock pixels;
+    int width = 0;
+    int height = 0;
+    uint8_t corner[3] = {0, 0, 0};
+};
+
+// Writes the new content of one output to its temporary file. Returns the writer's result (0 on
+// success) and the cause of a failure.
+int WriteOutput(const ConversionPlan& plan, const PendingOutput& pending, DecodedPicture* picture,
+                OutputFailure* cause) {
+    const char* path = pending.tempPath.c_str();
+    errno = 0;
+    switch (pending.target.kind) {
+        case OutputKind::kCopy: {
+            const int result = plan.copyFormat->writer(picture->width, picture->height,
+                                                       picture->pixels.get(), path);
+            if (result != 0) *cause = FailureOfWrite(errno, WriterFailureOf(result));
+            return result;
+        }
+        case OutputKind::kAccessory:
+            if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture->width, picture->height,
+                                   plan.options)) {
+                return 0;
+            }
+            break;
+        case OutputKind::kEffect:
+            if (WriteEffectFileAt(path, plan.options.effectKind, plan.options.effectLightingOff,
+                                  plan.options.effectAntiAliasOff)) {
+                return 0;
+            }
+            break;
+    }
+    *cause = FailureOfWrite(errno, OutputFailure::kNotWritable);
+    return kFailed;
 }
 
 size_t PixelCount(int width, int height) {
@@ -92,98 +118,125 @@ void ApplyAlphaCut(uint8_t* pixels, int width, int height, int threshold) {
     }
 }
 
-int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,
-                   ConversionReport* report) {
-    if (report != nullptr) *report = ConversionReport();
-
+ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,
+                              const PictureFormat* contentsFormat) {
+    ConversionPlan plan;
+    plan.path = path;
+    plan.options = options;
     std::string basePath;
     const PictureFormat* inputFormat = DeriveBasePath(path, &basePath);
-    if (inputFormat == nullptr) return Fail(report, kFailureNotPicture, 0, kFailed);
-
+    if (inputFormat == nullptr) {
+        plan.refusal = kFailureNotPicture;
+        return plan;
+    }
     // The contents choose the reader: a picture whose bytes carry another supported format's
     // signature than its name says is read as what it is. The names still follow the name.
-    const PictureFormat* contentsFormat = FormatOfContents(path);
-    const PictureFormat& readFormat = contentsFormat != nullptr ? *contentsFormat : *inputFormat;
+    plan.readFormat = contentsFormat != nullptr ? contentsFormat : inputFormat;
 
     // A format the host application cannot read (one without a writer) always gets a copy:
     // in the chosen format when converting, else PNG.
-    const bool hostReads = readFormat.writer != nullptr;
+    const bool hostReads = plan.readFormat->writer != nullptr;
     const bool makeCopy = options.convertImage == 1 || !hostReads;
-    const PictureFormat& outputFormat = options.convertImage == 1
-                                            ? FormatOfOutput(options.outputFormat)
-                                            : *FormatOfCode(kFormatPng);
-    const std::string targetPath = makeCopy ? basePath + outputFormat.extension : path;
-    const std::string accessoryPath = basePath + "x";
-
-    // The accessory names its texture in the system code page; a name that has no form there
-    // is refused before any file is read or written.
-    std::string textureName;
-    if (options.makeAccessory == 1 && TextureNameHoldsQuote(targetPath.c_str())) {
-        return Fail(report, kFailureTextureQuote, 0, kFailed);
-    }
-    if (options.makeAccessory == 1 && !AccessoryTextureName(targetPath.c_str(), &textureName)) {
-        return Fail(report, kFailureTextureName, 0, kFailed);
-    }
-
-    PixelBlock pixels;
-    int width = 0;
-    int height = 0;
-    uint8_t corner[3] = {0, 0, 0};
-    const int readResult = readFormat.reader(path, &pixels, &width, &height, corner);
-    // Taken whatever the result, so no refusal is left over for the next picture.
-    OversizedPicture oversized;
-    if (TakeOversizedPicture(&oversized) && report != nullptr) report->oversized = oversized;
-    if (readResult != 0) return Fail(report, kFailureUnreadable, readResult, kFailed);
-
-    if (makeCopy && readFormat.code == kFormatJpg) {
-        // A copy is stored upright, as viewers show the photograph; its accessory follows the
-        // upright size, and its top-left pixel is the upright one's. Without a copy the host
-        // shows the stored pixels, so nothing is turned.
-        const int turned = TurnUpright(ReadExifOrientation(path), &pixels, &width, &height);
-        if (turned != 0) return Fail(report, kFailureUnreadable, turned, kFailed);
-        StoreCornerColor(pixels.get(), corner);
-    }
-
     if (makeCopy) {
-        switch (TestTarget(targetPath.c_str())) {
-            case TargetState::kLocked:
-                host.TargetInUse(targetPath.c_str());
-                return Fail(report, kFailureTargetLocked, 0, kFailed);
-            case TargetState::kWritable:
-                // Replacing the file without its backup would lose the only copy of it.
-                if (!MakeBackup(targetPath)) {
-                    return Fail(report, kFailureBackup, 0, kFailed);
-                }
-                break;
-            case TargetState::kAbsent:
-                break;
-        }
+        plan.copyFormat = options.convertImage == 1 ? &FormatOfOutput(options.outputFormat)
+                                                    : FormatOfCode(kFormatPng);
+        plan.turnUpright = plan.readFormat->code == kFormatJpg;
         // The transparency passes belong to "convert the picture"; a copy made only because
         // the host cannot read the format is the picture as it is.
         const bool passes = options.convertImage == 1;
-        if (passes && options.colorKeyCorner == 1) {
-            ApplyColorKey(pixels.get(), width, height, corner);
-        }
-        if (passes && options.alphaCutThreshold < 255) {
-            ApplyAlphaCut(pixels.get(), width, height, options.alphaCutThreshold);
-        }
-        const int writeResult =
-            outputFormat.writer(width, height, pixels.get(), targetPath.c_str());
-        if (writeResult != 0) return Fail(report, kFailureWrite, writeResult, writeResult);
+        plan.colorKey = passes && options.colorKeyCorner == 1;
+        plan.alphaCutThreshold = passes ? options.alphaCutThreshold : 255;
+        plan.targets.push_back(
+            OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
     }
-    pixels.reset();
+    plan.texturePath = makeCopy ? plan.targets.back().path : std::string(path);
 
     if (options.makeAccessory == 1) {
-        if (!OpenFile(accessoryPath.c_str(), "at")) {
-            host.TargetInUse(accessoryPath.c_str());
-            return Fail(report, kFailureAccessoryLocked, 0, kFailed);
+        // The accessory names its texture in the system code page; a name that has no form
+        // there is refused before any file is read or written.
+        // A double quote would end the quoted string that carries the name.
+        std::string textureName;
+        if (TextureNameHoldsQuote(plan.texturePath.c_str())) {
+            plan.refusal = kFailureTextureQuote;
+            return plan;
         }
-        WriteAccessoryFile(accessoryPath.c_str(), targetPath.c_str(), width, height, options);
+        if (!AccessoryTextureName(plan.texturePath.c_str(), &textureName)) {
+            plan.refusal = kFailureTextureName;
+            return plan;
+        }
+        plan.targets.push_back(
+            OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
+    }
+    if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
+        plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});
+    }
+    return plan;
+}
+
+ConversionPlan PlanConversion(const char* path, const ConversionOptions& options) {
+    return PlanConversion(path, options,
+                          IsConvertibleName(path) ? FormatOfContents(path) : nullptr);
+}
+
+int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionReport* report) {
+    if (report != nullptr) *report = ConversionReport();
+    if (plan.refusal != kFailureNone) return Fail(report, plan.refusal, 0, kFailed);
+
+    DecodedPicture picture;
+    const int readResult = plan.readFormat->reader(plan.path.c_str(), &picture.pixels,
+                                                   &picture.width, &picture.height, picture.corner);
+    // Taken whatever the result, so no refusal is left over for the next picture.
+    OversizedPicture oversized;
+    if (TakeOversizedPicture(&oversized) && report != nullptr) report->oversized = oversized;
+    if (readResult != 0) {
+        // A picture another program holds open without sharing cannot be opened at all.
+        if (readResult == kImageCannotOpen &&
+            PlatformProbeTarget(plan.path.c_str()) == PlatformTargetState::kHeld) {
+            return Fail(report, kFailureHeldPicture, readResult, kFailed);
+        }
+        return Fail(report, kFailureUnreadable, readResult, kFailed);
+    }
+    if (plan.turnUpright) {
+        // A copy is stored upright, as viewers show the photograph; its accessory follows the
+        // upright size, and its top-left pixel is the upright one's. Without a copy the host
+        // shows the stored pixels, so nothing is turned.
+        const int turned = TurnUpright(ReadExifOrientation(plan.path.c_str()), &picture.pixels,
+                                       &picture.width, &picture.height);
+        if (turned != 0) return Fail(report, kFailureUnreadable, turned, kFailed);
+        StoreCornerColor(picture.pixels.get(), picture.corner);
+    }
+    if (plan.colorKey) {
+        ApplyColorKey(picture.pixels.get(), picture.width, picture.height, picture.corner);
+    }
+    if (plan.alphaCutThreshold < 255) {
+        ApplyAlphaCut(picture.pixels.get(), picture.width, picture.height, plan.alphaCutThreshold);
     }
 
-    if (options.effectKind >= 1) {
-        WriteEffectFile(basePath.c_str(), options.effectKind, options.effectLightingOff,
-                        options.effectAntiAliasOff);
+    // Every target is probed before any is written: one that is held or cannot be written
+    // stops the picture with all its outputs as they were.
+    std::vector<PendingOutput> pending(plan.targets.size());
+    for (size_t i = 0; i < plan.targets.size(); ++i) {
+        const OutputFailure failure = PrepareOutput(plan.targets[i], &pending[i]);
+        if (failure == OutputFailure::kNone) continue;
+        if (failure == OutputFailure::kHeld) host.TargetInUse(plan.targets[i].path.c_str());
+        return FailOutput(report, plan.targets[i].kind, failure, 0, kFailed);
+    }
+    for (PendingOutput& output : pending) {
+        OutputFailure cause = OutputFailure::kNone;
+        const int result = WriteOutput(plan, output, &picture, &cause);
+        if (output.target.kind == OutputKind::kCopy) picture.pixels.reset();
+        if (result != 0) return FailOutput(report, output.target.kind, cause, result, result);
+    }
+    for (PendingOutput& output : pending) {
+        const OutputFailure failure = CommitOutput(&output);
+        if (failure == OutputFailure::kNone) continue;
+        if (failure == OutputFailure::kHeld) host.TargetInUse(output.target.path.c_str());
+        return FailOutput(report, output.target.kind, failure, 0, kFailed);
     }
     return 0;
+}
+
+int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,
+                   ConversionReport* report) {
+    return RunConversion(PlanConversion(path, options), host, report);
 }

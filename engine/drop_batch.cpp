@@ -11,16 +11,27 @@
 
 namespace {
 
-// One path's turn: refused by its name or converted; true on success.
-bool TakeTurn(const char* path, const ConversionOptions& options, ConversionHost& host) {
+// One path's turn: refused by its name or converted as planned; true on success.
+bool TakeTurn(const ConversionPlan& plan, ConversionHost& host) {
     ConversionReport report;
-    if (!IsConvertibleName(path)) {
-        host.FileDone(path, false, -1, report);
+    if (plan.refusal == kFailureNotPicture) {
+        report.failure = kFailureNotPicture;
+        host.FileDone(plan.path.c_str(), false, -1, report);
         return false;
     }
-    const int result = ConvertOneFile(path, options, host, &report);
-    host.FileDone(path, true, result, report);
+    const int result = RunConversion(plan, host, &report);
+    host.FileDone(plan.path.c_str(), true, result, report);
     return result >= 0;
+}
+
+// The form in which two names of one file compare equal: the whole path with its ASCII capitals
+// lowered on Windows, where names ignore case; the path as it is elsewhere.
+std::string FileKey(const std::string& path) {
+#ifdef _WIN32
+    return LowerCasePathForNames(path.c_str());
+#else
+    return path;
+#endif
 }
 
 // The shared state of a parallel batch. Workers take whole chains (the paths of one key, in
@@ -34,8 +45,8 @@ struct ParallelBatch {
     std::vector<char> succeeded;  // per path, written before done is set
 };
 
-void RunWorker(ParallelBatch* batch, const std::vector<const char*>& paths,
-               const ConversionOptions& options, ParallelBatchHost& host) {
+void RunWorker(ParallelBatch* batch, const std::vector<ConversionPlan>& plans,
+               ParallelBatchHost& host) {
     for (;;) {
         size_t chain = 0;
         {
@@ -49,8 +60,8 @@ void RunWorker(ParallelBatch* batch, const std::vector<const char*>& paths,
             // the batch's thread finishes them in order and returns.
             bool success = false;
             if (!fileHost.StopRequested()) {
-                fileHost.FileStarting(paths[index], index + 1, paths.size());
-                success = TakeTurn(paths[index], options, fileHost);
+                fileHost.FileStarting(plans[index].path.c_str(), index + 1, plans.size());
+                success = TakeTurn(plans[index], fileHost);
             }
             std::lock_guard<std::mutex> guard(batch->lock);
             batch->succeeded[index] = success;
@@ -62,13 +73,37 @@ void RunWorker(ParallelBatch* batch, const std::vector<const char*>& paths,
 
 }  // namespace
 
+std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
+                                     const ConversionOptions& options) {
+    std::vector<ConversionPlan> plans;
+    plans.reserve(paths.size());
+    for (const char* path : paths) plans.push_back(PlanConversion(path, options));
+    // A picture that another picture's copy replaces would be read before or after that copy
+    // is written, depending on the order: either way it is not the picture the user dropped.
+    std::map<std::string, std::vector<size_t>> writersOfFile;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].copyFormat == nullptr || plans[i].refusal != kFailureNone) continue;
+        writersOfFile[FileKey(plans[i].targets.front().path)].push_back(i);
+    }
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].refusal != kFailureNone) continue;
+        const auto writers = writersOfFile.find(FileKey(plans[i].path));
+        if (writers == writersOfFile.end()) continue;
+        for (const size_t writer : writers->second) {
+            if (writer != i) plans[i].refusal = kFailureWrittenByDrop;
+        }
+    }
+    return plans;
+}
+
 int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionOptions& options,
                         ConversionHost& host) {
+    const std::vector<ConversionPlan> plans = PlanDrop(paths, options);
     int successes = 0;
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
         if (host.StopRequested()) break;
         host.FileStarting(paths[i], i + 1, paths.size());
-        if (TakeTurn(paths[i], options, host)) ++successes;
+        if (TakeTurn(plans[i], host)) ++successes;
     }
     return successes;
 }
@@ -82,6 +117,7 @@ std::string ConversionChainKey(const char* path) {
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
                                   const ConversionOptions& options, int jobs,
                                   ParallelBatchHost& host) {
+    const std::vector<ConversionPlan> plans = PlanDrop(paths, options);
     ParallelBatch batch;
     batch.done.assign(paths.size(), 0);
     batch.succeeded.assign(paths.size(), 0);
@@ -103,14 +139,13 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
     workers.reserve(workerCount);
     for (size_t i = 0; i < workerCount; ++i) {
         try {
-            workers.emplace_back(RunWorker, &batch, std::cref(paths), std::cref(options),
-                                 std::ref(host));
+            workers.emplace_back(RunWorker, &batch, std::cref(plans), std::ref(host));
         } catch (const std::system_error&) {
             break;  // the system gives no more threads: the ones running take every chain
         }
     }
     // Without a single worker the batch runs here, start to end.
-    if (workers.empty()) RunWorker(&batch, paths, options, host);
+    if (workers.empty()) RunWorker(&batch, plans, host);
 
     int successes = 0;
     for (size_t i = 0; i < paths.size(); ++i) {

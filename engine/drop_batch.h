@@ -8,9 +8,15 @@
 
 #include "engine/conversion_host.h"
 #include "engine/conversion_options.h"
+#include "engine/convert_file.h"
 
-// Runs one batch over the paths in order, tells `host` when each begins and its outcome, stops
-// early when `host` asks to, and returns the number of successes.
+// The plans of a drop's paths, all made before the first picture is converted. A picture that the
+// converted copy of another picture of the drop replaces is refused (kFailureWrittenByDrop).
+std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
+                                     const ConversionOptions& options);
+
+// Plans the drop (PlanDrop), then runs one batch over the paths in order, tells `host` when each
+// begins and its outcome, stops early when `host` asks to, and returns the number of successes.
 int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionOptions& options,
                         ConversionHost& host);
 

@@ -6,7 +6,6 @@
 #include "engine/conversion_options.h"
 #include "engine/effect_texts.h"
 #include "engine/text_sink.h"
-#include "image/file_handle.h"
 
 namespace {
 
@@ -19,19 +18,25 @@ constexpr std::string_view kColorAlphaCutLine =
 constexpr std::string_view kTextureAlphaCutLine =
     "        if(TexColor.a <= 0.95f) TexColor.a = 0.0f; //appended by palverin\n";
 
+// True when `crLfText` is `text` with every "\n" written as CR LF, as the file holds it.
+bool EqualsWithCrLf(std::string_view crLfText, std::string_view text) {
+    size_t at = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            if (at >= crLfText.size() || crLfText[at] != '\r') return false;
+            ++at;
+        }
+        if (at >= crLfText.size() || crLfText[at] != c) return false;
+        ++at;
+    }
+    return at == crLfText.size();
+}
+
 }  // namespace
 
-void WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
-                     int effectAntiAliasOff) {
-    if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return;
-    const std::string path = std::string(basePath) + "fx";
-    const FileHandle file = OpenFile(path.c_str(), "wb");
-    if (!file) return;
-
-    if (effectKind == kEffectBillboard) {
-        WriteCrLfText(file.get(), kBillboardEffectPieces[0]);
-        return;
-    }
+std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff) {
+    if (effectKind == kEffectBillboard) return std::string(kBillboardEffectPieces[0]);
+    if (effectKind != kEffectNormal) return std::string();
     const std::string_view normalLine = effectLightingOff == 1 ? kUnlitNormalLine : kLitNormalLine;
     const bool cut = effectAntiAliasOff == 1;
     const std::string_view* piece = kNormalEffectPieces;
@@ -40,5 +45,33 @@ void WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff
         piece[2], normalLine, piece[3], cut ? kTextureAlphaCutLine : std::string_view(),
         piece[4],
     };
-    for (const std::string_view part : parts) WriteCrLfText(file.get(), part);
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
+bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightingOff,
+                       int effectAntiAliasOff) {
+    return WriteCrLfTextFile(effectPath,
+                             EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
+}
+
+bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
+                     int effectAntiAliasOff) {
+    if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return true;
+    const std::string path = std::string(basePath) + "fx";
+    return WriteEffectFileAt(path.c_str(), effectKind, effectLightingOff, effectAntiAliasOff);
+}
+
+bool IsOwnEffectText(std::string_view contents) {
+    // Five texts in all: the billboard, and the normal effect under each pair of switches.
+    const int variants[][3] = {{kEffectBillboard, 0, 0},
+                               {kEffectNormal, 0, 0},
+                               {kEffectNormal, 0, 1},
+                               {kEffectNormal, 1, 0},
+                               {kEffectNormal, 1, 1}};
+    for (const auto& variant : variants) {
+        if (EqualsWithCrLf(contents, EffectText(variant[0], variant[1], variant[2]))) return true;
+    }
+    return false;
 }

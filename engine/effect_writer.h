@@ -2,7 +2,24 @@
 // billboard effect.
 #pragma once
 
-// Writes `basePath` + "fx" for effect kind 1 (normal) or 2 (billboard); writes nothing for any
-// other kind. A switch is on only when it equals 1. Write errors are not reported.
-void WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
+#include <string>
+#include <string_view>
+
+// The effect's text with LF line ends (the file has CR LF) for effect kind 1 (normal) or 2
+// (billboard); empty for any other kind. A switch is on only when it equals 1.
+std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff);
+
+// Writes the effect of EffectText to `effectPath`, replacing the file. False when a write or the
+// close fails (errno tells why).
+bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightingOff,
+                       int effectAntiAliasOff);
+
+// Writes `basePath` + "fx" for effect kind 1 or 2; writes nothing (and succeeds) for any other
+// kind. False when the file cannot be written whole.
+bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
                      int effectAntiAliasOff);
+
+// True when `contents` (the bytes of an existing file) are an effect this writer writes, for any
+// kind and switches: only such a file is replaced without a backup. One the user has edited in
+// any way is theirs.
+bool IsOwnEffectText(std::string_view contents);

@@ -280,6 +280,11 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixe
     state->error.pub.output_message = JpegOutputMessage;
     if (setjmp(state->error.recovery)) return Fail(kNotCompleted, kImageBadData);
     jpeg_create_compress(&state->info);
+    // A side the format cannot hold is refused before the file is opened, so an existing file
+    // stays as it was; the library would refuse it only once compression starts.
+    if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
+        return Fail(kNotCompleted, kImageBadData);
+    }
     state->file = OpenFile(path, "wb");
     if (!state->file) return Fail(kNotCompleted, kImageCannotOpen);
     jpeg_stdio_dest(&state->info, state->file.get());

@@ -193,7 +193,6 @@ bool ObtainPngBlock(PngReadState* state) {
 
 int WritePngHeader(PngWriteState* state, int width, int height) {
     if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
-    png_init_io(state->png, state->file.get());
     png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -350,8 +349,6 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
 
 int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     PngWriteState state;
-    state.file = OpenFile(path, "wb");
-    if (!state.file) return kImageCannotOpen;
     state.png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLibraryError, PngLibraryWarning);
     if (state.png != nullptr) state.info = png_create_info_struct(state.png);
@@ -364,6 +361,11 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     // The header was accepted, so width and height are between 1 and the library's limit.
     result = CompressImageData(&state, width, height, pixels);
     if (result != kImageOk) return result;
+    // The file is opened only once everything that can fail without it is done, so a picture
+    // the encoder refuses leaves an existing file as it was.
+    state.file = OpenFile(path, "wb");
+    if (!state.file) return kImageCannotOpen;
+    png_init_io(state.png, state.file.get());
     result = WritePngChunks(&state);
     if (result != kImageOk) return result;
     png_destroy_write_struct(&state.png, &state.info);

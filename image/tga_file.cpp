@@ -282,8 +282,10 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
         std::fwrite(header.pixels, 1, pixelBytes, file.get()) != pixelBytes) {
         return kImageBadData;
     }
-    // As designed, a trailer that cannot be written does not fail the picture.
+    // As designed, a trailer that cannot be written does not fail the picture; but a close
+    // that fails lost buffered pixels on the way to the disk, and the file is short.
     std::fwrite(kTrailer, 1, sizeof kTrailer, file.get());
+    if (std::fclose(file.release()) != 0) return kImageBadData;
     return kImageOk;
 }
 

@@ -12,20 +12,12 @@
 
 #include "engine/conversion_options.h"
 #include "engine/convert_file.h"
+#include "engine/file_outcome.h"
 #include "strings/ui_language.h"
 
 // The doorbell: posted to the window when events wait. It carries nothing, so a doorbell that is
 // lost, merged or posted by some other program does no harm: the next drain takes every event.
 constexpr UINT kBatchEventMessage = WM_APP + 1;
-
-// What became of one path of a batch.
-struct FileOutcome {
-    std::string path;
-    bool accepted = false;  // false: refused by its name
-    int result = 0;         // 0 or more: converted
-    ConversionReport report;
-    bool emptyFolder = false;  // a dropped folder with no picture in it; not a path of the count
-};
 
 enum class BatchEventKind {
     kBatchStarting,  // count: the paths the batch takes, its folders expanded

@@ -15,6 +15,7 @@
 #include "shell/results_dialog.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
+#include "strings/outcome_text.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ constexpr INT_PTR kMenuColorBrush = COLOR_MENU + 1;
 // Everything since the window last went idle: queued drops add up here, so the final counts and
 // the results cover every drop of the run.
 struct BatchRun {
-    int successes = 0;
     size_t count = 0;  // paths taken by the batches begun, folders expanded
     size_t done = 0;
     std::string lastStarted;            // a file being converted, for the status bar
@@ -94,14 +94,10 @@ std::string FolderName(const std::string& path) {
     return path.substr(start == std::string::npos ? 0 : start + 1, end - start);
 }
 
+// The run's final text: its counts, which add up to the paths taken, and the folders dropped
+// without pictures.
 std::wstring DoneText(const BatchRun& run, UiLanguage language) {
-    std::wstring text = LoadTextWide(IDS_DONE_PREFIX, language) + std::to_wstring(run.successes) +
-                        L" / " + std::to_wstring(run.count);
-    const size_t failures = run.count - static_cast<size_t>(run.successes);
-    if (failures > 0) {
-        text += LoadTextWide(IDS_FAILED_PREFIX, language) + std::to_wstring(failures) +
-                LoadTextWide(IDS_FAILED_SUFFIX, language);
-    }
+    std::wstring text = WideText(DoneLineText(CountOutcomes(run.outcomes), run.count, language));
     for (size_t i = 0; i < run.emptyFolders.size(); ++i) {
         text +=
             LoadTextWide(i == 0 ? IDS_EMPTY_FOLDER_PREFIX : IDS_EMPTY_FOLDER_SEPARATOR, language) +
@@ -226,7 +222,6 @@ LRESULT OnDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
 // The run is over when its last queued batch is: its counts and list become the results.
 void FinishBatch(HWND window, MainWindowState& state, const BatchEvent& event) {
     --state.batchesPending;
-    state.run.successes += event.successes;
     if (state.batchesPending > 0) return;
     state.lastSummary = DoneText(state.run, state.language);
     state.lastOutcomes = std::move(state.run.outcomes);

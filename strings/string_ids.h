@@ -17,29 +17,19 @@
 #define IDS_OUTCOME_CONVERTED 310
 #define IDS_OUTCOME_SKIPPED 311
 #define IDS_OUTCOME_FAILED 312
-// Why a path was not converted: one text per step that can stop a conversion.
-#define IDS_REASON_NOT_PICTURE 320
-#define IDS_REASON_UNREADABLE 321
-#define IDS_REASON_TARGET_LOCKED 322
-#define IDS_REASON_BACKUP 323
-#define IDS_REASON_WRITE 324
-#define IDS_REASON_ACCESSORY_LOCKED 325
-#define IDS_REASON_UNKNOWN 326
-#define IDS_REASON_TEXTURE_NAME 327
-#define IDS_REASON_TEXTURE_QUOTE 328
-// The reader's or writer's own result, after IDS_REASON_UNREADABLE or IDS_REASON_WRITE.
-#define IDS_DETAIL_CANNOT_OPEN 330
-#define IDS_DETAIL_BAD_DATA 331
-#define IDS_DETAIL_NO_MEMORY 332
-#define IDS_DETAIL_UNSUPPORTED 333
-#define IDS_DETAIL_UNKNOWN 334
-// The reader's refusal of a picture larger than its limit: %1 x %2 pixels, the limit %3 on each
-// side or on the pixels in all.
-#define IDS_DETAIL_TOO_LARGE_SIDE 335
-#define IDS_DETAIL_TOO_LARGE_PIXELS 336
+// The final status text adds the count of paths skipped (refused before they were read)
+// between these two.
+#define IDS_SKIPPED_PREFIX 308
+#define IDS_SKIPPED_SUFFIX 309
+// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 426.
+#define IDS_REASON_FIRST 400
+#define IDS_REASON_LAST 426
+// A picture larger than its reader's limit, in place of reason 409 when the reader gave its size:
+// %1 x %2 pixels, the limit %3 on each side or on the pixels in all.
+#define IDS_REASON_TOO_LARGE_SIDE 335
+#define IDS_REASON_TOO_LARGE_PIXELS 336
 // A dropped folder without pictures: named in the final status text between the prefix and the
-// suffix (several joined by the separator), and its reason in the results.
+// suffix (several joined by the separator).
 #define IDS_EMPTY_FOLDER_PREFIX 350
 #define IDS_EMPTY_FOLDER_SEPARATOR 351
 #define IDS_EMPTY_FOLDER_SUFFIX 352
-#define IDS_REASON_EMPTY_FOLDER 353

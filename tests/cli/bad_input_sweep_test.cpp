@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "strings/load_text.h"
+#include "strings/outcome_text.h"
+#include "strings/string_ids.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -34,14 +37,25 @@ struct Fixture {
 
 // One row of a reader's failure table: the result and its diagnostic line on standard output,
 // "%s" standing for the path; an empty line for a failure that prints none. A picture too large
-// has the line kTooLargeLine, which ends in the size and the limit that the reason names too.
+// has the line kTooLargeLine, followed by its size and the limit.
 struct FailureRow {
     int result;
     const char* line;
 };
 
 constexpr char kTooLargeLine[] = "File [%s] is too large: ";
-constexpr char kTooLargeReason[] = "the picture cannot be read: too large: ";
+
+// Whether the reason is one of a picture too large, with its size, in either language: the
+// table's text up to its first figure.
+bool IsTooLargeReason(const std::string& reason) {
+    for (const int id : {IDS_REASON_TOO_LARGE_SIDE, IDS_REASON_TOO_LARGE_PIXELS}) {
+        for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
+            const std::string text = LoadTextUtf8(id, language);
+            if (reason.rfind(text.substr(0, text.find("%1")), 0) == 0) return true;
+        }
+    }
+    return false;
+}
 
 const std::vector<FailureRow>& FailureTable(Format format) {
     static const std::vector<FailureRow> tga = {
@@ -123,18 +137,20 @@ const char* ExtensionOf(Format format) {
 }
 
 // The front end's words for a reader's result (the reason in "failed: PATH (...)").
+// The reader's result behind the reason the command-line program printed, in either language.
 int ResultOfReason(const std::string& reason) {
-    static const std::map<std::string, int> results = {
-        {"the picture cannot be read: the file cannot be opened or created", -1},
-        {"the picture cannot be read: the data is not of the format, is broken, or could not be "
-         "written",
-         -2},
-        {"the picture cannot be read: not enough memory", -3},
-        {"the picture cannot be read: a variant of the format that is not supported", -4},
+    const std::pair<OutcomeReason, int> rows[] = {
+        {OutcomeReason::kPictureMissing, -1},  {OutcomeReason::kPictureBroken, -2},
+        {OutcomeReason::kPictureNoMemory, -3}, {OutcomeReason::kPictureNotSupported, -4},
+        {OutcomeReason::kPictureTooLarge, -5},
     };
-    if (reason.rfind(kTooLargeReason, 0) == 0) return -5;
-    const auto found = results.find(reason);
-    return found == results.end() ? 0 : found->second;
+    if (IsTooLargeReason(reason)) return -5;
+    for (const auto& [outcome, result] : rows) {
+        for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
+            if (reason == ReasonText(outcome, language)) return result;
+        }
+    }
+    return 0;
 }
 
 uint32_t Le16(const Bytes& b, size_t at) {
@@ -485,8 +501,11 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
         const bool listed = diagnostics.size() <= 1 &&
                             std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
                                 std::string line = Replace(row.line, "%s", variant.name);
-                                if (row.result == -5)
-                                    line += reason.substr(sizeof kTooLargeReason - 1) + ".";
+                                // The size and the limit follow the line's words.
+                                if (row.result == -5) {
+                                    return result == -5 && diagnostic.rfind(line, 0) == 0 &&
+                                           diagnostic.back() == '.';
+                                }
                                 return row.result == result && diagnostic == line;
                             });
         EXPECT_TRUE(listed) << "result and diagnostic not in the reader's table: " << reason

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
+#include "strings/load_text.h"
+#include "strings/outcome_text.h"
+#include "strings/string_ids.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -183,15 +187,15 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     WriteFileBytes(dir.File("bad.tga"), Bytes(18, 0));
     const CommandResult run = RunVellumar("good.tga notes.txt bad.tga missing.tga", dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output,
-              "converted: good.tga\n"
-              "skipped: notes.txt (not a BMP, GIF, JPG, PNG, TGA or WebP picture name)\n"
-              "File [bad.tga] is not supported.\n"
-              "failed: bad.tga (the picture cannot be read: a variant of the format that is not "
-              "supported)\n"
-              "failed: missing.tga (the picture cannot be read: the file cannot be opened or "
-              "created)\n"
-              "処理が完了しました。成功：1 / 4\n");
+    EXPECT_EQ(
+        run.output,
+        "converted: good.tga\n"
+        "skipped: notes.txt (ファイル名が画像（BMP、GIF、JPG、PNG、TGA、WebP）の名前ではありま"
+        "せん)\n"
+        "File [bad.tga] is not supported.\n"
+        "failed: bad.tga (対応していない種類の画像です（JPEGを埋め込んだBMPなど）)\n"
+        "failed: missing.tga (画像のファイルがないか、開けません)\n"
+        "処理が完了しました。成功：1 / 4（スキップ 1）（失敗 2）\n");
 }
 
 // A picture larger than its reader takes is refused as "too large", with its size and the limit
@@ -211,17 +215,17 @@ TEST(VellumarProgram, SaysAPictureIsTooLargeWithItsSizeAndTheLimit) {
               "Corrupt JPEG data: 4 extraneous bytes before marker 0xda\n"
               "File [huge.jpg] is too large: 65496 x 62211 pixels; the limit is 268435456 pixels "
               "in all.\n"
-              "failed: huge.jpg (the picture cannot be read: too large: 65496 x 62211 pixels; the "
-              "limit is 268435456 pixels in all)\n"
+              "failed: huge.jpg (画像が大きすぎます（65496 × 62211 ドット。上限は全体で "
+              "268435456 ドット）)\n"
               "File [wide.bmp] is too large: 1073741824 x 1 pixels; the limit is 10241 pixels a "
               "side.\n"
-              "failed: wide.bmp (the picture cannot be read: too large: 1073741824 x 1 pixels; the "
-              "limit is 10241 pixels a side)\n"
-              "処理が完了しました。成功：0 / 2\n");
+              "failed: wide.bmp (画像が大きすぎます（1073741824 × 1 ドット。上限は一辺 10241 "
+              "ドット）)\n"
+              "処理が完了しました。成功：0 / 2（失敗 2）\n");
     EXPECT_FALSE(FileExists(dir.File("huge.x")));
 }
 
-// A name holding a double quote cannot be the accessory's texture string: refused with its own
+// A name holding a double quote cannot be the accessory's texture string: skipped with its own
 // reason, nothing written; with --no-accessory it converts.
 TEST(VellumarProgram, RefusesANameHoldingADoubleQuoteWhenAnAccessoryIsAsked) {
     TempDir dir;
@@ -229,9 +233,9 @@ TEST(VellumarProgram, RefusesANameHoldingADoubleQuoteWhenAnAccessoryIsAsked) {
     const CommandResult run = RunVellumar("'say \"hi\".tga'", dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output,
-              "failed: say \"hi\".tga (the picture's name holds a double quote (\"), which the "
-              "accessory's texture name cannot hold; nothing was written)\n"
-              "処理が完了しました。成功：0 / 1\n");
+              "skipped: say \"hi\".tga (名前に二重引用符（ダブルクォート）があり、アクセサリの"
+              "テクスチャ名に書けません。何も書き込んでいません)\n"
+              "処理が完了しました。成功：0 / 1（スキップ 1）\n");
     EXPECT_FALSE(FileExists(dir.File("say \"hi\".x")));
     EXPECT_EQ(RunVellumar("--no-accessory --effect=normal 'say \"hi\".tga'", dir.path()).exitCode,
               0);
@@ -336,8 +340,9 @@ namespace {
 
 // A batch with every kind of outcome and every kind of line: pictures of three formats, a name
 // that is no picture, readers' messages (one left open by its module), the libraries' own lines
-// on standard error, a missing file, a target in use, and two pictures whose conversions meet
-// (same.png's copy replaces same.tga, which is read after it). Returns the command's arguments.
+// on standard error, a missing file, a target that cannot be written, and two pictures whose
+// conversions meet (same.png's copy replaces same.tga, which is therefore skipped). Returns the
+// command's arguments.
 std::string WriteMixedBatch(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     std::string arguments = "--convert=tga --effect=normal";
@@ -396,8 +401,9 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
           "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
           "Libjpeg error is occured. Data is not "
           "completed.\nfailed: cut.jpg",
-          "\nfailed: held.tga.png (the converted copy's target is in use",
-          "converted: same.png\nconverted: same.tga\n", "処理が完了しました。成功：21 / 27\n"}) {
+          "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
+          "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
+          "処理が完了しました。成功：20 / 27（スキップ 2）（失敗 5）\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
     }
     const auto expectedFiles = FolderContents(dir.path() / "one");
@@ -411,4 +417,111 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
         EXPECT_EQ(parallel.output, sequential.output);
         EXPECT_TRUE(FolderContents(dir.path() / folder) == expectedFiles);
     }
+}
+
+namespace {
+
+// Every file of a folder and its bytes, by name, as one comparable record.
+std::map<std::string, Bytes> FolderFileBytes(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+// The command line's side of the output table: for each output, a target that cannot be written
+// (immutable), a full disk and, for the copy, a writer that refuses the picture. The line names
+// the output and the cause, the last line counts the failure, and no file changes.
+TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
+    const UiLanguage language = UserUiLanguage("");
+    const struct {
+        const char* arguments;
+        const char* target;
+        OutcomeReason notWritable;
+        OutcomeReason diskFull;
+    } outputs[] = {
+        {"--convert=tga --no-accessory", "pic.tga", OutcomeReason::kCopyNotWritable,
+         OutcomeReason::kCopyDiskFull},
+        {"", "pic.x", OutcomeReason::kAccessoryNotWritable, OutcomeReason::kAccessoryDiskFull},
+        {"--no-accessory --effect=billboard", "pic.fx", OutcomeReason::kEffectNotWritable,
+         OutcomeReason::kEffectDiskFull},
+    };
+    const Bytes foreign = {'m', 'i', 'n', 'e'};
+    const auto expectFailure = [&](const std::string& arguments, const std::string& folder,
+                                   OutcomeReason reason) {
+        const auto before = FolderFileBytes(folder);
+        const CommandResult run = RunVellumar(arguments + " pic.png", folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find("failed: pic.png (" + ReasonText(reason, language) + ")\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("0 / 1" + LoadTextUtf8(IDS_FAILED_PREFIX, language) + "1"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(FolderFileBytes(folder) == before);
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.target);
+        {
+            TempDir dir;
+            Bytes pixels = PatternRgba(4, 4, true);
+            ASSERT_EQ(SavePng(4, 4, pixels.data(), dir.File("pic.png").c_str()), 0);
+            WriteFileBytes(dir.File(output.target), foreign);
+            const std::string target = ShellQuote(dir.File(output.target));
+            if (RunCommand("chattr +i " + target).exitCode != 0) {
+                GTEST_SKIP() << "chattr +i is not possible here";
+            }
+            expectFailure(output.arguments, dir.path().string(), output.notWritable);
+            RunCommand("chattr -i " + target);
+        }
+        {
+            TempDir dir;
+            const std::string disk = dir.File("disk");
+            std::filesystem::create_directory(disk);
+            if (RunCommand("mount -t tmpfs -o size=64k tmpfs " + ShellQuote(disk)).exitCode != 0) {
+                GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+            }
+            Bytes pixels = PatternRgba(4, 4, true);
+            ASSERT_EQ(SavePng(4, 4, pixels.data(), (disk + "/pic.png").c_str()), 0);
+            WriteFileBytes(disk + "/" + output.target, foreign);
+            RunCommand("cat /dev/zero > " + ShellQuote(disk + "/filler"));
+            expectFailure(output.arguments, disk, output.diskFull);
+            RunCommand("umount " + ShellQuote(disk));
+        }
+    }
+    TempDir dir;
+    Bytes pixels = PatternRgba(65501, 1, false);
+    ASSERT_EQ(SavePng(65501, 1, pixels.data(), dir.File("pic.png").c_str()), 0);
+    WriteFileBytes(dir.File("pic.jpg"), foreign);
+    expectFailure("--convert=jpg", dir.path().string(), OutcomeReason::kCopyEncoderRefused);
+}
+
+// A folder holding sign.png dropped twice with a keyed TGA copy: the second drop lists the
+// copy, sign.tga, too, and skips it rather than keying it again, so the copy has the pixels of
+// one drop and only the copy it replaced is backed up.
+TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("art"));
+    Bytes pixels = PatternRgba(6, 5, false);
+    ASSERT_EQ(SavePng(6, 5, pixels.data(), dir.File("art/sign.png").c_str()), 0);
+    const std::string arguments = "--convert=tga --color-key art";
+    const CommandResult first = RunVellumar(arguments, dir.path());
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    const Bytes once = ReadFileBytes(dir.File("art/sign.tga"));
+    const CommandResult second = RunVellumar(arguments, dir.path());
+    EXPECT_EQ(second.exitCode, 1);
+    const UiLanguage language = UserUiLanguage("");
+    EXPECT_EQ(second.output, "converted: art/sign.png\nskipped: art/sign.tga (" +
+                                 ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
+                                 LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +
+                                 LoadTextUtf8(IDS_SKIPPED_PREFIX, language) + "1" +
+                                 LoadTextUtf8(IDS_SKIPPED_SUFFIX, language) + "\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga")), once);
+    EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga.org")), once);
+    EXPECT_FALSE(FileExists(dir.File("art/sign.tga.org2")));
 }

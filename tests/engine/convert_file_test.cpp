@@ -44,11 +44,6 @@ ConversionOptions CopyAsTga() {
     return options;
 }
 
-// A locked file is told to the host under its derived (lower-cased) name, once.
-std::vector<std::string> LockedTarget(const std::string& path) {
-    return {LowerCasePathForNames(path.c_str())};
-}
-
 // Windows names are case-insensitive: a dropped Sign.TGA and its derived sign.tga are one file.
 #ifdef _WIN32
 constexpr bool kNamesAreCaseSensitive = false;
@@ -88,18 +83,21 @@ TEST(ConvertOneFile, CopyOverTheDroppedTgaKeepsTheOriginalAsBackup) {
     EXPECT_FALSE(FileExists(picture + ".org4"));
 }
 
-// A backup takes the first free name of the series, whatever holds the names before it (a file
-// or a folder) and whatever gaps lie after it; nothing that exists is replaced.
-TEST(ConvertOneFile, ABackupTakesTheFirstFreeNameOfTheSeries) {
+// A backup takes the number above every name of the series that is taken (by a file or a
+// folder), so the newest backup always has the highest number, whatever gaps lie below it;
+// nothing that exists is replaced.
+TEST(ConvertOneFile, ABackupTakesTheNumberAboveEveryTakenName) {
     const struct {
         const char* taken[3];
         bool folder;  // the taken names are folders rather than files
         const char* expected;
     } cases[] = {
         {{"pic.tga.org"}, false, "pic.tga.org2"},
-        {{"pic.tga.org", "pic.tga.org3"}, false, "pic.tga.org2"},
+        {{"pic.tga.org", "pic.tga.org3"}, false, "pic.tga.org4"},
         {{"pic.tga.org", "pic.tga.org2", "pic.tga.org3"}, false, "pic.tga.org4"},
-        {{"pic.tga.org2"}, false, "pic.tga.org"},
+        {{"pic.tga.org2"}, false, "pic.tga.org3"},
+        {{"pic.tga.org9", "pic.tga.org10"}, false, "pic.tga.org11"},
+        {{"pic.tga.org02", "pic.tga.orgx"}, false, "pic.tga.org"},
         {{"pic.tga.org"}, true, "pic.tga.org2"},
     };
     for (const auto& c : cases) {
@@ -200,20 +198,22 @@ TEST(ConvertOneFile, FailsWithoutWritingForNoPictureTokenOrAnUnreadablePicture) 
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(ConvertOneFile, ALockedTargetIsReportedAndNothingIsWritten) {
+// A folder in the target's place cannot be written; it is not a file in use, so the host is not
+// told of one.
+TEST(ConvertOneFile, AFolderInTheTargetsPlaceCannotBeWrittenAndNothingIsWritten) {
     TempDir dir;
     const std::string picture = dir.File("pic.tga");
     WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
-    // A folder in the target's place can be opened for reading but not for appending, as a file
-    // held by another program.
     std::filesystem::create_directory(dir.File("pic.bmp"));
     ConversionOptions options = CopyAsTga();
     options.outputFormat = kFormatBmp;
     options.effectKind = kEffectNormal;
     const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureTargetLocked);
-    EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.bmp")));
+    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.output, OutputKind::kCopy);
+    EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
+    EXPECT_TRUE(converted.inUse.empty());
     EXPECT_FALSE(FileExists(dir.File("pic.bmp.org")));
     EXPECT_FALSE(FileExists(dir.File("pic.x")));
     EXPECT_FALSE(FileExists(dir.File("pic.fx")));
@@ -234,7 +234,8 @@ TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
     ASSERT_EQ(before.empty(), false);
     const Converted converted = ConvertRecorded(picture, CopyAsTga());
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureBackup);
+    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.cause, OutputFailure::kBackup);
     EXPECT_EQ(ReadFileBytes(picture), before);
     EXPECT_FALSE(FileExists(picture.substr(0, picture.size() - 3) + "x"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -242,19 +243,27 @@ TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
               1);
 }
 
-TEST(ConvertOneFile, ALockedAccessoryIsReportedAfterTheCopyIsWritten) {
+// Every target is probed before the first is written: an accessory that cannot be written
+// stops the picture before its copy replaces anything.
+TEST(ConvertOneFile, AnAccessoryThatCannotBeWrittenStopsThePictureBeforeItsCopy) {
     TempDir dir;
     const std::string picture = dir.File("pic.tga");
     WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
+    const Bytes before = ReadFileBytes(picture);
     std::filesystem::create_directory(dir.File("pic.x"));
     ConversionOptions options = CopyAsTga();
     options.alphaCutThreshold = 254;
     const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureAccessoryLocked);
-    EXPECT_EQ(converted.inUse, LockedTarget(dir.File("pic.x")));
-    EXPECT_TRUE(FileExists(dir.File("pic.tga.org")));
-    EXPECT_NE(ReadFileBytes(picture), ReadFileBytes(dir.File("pic.tga.org")));
+    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.output, OutputKind::kAccessory);
+    EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
+    EXPECT_TRUE(converted.inUse.empty());
+    EXPECT_EQ(ReadFileBytes(picture), before);
+    EXPECT_FALSE(FileExists(dir.File("pic.tga.org")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 // Paths are UTF-8 on every platform: a picture named in any script converts, and its outputs

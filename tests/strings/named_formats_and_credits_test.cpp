@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "engine/file_outcome.h"
 #include "engine/picture_formats.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
@@ -141,6 +142,7 @@ const LinkedLibrary kLinkedLibraries[] = {
     {"libjpeg.a", "libjpeg-turbo", "libjpeg-turbo"},
     {"libdeflate.a", "libdeflate", "libdeflate"},
     {"libwebpdecoder.a", "libwebp", "libwebp"},
+    {"libwebpdemux.a", "libwebp", "libwebp"},
     {"libgif.a", "giflib", "giflib"},
     {nullptr, "MinGW-w64", "mingw-w64"},
     {nullptr, "winpthreads", "mingw-w64"},
@@ -174,9 +176,11 @@ TEST(NamedFormats, EveryListOfPicturesNamesExactlyTheFormatsTheTableReads) {
 }
 
 TEST(NamedFormats, TheNotAPictureReasonNamesEveryReadFormatInBothLanguages) {
-    const std::string japanese = LoadTextUtf8(IDS_REASON_NOT_PICTURE, UiLanguage::kJapanese);
+    constexpr int kNotPictureText =
+        IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kNotPictureName);
+    const std::string japanese = LoadTextUtf8(kNotPictureText, UiLanguage::kJapanese);
     ExpectListsEveryReadFormatAndNoOther(Passage(japanese, "（", "）"), Listing::kFormatNames);
-    const std::string english = LoadTextUtf8(IDS_REASON_NOT_PICTURE, UiLanguage::kEnglish);
+    const std::string english = LoadTextUtf8(kNotPictureText, UiLanguage::kEnglish);
     ExpectListsEveryReadFormatAndNoOther(Passage(english, "(", ")"), Listing::kFormatNames);
 }
 

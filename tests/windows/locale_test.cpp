@@ -17,6 +17,7 @@
 #include "image/tga_file.h"
 #include "image/utf8_text.h"
 #include "strings/load_text.h"
+#include "strings/outcome_text.h"
 #include "strings/string_ids.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
@@ -194,10 +195,11 @@ TEST(Locale, TheConsoleProgramTakesAndPrintsEveryNameInUtf8) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(kNames[i].what);
         const bool holds = BytesInCodePage(kNames[i], codePage) != nullptr;
-        const std::string line = holds ? "converted: " + pictures[i] + "\r\n"
-                                       : "failed: " + pictures[i] +
-                                             " (the picture's name cannot be written in the "
-                                             "system code page";
+        // A name without a form in the code page is skipped, with its reason.
+        const std::string line =
+            holds ? "converted: " + pictures[i] + "\r\n"
+                  : "skipped: " + pictures[i] + " (" +
+                        ReasonText(OutcomeReason::kTextureNameRefused, language) + ")\r\n";
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_EQ(FileExists(dir.File(std::string(kNames[i].utf8) + ".x")), holds);
     }

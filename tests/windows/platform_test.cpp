@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/name_rules.h"
+#include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
 #include "shell/main_window.h"
@@ -255,20 +256,21 @@ TEST(Win32Platform, CopyFailsWithoutSourceOrOntoAHeldFile) {
     EXPECT_EQ(ReadFileBytes(dir.File("to.tga")), (Bytes{7, 7}));
 }
 
-// The engine's lock test opens the target for reading, then for appending, and takes a failed
-// read as "in use" unless the system says the file is not there. A program that lets others read
-// fails only the second open; one that shares nothing fails the first one too, with EACCES.
-TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
+// The output step's probe: a file is held when its holder keeps the rights a replacing move
+// needs (writing and deleting) from others, whatever it lets them read; a read-only file and a
+// folder cannot be written; nothing probed changes.
+TEST(Win32Platform, TheProbeTellsHeldFromNotWritable) {
     struct Case {
         const char* name;
         DWORD shareMode;
-        bool readable;
-        bool appendable;
+        PlatformTargetState state;
     };
     const Case cases[] = {
-        {"read sharing", FILE_SHARE_READ, true, false},
-        {"no sharing", 0, false, false},
-        {"read and write sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, true, true},
+        {"read sharing", FILE_SHARE_READ, PlatformTargetState::kHeld},
+        {"no sharing", 0, PlatformTargetState::kHeld},
+        {"read and write sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, PlatformTargetState::kHeld},
+        {"every sharing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         PlatformTargetState::kFile},
     };
     TempDir dir;
     const std::string path = dir.File("held.png");
@@ -277,15 +279,58 @@ TEST(Win32Platform, HeldFilesFailTheOpensTheLockTestMakes) {
         SCOPED_TRACE(c.name);
         HeldFile held(path, c.shareMode);
         ASSERT_TRUE(held.held());
-        errno = 0;
-        EXPECT_EQ(OpenFile(path.c_str(), "rb") != nullptr, c.readable);
-        if (!c.readable) EXPECT_EQ(errno, EACCES);
-        EXPECT_EQ(OpenFile(path.c_str(), "ab") != nullptr, c.appendable);
+        EXPECT_EQ(PlatformProbeTarget(path.c_str()), c.state);
     }
+    EXPECT_EQ(PlatformProbeTarget(path.c_str()), PlatformTargetState::kFile);
     EXPECT_EQ(ReadFileBytes(path), (Bytes{5, 6, 7}));
-    errno = 0;
-    EXPECT_EQ(OpenFile(dir.File("absent.png").c_str(), "rb"), nullptr);
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(PlatformProbeTarget(dir.File("absent.png").c_str()), PlatformTargetState::kAbsent);
+    std::filesystem::create_directory(dir.File("folder.png"));
+    EXPECT_EQ(PlatformProbeTarget(dir.File("folder.png").c_str()),
+              PlatformTargetState::kNotWritable);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(PlatformProbeTarget(path.c_str()), PlatformTargetState::kNotWritable);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The replacing move takes the place of a file in one step, and fails on a held one, which
+// keeps its bytes (the system says "access denied", as for a read-only file, so the output step
+// probes again to tell them apart); the temporary file is made beside the target under a name
+// that is no picture's.
+TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
+    TempDir dir;
+    const std::string target = dir.File("pic.tga");
+    WriteFileBytes(target, {1, 2});
+    std::string temp;
+    ASSERT_EQ(PlatformCreateFileBeside(target.c_str(), &temp), PlatformFailure::kNone);
+    EXPECT_EQ(temp.substr(0, dir.File("").size()), dir.File(""));
+    EXPECT_FALSE(IsConvertibleName(temp.c_str()));
+    WriteFileBytes(temp, {3, 4});
+    {
+        HeldFile held(target, FILE_SHARE_READ);
+        ASSERT_TRUE(held.held());
+        EXPECT_NE(PlatformReplaceFile(temp.c_str(), target.c_str()), PlatformFailure::kNone);
+    }
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{1, 2}));
+    EXPECT_EQ(PlatformReplaceFile(temp.c_str(), target.c_str()), PlatformFailure::kNone);
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{3, 4}));
+    EXPECT_FALSE(FileExists(temp));
+
+    // A target taken by another program between the probe and the move is reported as held;
+    // the backup made for it and the temporary file go again.
+    std::string pendingTemp;
+    {
+        PendingOutput pending;
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kCopy, target, nullptr}, &pending),
+                  OutputFailure::kNone);
+        pendingTemp = pending.tempPath;
+        WriteFileBytes(pending.tempPath, {5, 6});
+        HeldFile held(target, FILE_SHARE_READ);
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(CommitOutput(&pending), OutputFailure::kHeld);
+    }
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{3, 4}));
+    EXPECT_FALSE(FileExists(pendingTemp));
+    EXPECT_FALSE(FileExists(target + ".org"));
 }
 
 TEST(FileInUse, TheWindowShowsAnOwnerlessBoxWithOnlyOkAndThePathWithTheLockText) {

@@ -220,7 +220,9 @@ TEST_F(BatchRunTest, AFolderWithoutPicturesIsNamedInTheStatusAndTheResults) {
                               Cp932("空のフォルダ") + TableString(IDS_EMPTY_FOLDER_SUFFIX);
     EXPECT_EQ(alone, Cp932("処理が完了しました。成功：0 / 0（画像のないフォルダ：空のフォルダ）"));
     EXPECT_EQ(StatusText(*panel_), alone);
-    const std::string reason = "    " + TableString(IDS_REASON_EMPTY_FOLDER) + "\r\n";
+    const std::string reason =
+        "    " + TableString(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kEmptyFolder)) +
+        "\r\n";
     EXPECT_EQ(OpenResults().second, Line(IDS_OUTCOME_SKIPPED, empty) + reason);
 
     WriteBytes(dir_.File("a.bmp"), SmallBmp(2, 2));

@@ -15,6 +15,7 @@
 #include "image/bmp_file.h"
 #include "image/png_file.h"
 #include "shell/resources/resource_ids.h"
+#include "strings/string_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
@@ -123,12 +124,16 @@ class BatchTest : public MainWindowTest {
         SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
     }
 
-    static std::string DoneText(int successes, int dropped) {
+    // The final status text: the count skipped (refused before reading), then the count failed.
+    static std::string DoneText(int successes, int dropped, int skipped = 0) {
         std::string text =
             TableString(301) + std::to_string(successes) + " / " + std::to_string(dropped);
-        if (successes < dropped) {
-            text += TableString(304) + std::to_string(dropped - successes) + TableString(305);
+        if (skipped > 0) {
+            text += TableString(IDS_SKIPPED_PREFIX) + std::to_string(skipped) +
+                    TableString(IDS_SKIPPED_SUFFIX);
         }
+        const int failed = dropped - successes - skipped;
+        if (failed > 0) text += TableString(304) + std::to_string(failed) + TableString(305);
         return text;
     }
 
@@ -231,7 +236,7 @@ TEST_F(BatchTest, ADropDuringABatchRunsAfterIt) {
 
     EXPECT_EQ(poller.unanswered, 0);
     RecordProperty("slowest_answer_ms", static_cast<int>(poller.slowestMs));
-    EXPECT_EQ(StatusText(*panel_), DoneText(3, 4));
+    EXPECT_EQ(StatusText(*panel_), DoneText(3, 4, 1));
     for (const char* name : {"big1", "big2"}) ExpectWhole(dir_.File(name));
     EXPECT_FALSE(Exists(dir_.File("big1.fx")));
     EXPECT_TRUE(Exists(dir_.File("small.png")));

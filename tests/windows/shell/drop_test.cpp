@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/resources/resource_ids.h"
+#include "strings/string_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
@@ -23,12 +24,16 @@ class DropTest : public MainWindowTest {
     }
 
     // The final status text: the counts, and the count of paths not converted when there are any.
-    static std::string DoneText(int successes, int dropped) {
+    // The final status text: the count skipped (refused before reading), then the count failed.
+    static std::string DoneText(int successes, int dropped, int skipped = 0) {
         std::string text =
             TableString(301) + std::to_string(successes) + " / " + std::to_string(dropped);
-        if (successes < dropped) {
-            text += TableString(304) + std::to_string(dropped - successes) + TableString(305);
+        if (skipped > 0) {
+            text += TableString(IDS_SKIPPED_PREFIX) + std::to_string(skipped) +
+                    TableString(IDS_SKIPPED_SUFFIX);
         }
+        const int failed = dropped - successes - skipped;
+        if (failed > 0) text += TableString(304) + std::to_string(failed) + TableString(305);
         return text;
     }
 
@@ -61,7 +66,7 @@ TEST_F(DropTest, ConvertsThePicturesAndCountsSuccessesOfAllDroppedPaths) {
 
     Drop({dir_.File(japanese + ".bmp"), dir_.File("notes.txt"), dir_.File("Second.BMP")});
 
-    EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3（失敗 1）"));
+    EXPECT_EQ(StatusText(*panel_), Cp932("処理が完了しました。成功：2 / 3（スキップ 1）"));
     for (const std::string& name :
          {japanese + ".tga", japanese + ".x", std::string("second.tga"), std::string("second.x")}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
@@ -80,7 +85,7 @@ TEST_F(DropTest, ADropOfNoPathsReportsNoSuccessOfTheSystemsCount) {
     DragFinish(probe);
     EXPECT_LE(count, 1u);
     Drop({});
-    EXPECT_EQ(StatusText(*panel_), DoneText(0, static_cast<int>(count)));
+    EXPECT_EQ(StatusText(*panel_), DoneText(0, static_cast<int>(count), static_cast<int>(count)));
     EXPECT_EQ(DoneText(0, 0), Cp932("処理が完了しました。成功：0 / 0"));
     EXPECT_EQ(DoneText(8, 10), Cp932("処理が完了しました。成功：8 / 10（失敗 2）"));
 }
@@ -212,8 +217,8 @@ TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
     }
     EXPECT_TRUE(enabledMeanwhile);
     EXPECT_TRUE(innerWaited);
-    // stage.bmp failed, outer.bmp converted; inner.txt was refused.
-    EXPECT_EQ(StatusText(*panel_), DoneText(3, 5));
+    // stage.bmp failed, outer.bmp converted; inner.txt was skipped.
+    EXPECT_EQ(StatusText(*panel_), DoneText(3, 5, 1));
     for (const char* name : {"inner1.x", "inner2.x", "outer.x", "inner1.fx", "inner2.fx"}) {
         EXPECT_TRUE(Exists(dir_.File(name))) << name;
     }
@@ -308,7 +313,7 @@ TEST_F(DropTest, APathTooLongForTheBufferIsRefusedNotCut) {
     ASSERT_TRUE(Exists(shortPicture));
 
     Drop({shortPicture + "x.bmp"});
-    EXPECT_EQ(StatusText(*panel_), DoneText(0, 1));
+    EXPECT_EQ(StatusText(*panel_), DoneText(0, 1, 1));
     EXPECT_FALSE(Exists(shortPicture.substr(0, shortPicture.size() - 3) + "x"));
 
     Drop({shortPicture});  // the 259-byte path itself fits

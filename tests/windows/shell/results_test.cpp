@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_outcome.h"
 #include "image/tga_file.h"
 #include "shell/resources/resource_ids.h"
 #include "tests/support/test_support.h"
@@ -84,6 +85,9 @@ class ResultsTest : public MainWindowTest {
         return TableString(outcomeId) + "  " + path + "\r\n";
     }
     static std::string Reason(const std::string& reason) { return "    " + reason + "\r\n"; }
+    static std::string ReasonString(OutcomeReason reason) {
+        return TableString(IDS_REASON_FIRST + static_cast<int>(reason));
+    }
 
     AnsiTempDir dir_;
 };
@@ -110,28 +114,30 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
         Drop(paths);
         EXPECT_EQ(answerer.Finish(), 2);
     }
-    const std::string done = TableString(301) + "1 / 7" + TableString(304) + "6" + TableString(305);
+    const std::string done = TableString(301) + "1 / 7" + TableString(IDS_SKIPPED_PREFIX) + "1" +
+                             TableString(IDS_SKIPPED_SUFFIX) + TableString(304) + "5" +
+                             TableString(305);
     EXPECT_EQ(StatusText(*panel_), done);
-    EXPECT_EQ(done, Cp932("処理が完了しました。成功：1 / 7（失敗 6）"));
+    EXPECT_EQ(done, Cp932("処理が完了しました。成功：1 / 7（スキップ 1）（失敗 5）"));
 
     const SeenResults seen = OpenResults(WM_COMMAND, MAKEWPARAM(IDM_RESULTS, 0), 0);
     EXPECT_EQ(seen.caption, Cp932("処理結果"));
     EXPECT_EQ(seen.summary, done);
     EXPECT_TRUE(seen.listReadOnly);
     EXPECT_EQ(seen.owner, window_);
-    // The stage's copy was written before its accessory was found in use: it counts as failed.
+    // Every target of the stage is probed before its copy is written: nothing of it changed.
     const std::string expected =
         Line(IDS_OUTCOME_CONVERTED, paths[0]) + Line(IDS_OUTCOME_SKIPPED, paths[1]) +
-        Reason(TableString(IDS_REASON_NOT_PICTURE)) + Line(IDS_OUTCOME_FAILED, paths[2]) +
-        Reason(TableString(IDS_REASON_UNREADABLE) + TableString(IDS_DETAIL_UNSUPPORTED)) +
-        Line(IDS_OUTCOME_FAILED, paths[3]) +
-        Reason(TableString(IDS_REASON_UNREADABLE) + TableString(IDS_DETAIL_BAD_DATA)) +
-        Line(IDS_OUTCOME_FAILED, paths[4]) +
-        Reason(TableString(IDS_REASON_UNREADABLE) + TableString(IDS_DETAIL_CANNOT_OPEN)) +
-        Line(IDS_OUTCOME_FAILED, paths[5]) + Reason(TableString(IDS_REASON_TARGET_LOCKED)) +
-        Line(IDS_OUTCOME_FAILED, paths[6]) + Reason(TableString(IDS_REASON_ACCESSORY_LOCKED));
+        Reason(ReasonString(OutcomeReason::kNotPictureName)) + Line(IDS_OUTCOME_FAILED, paths[2]) +
+        Reason(ReasonString(OutcomeReason::kPictureNotSupported)) +
+        Line(IDS_OUTCOME_FAILED, paths[3]) + Reason(ReasonString(OutcomeReason::kPictureBroken)) +
+        Line(IDS_OUTCOME_FAILED, paths[4]) + Reason(ReasonString(OutcomeReason::kPictureMissing)) +
+        Line(IDS_OUTCOME_FAILED, paths[5]) + Reason(ReasonString(OutcomeReason::kCopyHeld)) +
+        Line(IDS_OUTCOME_FAILED, paths[6]) + Reason(ReasonString(OutcomeReason::kAccessoryHeld));
     EXPECT_EQ(seen.list, expected);
-    EXPECT_EQ(TableString(IDS_DETAIL_UNSUPPORTED),
+    EXPECT_EQ(AsString(ReadFileBytes(dir_.File("stage.x"))), "the host's accessory");
+    EXPECT_FALSE(FileExists(dir_.File("stage.tga")));
+    EXPECT_EQ(ReasonString(OutcomeReason::kPictureNotSupported),
               Cp932("対応していない種類の画像です（JPEGを埋め込んだBMPなど）"));
 }
 

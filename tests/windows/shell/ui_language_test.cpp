@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert_file.h"
+#include "engine/file_outcome.h"
 #include "image/rgba_image.h"
 #include "image/utf8_text.h"
 #include "shell/option_store.h"
@@ -106,8 +107,8 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     ConvertPathsAsOneDrop(window_, {picture, dir.File("notes.txt")});
     WaitForBatches(window_);
     EXPECT_EQ(WideStatusText(*panel_), EnglishEntry(IDS_DONE_PREFIX) + L"1 / 2" +
-                                           EnglishEntry(IDS_FAILED_PREFIX) + L"1" +
-                                           EnglishEntry(IDS_FAILED_SUFFIX));
+                                           EnglishEntry(IDS_SKIPPED_PREFIX) + L"1" +
+                                           EnglishEntry(IDS_SKIPPED_SUFFIX));
     std::wstring caption, button, list;
     DialogWatcher watcher(
         [&](HWND dialog) {
@@ -122,7 +123,9 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     EXPECT_EQ(button, L"Close");
     EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WidePath(picture.c_str())),
               std::wstring::npos);
-    EXPECT_NE(list.find(EnglishEntry(IDS_REASON_NOT_PICTURE)), std::wstring::npos);
+    EXPECT_NE(list.find(EnglishEntry(IDS_REASON_FIRST +
+                                     static_cast<int>(OutcomeReason::kNotPictureName))),
+              std::wstring::npos);
 }
 
 // Under ja_JP the user's UI language is Japanese; the option file's key or the start option
@@ -188,8 +191,14 @@ TEST(TextureNameReason, ResultsListNamesTheCause) {
     for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
         const std::string list = ResultsListText(outcomes, language);
         EXPECT_NE(list.find("C:\\art\\그림.png"), std::string::npos);
-        EXPECT_NE(list.find(LoadTextUtf8(IDS_REASON_TEXTURE_NAME, language)), std::string::npos);
-        EXPECT_FALSE(LoadTextUtf8(IDS_REASON_TEXTURE_NAME, language).empty());
+        EXPECT_NE(
+            list.find(LoadTextUtf8(
+                IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kTextureNameRefused), language)),
+            std::string::npos);
+        EXPECT_FALSE(
+            LoadTextUtf8(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kTextureNameRefused),
+                         language)
+                .empty());
     }
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish).find("could not open"),
               std::string::npos);
@@ -207,7 +216,7 @@ TEST(TooLargeReason, ResultsListNamesTheSizeAndTheLimit) {
     const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\wide.gif", true, -1, side},
                                                FileOutcome{"C:\\art\\huge.jpg", true, -1, pixels}};
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish)
-                  .find("The picture cannot be read: too large: 20000 x 16 pixels; the limit is "
+                  .find("The picture is too large: 20000 x 16 pixels; the limit is "
                         "16383 pixels a side\r\n"),
               std::string::npos);
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_outcome.h"
 #include "image/utf8_text.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/string_ids.h"
@@ -92,9 +93,10 @@ TEST_F(WindowLocaleTest, ANameTheCodePageCannotHoldIsRefusedWithItsReason) {
     const std::string path = Utf8OfWide(picture.data(), picture.size());
     ConvertPathsAsOneDrop(window_, {path});
     WaitForBatches(window_);
+    // A picture refused for its name is skipped, not failed.
     EXPECT_EQ(WideStatusText(*panel_), Entry(IDS_DONE_PREFIX) + L"0 / 1" +
-                                           Entry(IDS_FAILED_PREFIX) + L"1" +
-                                           Entry(IDS_FAILED_SUFFIX));
+                                           Entry(IDS_SKIPPED_PREFIX) + L"1" +
+                                           Entry(IDS_SKIPPED_SUFFIX));
     const std::wstring accessory = folder + L"\\" + WidePath(name) + L".x";
     EXPECT_EQ(GetFileAttributesW(accessory.c_str()), INVALID_FILE_ATTRIBUTES);
     std::wstring list;
@@ -103,8 +105,10 @@ TEST_F(WindowLocaleTest, ANameTheCodePageCannotHoldIsRefusedWithItsReason) {
         [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); });
     SendMessageW(window_, WM_COMMAND, IDM_RESULTS, 0);
     EXPECT_TRUE(watcher.Finish());
-    EXPECT_NE(list.find(Entry(IDS_OUTCOME_FAILED) + L"  " + picture), std::wstring::npos);
-    EXPECT_NE(list.find(Entry(IDS_REASON_TEXTURE_NAME)), std::wstring::npos);
+    EXPECT_NE(list.find(Entry(IDS_OUTCOME_SKIPPED) + L"  " + picture), std::wstring::npos);
+    EXPECT_NE(
+        list.find(Entry(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kTextureNameRefused))),
+        std::wstring::npos);
     DeleteFileW(picture.c_str());
 }
 

@@ -1,0 +1,54 @@
+#include "strings/outcome_text.h"
+
+#include "strings/load_text.h"
+#include "strings/string_ids.h"
+
+static_assert(kReasonTextBase == IDS_REASON_FIRST);
+static_assert(kReasonTextBase + kReasonCount - 1 == IDS_REASON_LAST);
+
+std::string ReasonText(OutcomeReason reason, UiLanguage language) {
+    return LoadTextUtf8(kReasonTextBase + static_cast<int>(reason), language);
+}
+
+std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
+    const OutcomeReason reason = ReasonOf(outcome);
+    const OversizedPicture& picture = outcome.report.oversized;
+    if (reason != OutcomeReason::kPictureTooLarge || picture.limit == 0) {
+        return ReasonText(reason, language);
+    }
+    std::string text = LoadTextUtf8(
+        picture.limitOnPixels ? IDS_REASON_TOO_LARGE_PIXELS : IDS_REASON_TOO_LARGE_SIDE, language);
+    const std::pair<const char*, uint64_t> holes[] = {
+        {"%1", picture.width}, {"%2", picture.height}, {"%3", picture.limit}};
+    for (const auto& [hole, value] : holes) {
+        const size_t at = text.find(hole);
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    }
+    return text;
+}
+
+int OutcomeKindTextId(OutcomeKind kind) {
+    switch (kind) {
+        case OutcomeKind::kConverted:
+            return IDS_OUTCOME_CONVERTED;
+        case OutcomeKind::kSkipped:
+            return IDS_OUTCOME_SKIPPED;
+        case OutcomeKind::kFailed:
+            break;
+    }
+    return IDS_OUTCOME_FAILED;
+}
+
+std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language) {
+    std::string text = LoadTextUtf8(IDS_DONE_PREFIX, language) + std::to_string(counts.converted) +
+                       " / " + std::to_string(total);
+    if (counts.skipped > 0) {
+        text += LoadTextUtf8(IDS_SKIPPED_PREFIX, language) + std::to_string(counts.skipped) +
+                LoadTextUtf8(IDS_SKIPPED_SUFFIX, language);
+    }
+    if (counts.failed > 0) {
+        text += LoadTextUtf8(IDS_FAILED_PREFIX, language) + std::to_string(counts.failed) +
+                LoadTextUtf8(IDS_FAILED_SUFFIX, language);
+    }
+    return text;
+}

@@ -1,0 +1,23 @@
+// The words both front ends print for the outcomes of a batch: one text per reason, the outcome
+// labels and the final line's counts, from the string table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/file_outcome.h"
+#include "strings/ui_language.h"
+
+// The text of `reason` in `language` (UTF-8).
+std::string ReasonText(OutcomeReason reason, UiLanguage language);
+
+// The text of an outcome's reason: ReasonText, but for a picture too large with the size and the
+// limit its reader gave.
+std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
+
+// The string-table entry of the label of an outcome kind: converted, skipped or failed.
+int OutcomeKindTextId(OutcomeKind kind);
+
+// The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and
+// the count failed, each only when there are any, so the three add up to `total`.
+std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language);
