@@ -8,6 +8,7 @@
 
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
+#include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
@@ -146,6 +147,7 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         const bool passes = options.convertImage == 1;
         plan.colorKey = passes && options.colorKeyCorner == 1;
         plan.alphaCutThreshold = passes ? options.alphaCutThreshold : 255;
+        plan.edgeFill = passes && options.edgeFill == 1;
         plan.targets.push_back(
             OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
     }
@@ -202,6 +204,10 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
     }
     if (plan.alphaCutThreshold < 255) {
         ApplyAlphaCut(picture.pixels.get(), picture.width, picture.height, plan.alphaCutThreshold);
+    }
+    if (plan.edgeFill && !FillEdgeColours(picture.pixels.get(), picture.width, picture.height)) {
+        return FailOutput(report, OutputKind::kCopy, OutputFailure::kNoMemory, kImageNoMemory,
+                          kFailed);
     }
 
     // Every target is probed before any is written: one that is held or cannot be written

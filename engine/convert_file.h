@@ -47,6 +47,7 @@ struct ConversionPlan {
     const PictureFormat* copyFormat = nullptr;  // null: no converted copy
     bool colorKey = false;
     int alphaCutThreshold = 255;        // below 255: alpha at most this becomes 0
+    bool edgeFill = false;              // after the passes: see FillEdgeColours
     std::string texturePath;            // the file the accessory shows: the copy, or the picture
     std::vector<OutputTarget> targets;  // copy, accessory, effect, those asked for, in order
     ConversionOptions options;

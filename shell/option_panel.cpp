@@ -68,9 +68,11 @@ constexpr ControlRow kControls[] = {
      IDC_EFFECT_BILLBOARD_RADIO, false, "EffectBillboard"},
     {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false, "EffectLightingOff"},
     {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false, "EffectAntiAliasOff"},
+    // Added after the others, so their text ids and order stay; it sits under the passes.
+    {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 100, 400, 20, 0, false, "EdgeFill"},
 };
 // clang-format on
-static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
+static_assert(sizeof(kControls) / sizeof(kControls[0]) == 35);
 
 // The English origin grid: the words are longer than the Japanese ones, so the grid starts
 // further left with wider columns, beside a shorter label.
@@ -144,9 +146,9 @@ void ApplyDisplayRule(const OptionPanel& p) {
 }
 
 void ApplyConvertRule(const OptionPanel& p) {
-    EnableControls(
-        {p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck, p.clearSemiCheck},
-        IsChecked(p.convertCheck));
+    EnableControls({p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
+                    p.clearSemiCheck, p.edgeFillCheck},
+                   IsChecked(p.convertCheck));
 }
 
 void ApplyAccessoryRule(const OptionPanel& p) {
@@ -296,6 +298,7 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     options.outputFormat = OutputFormat(panel);
     options.colorKeyCorner = Flag(panel.cornerKeyCheck);
     options.alphaCutThreshold = IsChecked(panel.clearSemiCheck) ? kAlphaCutSemiTransparent : 255;
+    options.edgeFill = Flag(panel.edgeFillCheck);
     options.lightingOff = Flag(panel.accLightingOffCheck);
     options.selfShadowLevel = SelfShadowLevelOf(panel);
     options.castShadowAlpha = IsChecked(panel.castOnRadio) ? 1.0f : kCastShadowOffAlpha;
