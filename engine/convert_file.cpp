@@ -54,6 +54,7 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};
+    std::vector<PixelRect> outline;  // empty: the accessory is the whole rectangle
 };
 
 // Writes the new content of one output to its temporary file. Returns the writer's result (0 on
@@ -71,7 +72,7 @@ int WriteOutput(const ConversionPlan& plan, const PendingOutput& pending, Decode
         }
         case OutputKind::kAccessory:
             if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture->width, picture->height,
-                                   plan.options)) {
+                                   plan.options, picture->outline)) {
                 return 0;
             }
             break;
@@ -163,6 +164,7 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         }
         plan.targets.push_back(
             OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
+        plan.fitOutline = options.fitOutline == 1;
     }
     if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
         plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});
@@ -208,6 +210,12 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
     if (plan.edgeFill && !FillEdgeColours(picture.pixels.get(), picture.width, picture.height)) {
         return FailOutput(report, OutputKind::kCopy, OutputFailure::kNoMemory, kImageNoMemory,
                           kFailed);
+    }
+
+    if (plan.fitOutline) {
+        // Traced from the pixels the texture holds: after the passes, before the copy's writer
+        // may rearrange them.
+        picture.outline = TraceOutline(picture.pixels.get(), picture.width, picture.height).pieces;
     }
 
     // Every target is probed before any is written: one that is held or cannot be written

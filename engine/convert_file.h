@@ -48,6 +48,7 @@ struct ConversionPlan {
     bool colorKey = false;
     int alphaCutThreshold = 255;        // below 255: alpha at most this becomes 0
     bool edgeFill = false;              // after the passes: see FillEdgeColours
+    bool fitOutline = false;            // the accessory follows the visible pixels' outline
     std::string texturePath;            // the file the accessory shows: the copy, or the picture
     std::vector<OutputTarget> targets;  // copy, accessory, effect, those asked for, in order
     ConversionOptions options;
