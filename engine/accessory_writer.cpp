@@ -264,10 +264,10 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
 // An outline adds at most a kilobyte a piece.
 constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024 + kMaxOutlinePieces * 1024;
 
-// The number of quads an accessory text declares: its vertex count (the first number after
-// "Mesh {") divided by four; 1 when there is none that fits.
+// The number of quads an accessory text declares: its vertex count (the first number after the
+// line "Mesh {", not the template's) divided by four; 1 when there is none that fits.
 size_t DeclaredQuads(std::string_view text) {
-    constexpr std::string_view kMesh = "Mesh {";
+    constexpr std::string_view kMesh = "\nMesh {";
     const size_t at = text.find(kMesh);
     if (at == std::string_view::npos) return 1;
     size_t i = at + kMesh.size();

@@ -18,7 +18,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 35 controls in creation order; their texts are strings 200 to 234 in this order.
+// The 36 controls in creation order; their texts are strings 200 to 235 in this order.
 constexpr Control kControlsInOrder[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
@@ -37,7 +37,7 @@ constexpr Control kControlsInOrder[] = {
     &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
     &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
-    &OptionPanel::edgeFillCheck,
+    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
 };
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
@@ -48,7 +48,7 @@ constexpr Control kOriginAndVersion[] = {
     &OptionPanel::originRadio1, &OptionPanel::originRadio2, &OptionPanel::originRadio3,
     &OptionPanel::originRadio4, &OptionPanel::originRadio5, &OptionPanel::originRadio6,
     &OptionPanel::originRadio7, &OptionPanel::originRadio8, &OptionPanel::originRadio9,
-    &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio};
+    &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio,    &OptionPanel::fitOutlineCheck};
 constexpr Control kShadowRadios[] = {
     &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
     &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
@@ -66,6 +66,7 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.alphaCutThreshold, expected.alphaCutThreshold);
     EXPECT_EQ(actual.edgeFill, expected.edgeFill);
     EXPECT_EQ(actual.makeAccessory, expected.makeAccessory);
+    EXPECT_EQ(actual.fitOutline, expected.fitOutline);
     EXPECT_EQ(actual.textureOrigin, expected.textureOrigin);
     EXPECT_EQ(actual.mmdVersion, expected.mmdVersion);
     EXPECT_EQ(actual.lightingOff, expected.lightingOff);
@@ -219,6 +220,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::cornerKeyCheck, &ConversionOptions::colorKeyCorner, 1},
         {&OptionPanel::clearSemiCheck, &ConversionOptions::alphaCutThreshold, 254},
         {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
+        {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -275,7 +277,7 @@ TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirState
     ExpectEnabled(kShadowRadios, true, "shadow radio");
 }
 
-TEST_F(OptionPanelTest, AccessoryCheckDisablesSeventeenControlsButNotTheLabels) {
+TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
     ClickOn(&OptionPanel::accessoryCheck);
     ExpectEnabled(kOriginAndVersion, false, "origin or version");
     ExpectEnabled(kShadowRadios, false, "shadow radio");
