@@ -158,6 +158,21 @@ TEST(OutlineInAssimp, CoversEveryVisiblePixelWithLittleMoreAndKeepsTheRectangles
                 }
             }
         }
+        // Every covered pixel is within the grid's cell size of a visible one (in x and y).
+        const int reach = outline.cellSize;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!covered[static_cast<size_t>(y) * w + x]) continue;
+                bool near = false;
+                for (int ny = std::max(0, y - reach); ny <= std::min(h - 1, y + reach) && !near;
+                     ++ny) {
+                    for (int nx = std::max(0, x - reach); nx <= std::min(w - 1, x + reach); ++nx) {
+                        near = near || rgba[(static_cast<size_t>(ny) * w + nx) * 4 + 3] != 0;
+                    }
+                }
+                ASSERT_TRUE(near) << "covered far from what shows " << x << ", " << y;
+            }
+        }
         EXPECT_LE(static_cast<double>(coveredCount), sprite.maxCoverRatio * visible)
             << coveredCount << " covered, " << visible << " visible";
     }
