@@ -108,10 +108,27 @@ TEST(TraceOutline, TheConversionWritesTheOutlineAsItsOwnAccessory) {
     // Without the option the same picture is the rectangle again.
     options.fitOutline = 0;
     ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
-    testing::internal::GetCapturedStdout();
     EXPECT_NE(AsString(ReadFileBytes(dir.File("sign.x"))).find("Mesh {\r\n 4;\r\n"),
               std::string::npos);
     EXPECT_FALSE(FileExists(dir.File("sign.x.org")));
+
+    // An outline of the most pieces, far larger than a rectangle's text, is still recognised.
+    Bytes scattered = WithBlocks(700, 700, {});
+    // Three slanted stripes: every row of cells has its own runs.
+    for (int y = 0; y < 700; ++y) {
+        for (int stripe = 0; stripe < 3; ++stripe) {
+            const int left = (y / 3 + stripe * 230) % 680;
+            for (int x = left; x < left + 12; ++x) scattered[(y * 700 + x) * 4 + 3] = 255;
+        }
+    }
+    const std::string large = dir.File("large.tga");
+    ASSERT_EQ(SaveTga(700, 700, scattered.data(), large.c_str()), 0);
+    options.fitOutline = 1;
+    ASSERT_EQ(ConvertOneFile(large.c_str(), options, host), 0);
+    ASSERT_EQ(ConvertOneFile(large.c_str(), options, host), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(ReadFileBytes(dir.File("large.x")).size(), 64u * 1024);
+    EXPECT_FALSE(FileExists(dir.File("large.x.org")));
 
     std::string edited = text;
     edited.insert(edited.find(" MeshNormals"), " // a note\r\n");
