@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     prepare();
 
     std::printf("picture %d x %d, median of %d runs\n", side, side, runs);
-    std::printf("outline: %.1f ms, %zu pieces (%zu triangles), cells of %d pixels\n", outlineMs,
-                pieces, pieces * 2, cellSize);
+    std::printf("outline: %.1f ms, %u pieces (%u triangles), cells of %d pixels\n", outlineMs,
+                static_cast<unsigned>(pieces), static_cast<unsigned>(pieces * 2), cellSize);
     std::printf("edge fill: %.1f ms (of which %.1f ms copying the picture)\n", fillMs, copyMs);
     std::printf(
         "conversion (write picture, read, copy as TGA, accessory): %.1f ms plain, "

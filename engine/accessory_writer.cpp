@@ -199,24 +199,26 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     AppendTemplates(&text);
     text += "Header{\n1;\n0;\n1;\n}\n\n";
 
-    const size_t corners = mesh.position.size();
-    const size_t quads = corners / 4;
+    // Counts as unsigned: "%u" is not known to every C library the program is built with. A
+    // mesh has at most a few thousand corners.
+    const auto corners = static_cast<unsigned>(mesh.position.size());
+    const unsigned quads = corners / 4;
     // The separator after item i of n: a comma, or the list's closing semicolon.
-    auto after = [](size_t i, size_t n) { return i + 1 < n ? "," : ";"; };
-    AppendFormat(&text, "Mesh {\n %zu;\n", corners);
-    for (size_t i = 0; i < corners; ++i) {
+    auto after = [](unsigned i, unsigned n) { return i + 1 < n ? "," : ";"; };
+    AppendFormat(&text, "Mesh {\n %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
         AppendFormat(&text, " %.6f; %.6f; %.6f;%s\n", mesh.position[i][0], mesh.position[i][1], 0.0,
                      after(i, corners));
     }
-    AppendFormat(&text, " %zu;\n", quads);
-    for (size_t q = 0; q < quads; ++q) {
-        AppendFormat(&text, " 4;%zu,%zu,%zu,%zu;%s\n", q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3,
+    AppendFormat(&text, " %u;\n", quads);
+    for (unsigned q = 0; q < quads; ++q) {
+        AppendFormat(&text, " 4;%u,%u,%u,%u;%s\n", q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3,
                      after(q, quads));
     }
     text += "\n";
 
-    AppendFormat(&text, " MeshMaterialList {\n  2;\n  %zu;\n  ", quads);
-    for (size_t q = 0; q < quads; ++q) AppendFormat(&text, "1%s", after(q, quads));
+    AppendFormat(&text, " MeshMaterialList {\n  2;\n  %u;\n  ", quads);
+    for (unsigned q = 0; q < quads; ++q) AppendFormat(&text, "1%s", after(q, quads));
     text += ";\n";
     text +=
         "  Material Material  {\n"
@@ -234,26 +236,26 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     text += mesh.textureName;
     text += "\";\n   }\n  }\n }\n";
 
-    AppendFormat(&text, " MeshNormals {\n  %zu;\n", corners);
-    for (size_t i = 0; i < corners; ++i) {
+    AppendFormat(&text, " MeshNormals {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
         AppendFormat(&text, "  0.000000;0.000000;%.6f;%s", mesh.normalZ, after(i, corners));
         if (i + 1 < corners) text += "\n";
     }
-    AppendFormat(&text, "%zu;\n", quads);
-    for (size_t q = 0; q < quads; ++q) {
-        AppendFormat(&text, "  4; %zu, %zu, %zu, %zu;%s\n", q * 4, q * 4 + 3, q * 4 + 2, q * 4 + 1,
+    AppendFormat(&text, "%u;\n", quads);
+    for (unsigned q = 0; q < quads; ++q) {
+        AppendFormat(&text, "  4; %u, %u, %u, %u;%s\n", q * 4, q * 4 + 3, q * 4 + 2, q * 4 + 1,
                      after(q, quads));
     }
     text += " }\n";
 
-    AppendFormat(&text, " MeshTextureCoords {\n  %zu;\n", corners);
-    for (size_t i = 0; i < corners; ++i) {
+    AppendFormat(&text, " MeshTextureCoords {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
         AppendFormat(&text, "  %.6f; %.6f;%s\n", mesh.texCoord[i][0], mesh.texCoord[i][1],
                      after(i, corners));
     }
-    AppendFormat(&text, " }\n MeshVertexColors {\n  %zu;\n", corners);
-    for (size_t i = 0; i < corners; ++i) {
-        AppendFormat(&text, "  %zu;1.000000;1.000000;1.000000;1.000000;%s\n", i, after(i, corners));
+    AppendFormat(&text, " }\n MeshVertexColors {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
+        AppendFormat(&text, "  %u;1.000000;1.000000;1.000000;1.000000;%s\n", i, after(i, corners));
     }
     text += " }\n}";
     return text;
