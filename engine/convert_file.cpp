@@ -148,7 +148,9 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         const bool passes = options.convertImage == 1;
         plan.colorKey = passes && options.colorKeyCorner == 1;
         plan.alphaCutThreshold = passes ? options.alphaCutThreshold : 255;
-        plan.edgeFill = passes && options.edgeFill == 1;
+        // A JPEG copy has no alpha: nothing in it is transparent, so there is no edge to fill
+        // and no outline to follow.
+        plan.edgeFill = passes && options.edgeFill == 1 && plan.copyFormat->code != kFormatJpg;
         plan.targets.push_back(
             OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
     }
@@ -164,7 +166,8 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         }
         plan.targets.push_back(
             OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
-        plan.fitOutline = options.fitOutline == 1;
+        plan.fitOutline = options.fitOutline == 1 &&
+                          (plan.copyFormat == nullptr || plan.copyFormat->code != kFormatJpg);
     }
     if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
         plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});

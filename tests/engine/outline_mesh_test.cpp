@@ -137,3 +137,24 @@ TEST(TraceOutline, TheConversionWritesTheOutlineAsItsOwnAccessory) {
     oddCount.replace(oddCount.find(" 8;"), 3, " 7;");
     EXPECT_FALSE(IsOwnAccessoryText(oddCount));
 }
+
+// Both switches work on what the texture holds: a JPEG copy holds no alpha, so it gets neither.
+TEST(TraceOutline, AJpegCopyKeepsTheRectangleAndItsColours) {
+    for (const int format : {kFormatTga, kFormatBmp, kFormatPng, kFormatJpg}) {
+        ConversionOptions options;
+        options.convertImage = 1;
+        options.outputFormat = format;
+        options.edgeFill = 1;
+        options.fitOutline = 1;
+        const ConversionPlan plan = PlanConversion("/art/sign.gif", options, nullptr);
+        EXPECT_EQ(plan.edgeFill, format != kFormatJpg) << format;
+        EXPECT_EQ(plan.fitOutline, format != kFormatJpg) << format;
+    }
+    // Without a copy the accessory shows the picture itself, whose alpha is followed.
+    ConversionOptions asItIs;
+    asItIs.fitOutline = 1;
+    asItIs.edgeFill = 1;
+    const ConversionPlan plan = PlanConversion("/art/sign.png", asItIs, nullptr);
+    EXPECT_TRUE(plan.fitOutline);
+    EXPECT_FALSE(plan.edgeFill);  // the passes and the fill belong to a converted copy
+}
