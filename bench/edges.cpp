@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(pieces), static_cast<unsigned>(pieces * 2), cellSize);
     std::printf("edge fill: %.1f ms (of which %.1f ms copying the picture)\n", fillMs, copyMs);
     std::printf(
-        "conversion (write picture, read, copy as TGA, accessory): %.1f ms plain, "
+        "conversion (read TGA, TGA copy, accessory): %.1f ms plain, "
         "%.1f ms with --edge-fill --fit-outline\n",
         plainMs, edgesMs);
     return 0;
