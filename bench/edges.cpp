@@ -39,9 +39,9 @@ std::vector<uint8_t> Sprite(int side) {
             }
             uint8_t* p = rgba.data() + (static_cast<size_t>(y) * side + x) * 4;
             const auto alpha = static_cast<uint8_t>(std::lround(cover * 255));
-            p[0] = alpha ? static_cast<uint8_t>(x * 255 / side) : 255;
+            p[0] = static_cast<uint8_t>(alpha ? x * 255 / side : 255);
             p[1] = alpha ? 60 : 255;
-            p[2] = alpha ? static_cast<uint8_t>(y * 255 / side) : 255;
+            p[2] = static_cast<uint8_t>(alpha ? y * 255 / side : 255);
             p[3] = alpha;
         }
     }
