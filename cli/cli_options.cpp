@@ -59,7 +59,9 @@ struct FlagOption {
 constexpr FlagOption kFlags[] = {
     {"--color-key", [](ConversionOptions* o) { o->colorKeyCorner = 1; }},
     {"--clear-semi", [](ConversionOptions* o) { o->alphaCutThreshold = kAlphaCutSemiTransparent; }},
+    {"--edge-fill", [](ConversionOptions* o) { o->edgeFill = 1; }},
     {"--no-accessory", [](ConversionOptions* o) { o->makeAccessory = 0; }},
+    {"--fit-outline", [](ConversionOptions* o) { o->fitOutline = 1; }},
     {"--lighting-off", [](ConversionOptions* o) { o->lightingOff = 1; }},
     {"--no-cast-shadow", [](ConversionOptions* o) { o->castShadowAlpha = kCastShadowOffAlpha; }},
     {"--fx-lighting-off", [](ConversionOptions* o) { o->effectLightingOff = 1; }},
@@ -239,7 +241,11 @@ std::string UsageText() {
            "                              NAME.org3, ... beside older backups)\n"
            "  --color-key                 colour of the top-left pixel becomes transparent white\n"
            "  --clear-semi                semi-transparent pixels become fully transparent\n"
+           "  --edge-fill                 after those, transparent pixels take the colour of the\n"
+           "                              nearest visible ones (no pale fringe in MMD)\n"
            "  --no-accessory              no .x file\n"
+           "  --fit-outline               the accessory covers only the visible pixels (and one\n"
+           "                              pixel around them), not the whole rectangle\n"
            "  --origin=ORIGIN             anchor of the accessory: 1 to 9, or top-right, top,\n"
            "                              top-left, right, center, left, bottom-right, bottom,\n"
            "                              bottom-left\n"

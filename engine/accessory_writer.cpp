@@ -1,6 +1,7 @@
 #include "engine/accessory_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdarg>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/name_rules.h"
 #include "engine/platform.h"
@@ -100,35 +102,59 @@ double RoundToSingle(double value) {
     return rounded;
 }
 
-// Everything the text says about the rectangle, computed before any of it is written.
+// Everything the text says about the mesh, computed before any of it is written: quads of four
+// corners each, top-left, top-right, bottom-right, bottom-left.
 struct AccessoryMesh {
-    double position[4][2];  // x, y of the corners top-left, top-right, bottom-right, bottom-left
-    double texCoord[4][2];  // u, v of the same corners
-    double normalZ;         // every normal is (0, 0, normalZ)
+    std::vector<std::array<double, 2>> position;  // x, y of each corner
+    std::vector<std::array<double, 2>> texCoord;  // u, v of the same corners
+    double normalZ;                               // every normal is (0, 0, normalZ)
     double diffuseAlpha;
     double emissive;
     std::string textureName;  // system code page bytes
 };
 
+// The rectangle's corners, each quad's corner placed and textured by the one map from pixel
+// edges to positions and texture coordinates that the rectangle's corners define; the whole
+// picture as one piece gives the rectangle itself.
 AccessoryMesh BuildMesh(std::string textureName, int width, int height,
-                        const ConversionOptions& options) {
+                        const ConversionOptions& options,
+                        const std::vector<PixelRect>& pieces = {}) {
     AccessoryMesh mesh{};
     const Anchor& anchor = AnchorOf(options.textureOrigin);
     const double left = width * anchor.left;
     const double right = width * anchor.right;
     const double top = height * anchor.top;
     const double bottom = height * anchor.bottom;
-    const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 
     // Half a texel inwards from each edge, the offsets rounded to single precision.
     const double hu = RoundToSingle(0.5 / width);
     const double hv = RoundToSingle(0.5 / height);
-    const double uv[4][2] = {{hu, hv}, {1.0 - hu, hv}, {1.0 - hu, 1.0 - hv}, {hu, 1.0 - hv}};
-    for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            mesh.position[i][k] = corners[i][k];
-            mesh.texCoord[i][k] = uv[i][k];
-        }
+    // Pixel edge x (0 to width) and y (0 to height) to position and texture coordinate; the
+    // picture's own edges give exactly the rectangle's numbers.
+    auto corner = [&](int x, int y) {
+        const bool rightEdge = x == width;
+        const bool bottomEdge = y == height;
+        const double fx = static_cast<double>(x) / width;
+        const double fy = static_cast<double>(y) / height;
+        mesh.position.push_back({x == 0      ? left
+                                 : rightEdge ? right
+                                             : left + (right - left) * fx,
+                                 y == 0       ? top
+                                 : bottomEdge ? bottom
+                                              : top + (bottom - top) * fy});
+        mesh.texCoord.push_back({x == 0      ? hu
+                                 : rightEdge ? 1.0 - hu
+                                             : hu + (1.0 - 2 * hu) * fx,
+                                 y == 0       ? hv
+                                 : bottomEdge ? 1.0 - hv
+                                              : hv + (1.0 - 2 * hv) * fy});
+    };
+    const std::vector<PixelRect> whole = {PixelRect{0, 0, width, height}};
+    for (const PixelRect& piece : pieces.empty() ? whole : pieces) {
+        corner(piece.left, piece.top);
+        corner(piece.right, piece.top);
+        corner(piece.right, piece.bottom);
+        corner(piece.left, piece.bottom);
     }
 
     const bool version5 = options.mmdVersion == 5;
@@ -174,14 +200,27 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     AppendTemplates(&text);
     text += "Header{\n1;\n0;\n1;\n}\n\n";
 
-    text += "Mesh {\n 4;\n";
-    for (int i = 0; i < 4; ++i) {
-        AppendFormat(&text, i < 3 ? " %.6f; %.6f; %.6f;,\n" : " %.6f; %.6f; %.6f;;\n",
-                     mesh.position[i][0], mesh.position[i][1], 0.0);
+    // Counts as unsigned: "%u" is not known to every C library the program is built with. A
+    // mesh has at most a few thousand corners.
+    const auto corners = static_cast<unsigned>(mesh.position.size());
+    const unsigned quads = corners / 4;
+    // The separator after item i of n: a comma, or the list's closing semicolon.
+    auto after = [](unsigned i, unsigned n) { return i + 1 < n ? "," : ";"; };
+    AppendFormat(&text, "Mesh {\n %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
+        AppendFormat(&text, " %.6f; %.6f; %.6f;%s\n", mesh.position[i][0], mesh.position[i][1], 0.0,
+                     after(i, corners));
     }
-    text += " 1;\n 4;0,1,2,3;;\n\n";
+    AppendFormat(&text, " %u;\n", quads);
+    for (unsigned q = 0; q < quads; ++q) {
+        AppendFormat(&text, " 4;%u,%u,%u,%u;%s\n", q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3,
+                     after(q, quads));
+    }
+    text += "\n";
 
-    text += " MeshMaterialList {\n  2;\n  1;\n  1;;\n";
+    AppendFormat(&text, " MeshMaterialList {\n  2;\n  %u;\n  ", quads);
+    for (unsigned q = 0; q < quads; ++q) AppendFormat(&text, "1%s", after(q, quads));
+    text += ";\n";
     text +=
         "  Material Material  {\n"
         "    1.000000; 1.000000; 1.000000;0.0;;\n"
@@ -198,24 +237,26 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
     text += mesh.textureName;
     text += "\";\n   }\n  }\n }\n";
 
-    text += " MeshNormals {\n  4;\n";
-    for (int i = 0; i < 4; ++i) {
-        AppendFormat(&text, i < 3 ? "  0.000000;0.000000;%.6f;,\n" : "  0.000000;0.000000;%.6f;;",
-                     mesh.normalZ);
+    AppendFormat(&text, " MeshNormals {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
+        AppendFormat(&text, "  0.000000;0.000000;%.6f;%s", mesh.normalZ, after(i, corners));
+        if (i + 1 < corners) text += "\n";
     }
-    text += "1;\n  4; 0, 3, 2, 1;;\n }\n";
+    AppendFormat(&text, "%u;\n", quads);
+    for (unsigned q = 0; q < quads; ++q) {
+        AppendFormat(&text, "  4; %u, %u, %u, %u;%s\n", q * 4, q * 4 + 3, q * 4 + 2, q * 4 + 1,
+                     after(q, quads));
+    }
+    text += " }\n";
 
-    text += " MeshTextureCoords {\n  4;\n";
-    for (int i = 0; i < 4; ++i) {
-        AppendFormat(&text, i < 3 ? "  %.6f; %.6f;,\n" : "  %.6f; %.6f;;\n", mesh.texCoord[i][0],
-                     mesh.texCoord[i][1]);
+    AppendFormat(&text, " MeshTextureCoords {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
+        AppendFormat(&text, "  %.6f; %.6f;%s\n", mesh.texCoord[i][0], mesh.texCoord[i][1],
+                     after(i, corners));
     }
-    text += " }\n MeshVertexColors {\n  4;\n";
-    for (int i = 0; i < 4; ++i) {
-        AppendFormat(&text,
-                     i < 3 ? "  %d;1.000000;1.000000;1.000000;1.000000;,\n"
-                           : "  %d;1.000000;1.000000;1.000000;1.000000;;\n",
-                     i);
+    AppendFormat(&text, " }\n MeshVertexColors {\n  %u;\n", corners);
+    for (unsigned i = 0; i < corners; ++i) {
+        AppendFormat(&text, "  %u;1.000000;1.000000;1.000000;1.000000;%s\n", i, after(i, corners));
     }
     text += " }\n}";
     return text;
@@ -223,7 +264,24 @@ std::string AccessoryText(const AccessoryMesh& mesh) {
 
 // The longest accessory the writer can write: its fixed text with the longest numbers and a
 // texture name of the longest path. A larger file cannot be one of ours and is not read.
-constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024;
+// An outline adds at most a kilobyte a piece.
+constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024 + kMaxOutlinePieces * 1024;
+
+// The number of quads an accessory text declares: its vertex count (the first number after the
+// line "Mesh {", not the template's) divided by four; 1 when there is none that fits.
+size_t DeclaredQuads(std::string_view text) {
+    constexpr std::string_view kMesh = "\nMesh {";
+    const size_t at = text.find(kMesh);
+    if (at == std::string_view::npos) return 1;
+    size_t i = at + kMesh.size();
+    while (i < text.size() && (text[i] == '\r' || text[i] == '\n' || text[i] == ' ')) ++i;
+    size_t corners = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        corners = corners * 10 + static_cast<size_t>(text[i] - '0');
+        if (corners > kMaxOutlinePieces * 4) return 1;
+    }
+    return corners % 4 == 0 && corners > 0 ? corners / 4 : 1;
+}
 
 // The accessory's text with every run of number characters as one "#" and the texture name
 // left out: what every accessory of the writer has in common.
@@ -259,13 +317,13 @@ bool TextureNameHoldsQuote(const char* picturePath) {
 }
 
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
-                        const ConversionOptions& options) {
+                        const ConversionOptions& options, const std::vector<PixelRect>& pieces) {
     std::string textureName;
     if (TextureNameHoldsQuote(picturePath) || !AccessoryTextureName(picturePath, &textureName)) {
         return false;
     }
     const std::string text =
-        AccessoryText(BuildMesh(std::move(textureName), width, height, options));
+        AccessoryText(BuildMesh(std::move(textureName), width, height, options, pieces));
     return WriteCrLfTextFile(accessoryPath, text);
 }
 
@@ -274,14 +332,12 @@ bool IsOwnAccessoryText(std::string_view contents) {
     // texture name change. Compared as shapes, with CR LF line ends, so every accessory this
     // program wrote is recognised, and one the user changed beyond a number is theirs.
     if (contents.size() > kLongestOwnAccessoryBytes) return false;
-    // The writer's shape is the same for every call: made once, on first use.
-    static const std::string kOwnShape = [] {
-        std::string written;
-        for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions()))) {
-            if (c == '\n') written += '\r';
-            written += c;
-        }
-        return ShapeOfAccessoryText(written);
-    }();
-    return ShapeOfAccessoryText(contents) == kOwnShape;
+    std::string written;
+    // An outline's text has the same shape with more quads: compared with one of as many.
+    const std::vector<PixelRect> quads(DeclaredQuads(contents), PixelRect{0, 0, 1, 1});
+    for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions(), quads))) {
+        if (c == '\n') written += '\r';
+        written += c;
+    }
+    return ShapeOfAccessoryText(contents) == ShapeOfAccessoryText(written);
 }

@@ -1,10 +1,12 @@
-// The MMD accessory: one textured rectangle in the DirectX text file format.
+// The MMD accessory: one textured rectangle, or pieces of it, in the DirectX text file format.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/conversion_options.h"
+#include "engine/outline_mesh.h"
 
 // The accessory's texture name for the UTF-8 picture path: its last component in the system code
 // page, in which the host application, a narrow-API program, opens the texture. False when the
@@ -18,11 +20,14 @@ bool TextureNameHoldsQuote(const char* picturePath);
 
 // Writes the accessory for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
+// The mesh is the picture's rectangle, or the given pieces of it (TraceOutline), each a quad
+// placed and textured as that part of the rectangle.
 // Returns false, having written nothing, when the texture name has no form in the system code
 // page or holds a double quote; false as well when a write or the close fails (errno tells why;
 // the file is then incomplete and must not be kept).
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
-                        const ConversionOptions& options);
+                        const ConversionOptions& options,
+                        const std::vector<PixelRect>& pieces = {});
 
 // True when `contents` (the bytes of an existing file) are an accessory this writer writes: its
 // fixed text (header, templates, the mesh's layout) with any numbers and any texture name. Only

@@ -33,7 +33,10 @@ struct ConversionOptions {
     int outputFormat = kFormatTga;
     int colorKeyCorner = 0;
     int alphaCutThreshold = 255;  // below 255: alpha at most this becomes 0
+    int edgeFill = 0;             // transparent pixels of the copy take their visible neighbours'
+                                  // colours (engine/edge_fill.h)
     int makeAccessory = 1;
+    int fitOutline = 0;  // the accessory's mesh covers only the visible pixels (outline_mesh.h)
     int textureOrigin = kOriginCenter;
     int mmdVersion = 7;  // 5 means version 5; anything else acts as 7
     int lightingOff = 0;

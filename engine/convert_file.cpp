@@ -8,6 +8,7 @@
 
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
+#include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
@@ -53,6 +54,7 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};
+    std::vector<PixelRect> outline;  // empty: the accessory is the whole rectangle
 };
 
 // Writes the new content of one output to its temporary file. Returns the writer's result (0 on
@@ -70,7 +72,7 @@ int WriteOutput(const ConversionPlan& plan, const PendingOutput& pending, Decode
         }
         case OutputKind::kAccessory:
             if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture->width, picture->height,
-                                   plan.options)) {
+                                   plan.options, picture->outline)) {
                 return 0;
             }
             break;
@@ -146,6 +148,9 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         const bool passes = options.convertImage == 1;
         plan.colorKey = passes && options.colorKeyCorner == 1;
         plan.alphaCutThreshold = passes ? options.alphaCutThreshold : 255;
+        // A JPEG copy has no alpha: nothing in it is transparent, so there is no edge to fill
+        // and no outline to follow.
+        plan.edgeFill = passes && options.edgeFill == 1 && plan.copyFormat->code != kFormatJpg;
         plan.targets.push_back(
             OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
     }
@@ -166,6 +171,8 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         }
         plan.targets.push_back(
             OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
+        plan.fitOutline = options.fitOutline == 1 &&
+                          (plan.copyFormat == nullptr || plan.copyFormat->code != kFormatJpg);
     }
     if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
         plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});
@@ -210,6 +217,16 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
     }
     if (plan.alphaCutThreshold < 255) {
         ApplyAlphaCut(picture.pixels.get(), picture.width, picture.height, plan.alphaCutThreshold);
+    }
+    if (plan.edgeFill && !FillEdgeColours(picture.pixels.get(), picture.width, picture.height)) {
+        return FailOutput(report, OutputKind::kCopy, OutputFailure::kNoMemory, kImageNoMemory,
+                          kFailed);
+    }
+
+    if (plan.fitOutline) {
+        // Traced from the pixels the texture holds: after the passes, before the copy's writer
+        // may rearrange them.
+        picture.outline = TraceOutline(picture.pixels.get(), picture.width, picture.height).pieces;
     }
 
     // Every target is probed before any is written: one that is held or cannot be written

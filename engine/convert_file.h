@@ -51,8 +51,10 @@ struct ConversionPlan {
     bool turnUpright = false;  // a JPEG copied is stored upright, as viewers show it
     const PictureFormat* copyFormat = nullptr;  // null: no converted copy
     bool colorKey = false;
-    int alphaCutThreshold = 255;        // below 255: alpha at most this becomes 0
-    std::string texturePath;            // the file the accessory shows: the copy, or the picture
+    int alphaCutThreshold = 255;  // below 255: alpha at most this becomes 0
+    bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
+    bool fitOutline = false;      // the accessory follows the visible pixels' outline (not on JPEG)
+    std::string texturePath;      // the file the accessory shows: the copy, or the picture
     std::vector<OutputTarget> targets;  // copy, accessory, effect, those asked for, in order
     ConversionOptions options;
 };

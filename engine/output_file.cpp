@@ -14,9 +14,10 @@ namespace {
 // The backup series ends here; a target with this many backups is not replaced any more.
 constexpr int kLastBackupNumber = 9999;
 
-// Own files are small (an accessory is a few kilobytes, an effect about twenty); anything
-// larger is somebody else's and is not read whole.
-constexpr size_t kLongestOwnFileBytes = 64 * 1024;
+// Own files are small (an accessory is a few kilobytes, one fitted to an outline of the most
+// pieces about 150, an effect about twenty); anything larger is somebody else's and is not read
+// whole.
+constexpr size_t kLongestOwnFileBytes = 512 * 1024;
 
 // Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
 bool ReadSmallFile(const char* path, std::string* contents) {

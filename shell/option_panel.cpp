@@ -68,9 +68,13 @@ constexpr ControlRow kControls[] = {
      IDC_EFFECT_BILLBOARD_RADIO, false, "EffectBillboard"},
     {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false, "EffectLightingOff"},
     {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false, "EffectAntiAliasOff"},
+    // Added after the others, so their text ids and order stay; each sits in a free place of
+    // its group's frame: under the format label, and under the version 7 frame.
+    {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 40, 275, 20, 0, false, "EdgeFill"},
+    {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 331, 440, 18, 0, false, "FitOutline"},
 };
 // clang-format on
-static_assert(sizeof(kControls) / sizeof(kControls[0]) == 34);
+static_assert(sizeof(kControls) / sizeof(kControls[0]) == 36);
 
 // The English origin grid: the words are longer than the Japanese ones, so the grid starts
 // further left with wider columns, beside a shorter label.
@@ -115,10 +119,10 @@ void EnableControls(std::initializer_list<HWND> controls, bool enable) {
 }
 
 void EnableOriginAndVersion(const OptionPanel& p, bool enable) {
-    EnableControls(
-        {p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4, p.originRadio5,
-         p.originRadio6, p.originRadio7, p.originRadio8, p.originRadio9, p.mmd7Radio, p.mmd5Radio},
-        enable);
+    EnableControls({p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4, p.originRadio5,
+                    p.originRadio6, p.originRadio7, p.originRadio8, p.originRadio9, p.mmd7Radio,
+                    p.mmd5Radio, p.fitOutlineCheck},
+                   enable);
 }
 
 void EnableShadowRadios(const OptionPanel& p, bool enable) {
@@ -144,9 +148,9 @@ void ApplyDisplayRule(const OptionPanel& p) {
 }
 
 void ApplyConvertRule(const OptionPanel& p) {
-    EnableControls(
-        {p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck, p.clearSemiCheck},
-        IsChecked(p.convertCheck));
+    EnableControls({p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
+                    p.clearSemiCheck, p.edgeFillCheck},
+                   IsChecked(p.convertCheck));
 }
 
 void ApplyAccessoryRule(const OptionPanel& p) {
@@ -296,6 +300,7 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     options.outputFormat = OutputFormat(panel);
     options.colorKeyCorner = Flag(panel.cornerKeyCheck);
     options.alphaCutThreshold = IsChecked(panel.clearSemiCheck) ? kAlphaCutSemiTransparent : 255;
+    options.edgeFill = Flag(panel.edgeFillCheck);
     options.lightingOff = Flag(panel.accLightingOffCheck);
     options.selfShadowLevel = SelfShadowLevelOf(panel);
     options.castShadowAlpha = IsChecked(panel.castOnRadio) ? 1.0f : kCastShadowOffAlpha;
@@ -303,6 +308,7 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     options.textureOrigin = OriginCode(panel);
     options.convertImage = Flag(panel.convertCheck);
     options.makeAccessory = Flag(panel.accessoryCheck);
+    options.fitOutline = Flag(panel.fitOutlineCheck);
     options.effectKind = EffectKindOf(panel);
     options.effectLightingOff = Flag(panel.fxLightingOffCheck);
     options.effectAntiAliasOff = Flag(panel.fxAntiAliasOffCheck);

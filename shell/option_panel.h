@@ -46,11 +46,13 @@ struct OptionPanel {
     HWND effectBillboardRadio = nullptr;
     HWND fxLightingOffCheck = nullptr;
     HWND fxAntiAliasOffCheck = nullptr;
+    HWND edgeFillCheck = nullptr;
+    HWND fitOutlineCheck = nullptr;
     HWND statusBar = nullptr;
 };
 
-// Creates the 34 controls in their fixed order with their initial states, then the status bar
-// in simple mode, then sets the controls' texts from the string table (ids 200 to 233) in
+// Creates the 36 controls in their fixed order with their initial states, then the status bar
+// in simple mode, then sets the controls' texts from the string table (ids 200 to 235) in
 // `language`.
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language);

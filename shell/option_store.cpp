@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,15 @@ std::string ReadValue(const std::wstring& file, const char* key) {
     return Utf8Text(value);
 }
 
+// Keys of switches added after the first option files were written: a file without them is
+// still whole, and those switches keep the state they have.
+bool IsKeyAddedLater(const char* key) {
+    for (const char* later : {"EdgeFill", "FitOutline"}) {
+        if (std::strcmp(key, later) == 0) return true;
+    }
+    return false;
+}
+
 bool IsLanguageName(const std::string& value) {
     return value == "ja" || value == "en";
 }
@@ -102,6 +113,7 @@ bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
     std::vector<PanelSetting> settings = ReadPanelSettings(panel);
     for (PanelSetting& setting : settings) {
         const std::string text = ReadValue(wideFile, setting.key);
+        if (text.empty() && IsKeyAddedLater(setting.key)) continue;
         if (text != "0" && text != "1") return false;
         setting.checked = text == "1";
     }

@@ -44,7 +44,9 @@ TEST(ParseCommandLine, WithoutOptionsGivesThePanelsInitialState) {
     EXPECT_EQ(o.outputFormat, 4);
     EXPECT_EQ(o.colorKeyCorner, 0);
     EXPECT_EQ(o.alphaCutThreshold, 255);
+    EXPECT_EQ(o.edgeFill, 0);
     EXPECT_EQ(o.makeAccessory, 1);
+    EXPECT_EQ(o.fitOutline, 0);
     EXPECT_EQ(o.textureOrigin, 5);
     EXPECT_EQ(o.mmdVersion, 7);
     EXPECT_EQ(o.lightingOff, 0);
@@ -59,18 +61,21 @@ TEST(ParseCommandLine, WithoutOptionsGivesThePanelsInitialState) {
 TEST(ParseCommandLine, EveryOptionReachesItsField) {
     CliRequest request;
     std::string error;
-    ASSERT_TRUE(Parse(
-        {"--convert=jpg", "--color-key", "--clear-semi", "--no-accessory", "--origin=bottom-left",
-         "--mmd=5", "--lighting-off", "--self-shadow=slight", "--no-cast-shadow",
-         "--effect=billboard", "--fx-lighting-off", "--fx-antialias-off", "--", "--odd-name.png"},
-        &request, &error))
+    ASSERT_TRUE(
+        Parse({"--convert=jpg", "--color-key", "--clear-semi", "--edge-fill", "--no-accessory",
+               "--fit-outline", "--origin=bottom-left", "--mmd=5", "--lighting-off",
+               "--self-shadow=slight", "--no-cast-shadow", "--effect=billboard",
+               "--fx-lighting-off", "--fx-antialias-off", "--", "--odd-name.png"},
+              &request, &error))
         << error;
     const ConversionOptions& o = request.options;
     EXPECT_EQ(o.convertImage, 1);
     EXPECT_EQ(o.outputFormat, 3);
     EXPECT_EQ(o.colorKeyCorner, 1);
     EXPECT_EQ(o.alphaCutThreshold, 254);
+    EXPECT_EQ(o.edgeFill, 1);
     EXPECT_EQ(o.makeAccessory, 0);
+    EXPECT_EQ(o.fitOutline, 1);
     EXPECT_EQ(o.textureOrigin, 9);
     EXPECT_EQ(o.mmdVersion, 5);
     EXPECT_EQ(o.lightingOff, 1);

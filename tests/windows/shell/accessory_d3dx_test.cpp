@@ -5,6 +5,7 @@
 #include <d3dx9.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/accessory_writer.h"
 #include "tests/windows/shell/shell_test_support.h"
@@ -77,6 +78,25 @@ TEST_F(AccessoryLoaderTest, LoadsAsOneTexturedRectangleWithTwoMaterials) {
         ASSERT_NE(loaded[1].pTextureFilename, nullptr);
         EXPECT_EQ(std::string(loaded[1].pTextureFilename), Cp932(entry.texture));
     }
+}
+
+// The outline: pieces of the rectangle, each a quad of its own four vertices.
+TEST_F(AccessoryLoaderTest, LoadsTheOutlineAsItsPieces) {
+    const std::vector<PixelRect> pieces = {{3, 2, 20, 30}, {30, 4, 60, 12}, {40, 12, 50, 30}};
+    ConversionOptions options;
+    const std::string path = dir_.File("outline.x");
+    ASSERT_TRUE(WriteAccessoryFile(path.c_str(), "c:\\art\\sign.tga", 64, 32, options, pieces));
+    const std::string text = ReadBytes(path);
+    Released<ID3DXBuffer> materials;
+    Released<ID3DXMesh> mesh;
+    DWORD materialCount = 0;
+    ASSERT_EQ(D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+                                        D3DXMESH_SYSTEMMEM, device_.object, nullptr,
+                                        &materials.object, nullptr, &materialCount, &mesh.object),
+              D3D_OK);
+    EXPECT_EQ(mesh.object->GetNumVertices(), 12u);
+    EXPECT_EQ(mesh.object->GetNumFaces(), 6u);
+    EXPECT_EQ(materialCount, 2u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 34 controls in creation order; their texts are strings 200 to 233 in this order.
+// The 36 controls in creation order; their texts are strings 200 to 235 in this order.
 constexpr Control kControlsInOrder[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
@@ -37,16 +37,18 @@ constexpr Control kControlsInOrder[] = {
     &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
     &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
+    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
 };
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
                                         &OptionPanel::pngRadio,       &OptionPanel::jpgRadio,
-                                        &OptionPanel::cornerKeyCheck, &OptionPanel::clearSemiCheck};
+                                        &OptionPanel::cornerKeyCheck, &OptionPanel::clearSemiCheck,
+                                        &OptionPanel::edgeFillCheck};
 constexpr Control kOriginAndVersion[] = {
     &OptionPanel::originRadio1, &OptionPanel::originRadio2, &OptionPanel::originRadio3,
     &OptionPanel::originRadio4, &OptionPanel::originRadio5, &OptionPanel::originRadio6,
     &OptionPanel::originRadio7, &OptionPanel::originRadio8, &OptionPanel::originRadio9,
-    &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio};
+    &OptionPanel::mmd7Radio,    &OptionPanel::mmd5Radio,    &OptionPanel::fitOutlineCheck};
 constexpr Control kShadowRadios[] = {
     &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
     &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
@@ -62,7 +64,9 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.outputFormat, expected.outputFormat);
     EXPECT_EQ(actual.colorKeyCorner, expected.colorKeyCorner);
     EXPECT_EQ(actual.alphaCutThreshold, expected.alphaCutThreshold);
+    EXPECT_EQ(actual.edgeFill, expected.edgeFill);
     EXPECT_EQ(actual.makeAccessory, expected.makeAccessory);
+    EXPECT_EQ(actual.fitOutline, expected.fitOutline);
     EXPECT_EQ(actual.textureOrigin, expected.textureOrigin);
     EXPECT_EQ(actual.mmdVersion, expected.mmdVersion);
     EXPECT_EQ(actual.lightingOff, expected.lightingOff);
@@ -123,17 +127,13 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
                               &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
                               &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
                               &OptionPanel::effectNormalRadio};
-    const Control disabled[] = {&OptionPanel::tgaRadio,
-                                &OptionPanel::bmpRadio,
-                                &OptionPanel::pngRadio,
-                                &OptionPanel::jpgRadio,
-                                &OptionPanel::cornerKeyCheck,
-                                &OptionPanel::clearSemiCheck,
-                                &OptionPanel::accLightingOffCheck,
-                                &OptionPanel::effectNormalRadio,
-                                &OptionPanel::effectBillboardRadio,
-                                &OptionPanel::fxLightingOffCheck,
-                                &OptionPanel::fxAntiAliasOffCheck};
+    const Control disabled[] = {
+        &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
+        &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
+        &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
+        &OptionPanel::edgeFillCheck,      &OptionPanel::accLightingOffCheck,
+        &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
+        &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck};
     auto contains = [](const auto& list, Control control) {
         for (Control entry : list) {
             if (entry == control) return true;
@@ -219,6 +219,8 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::mmd7Radio, &ConversionOptions::mmdVersion, 7},
         {&OptionPanel::cornerKeyCheck, &ConversionOptions::colorKeyCorner, 1},
         {&OptionPanel::clearSemiCheck, &ConversionOptions::alphaCutThreshold, 254},
+        {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
+        {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -259,6 +261,7 @@ TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirState
     ClickOn(&OptionPanel::pngRadio);
     ClickOn(&OptionPanel::cornerKeyCheck);
     ClickOn(&OptionPanel::clearSemiCheck);
+    ClickOn(&OptionPanel::edgeFillCheck);
 
     ClickOn(&OptionPanel::convertCheck);
     ExpectEnabled(kPictureControls, false, "picture control, unticked");
@@ -268,12 +271,13 @@ TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirState
     EXPECT_EQ(options.outputFormat, kFormatPng);
     EXPECT_EQ(options.colorKeyCorner, 1);
     EXPECT_EQ(options.alphaCutThreshold, 254);
+    EXPECT_EQ(options.edgeFill, 1);
     // Nothing outside the picture group moved.
     ExpectEnabled(kOriginAndVersion, true, "origin or version");
     ExpectEnabled(kShadowRadios, true, "shadow radio");
 }
 
-TEST_F(OptionPanelTest, AccessoryCheckDisablesSeventeenControlsButNotTheLabels) {
+TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
     ClickOn(&OptionPanel::accessoryCheck);
     ExpectEnabled(kOriginAndVersion, false, "origin or version");
     ExpectEnabled(kShadowRadios, false, "shadow radio");

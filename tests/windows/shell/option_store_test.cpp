@@ -23,10 +23,10 @@ std::string LookOf(const OptionPanel& panel) {
     look += "enabled:";
     for (HWND control :
          {panel.tgaRadio, panel.bmpRadio, panel.pngRadio, panel.jpgRadio, panel.cornerKeyCheck,
-          panel.clearSemiCheck, panel.originRadio1, panel.originRadio5, panel.mmd7Radio,
-          panel.mmd5Radio, panel.accLightingOffCheck, panel.shadowStrongRadio, panel.castOffRadio,
-          panel.effectNormalRadio, panel.effectBillboardRadio, panel.fxLightingOffCheck,
-          panel.fxAntiAliasOffCheck}) {
+          panel.clearSemiCheck, panel.edgeFillCheck, panel.fitOutlineCheck, panel.originRadio1,
+          panel.originRadio5, panel.mmd7Radio, panel.mmd5Radio, panel.accLightingOffCheck,
+          panel.shadowStrongRadio, panel.castOffRadio, panel.effectNormalRadio,
+          panel.effectBillboardRadio, panel.fxLightingOffCheck, panel.fxAntiAliasOffCheck}) {
         look += IsWindowEnabled(control) ? "1" : "0";
     }
     return look;
@@ -60,7 +60,9 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->convertCheck);
         Click(panel_->pngRadio);
         Click(panel_->clearSemiCheck);
+        Click(panel_->edgeFillCheck);
         Click(panel_->originRadio1);
+        Click(panel_->fitOutlineCheck);
         Click(panel_->mmd5Radio);
         Click(panel_->accLightingOffCheck);
         Click(panel_->effectCheck);
