@@ -220,7 +220,7 @@ LRESULT OnDropFiles(HWND window, UINT, WPARAM wParam, LPARAM) {
 }
 
 // The run is over when its last queued batch is: its counts and list become the results.
-void FinishBatch(HWND window, MainWindowState& state, const BatchEvent& event) {
+void FinishBatch(HWND window, MainWindowState& state) {
     --state.batchesPending;
     if (state.batchesPending > 0) return;
     state.lastSummary = DoneText(state.run, state.language);
@@ -258,7 +258,7 @@ void TakeWorkerEvents(HWND window) {
                 state->run.outcomes.push_back(std::move(event.outcome));
                 break;
             case BatchEventKind::kBatchDone:
-                FinishBatch(window, *state, event);
+                FinishBatch(window, *state);
                 break;
             case BatchEventKind::kWorkerStopped:
                 // Destroying frees the state; nothing after this event matters.
