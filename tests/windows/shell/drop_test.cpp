@@ -272,11 +272,11 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
     ASSERT_TRUE(held.held());
     // The box is answered only once the window's destruction has begun: it lets go of its state
     // after it has told the worker to stop, so later.bmp cannot begin whatever the timing.
-    const HWND window = window_;
+    const HWND main = window_;
     DialogWatcher watcher(
-        [window](HWND) {
+        [main](HWND) {
             const ULONGLONG end = GetTickCount64() + 120000;  // a watchdog
-            while (GetWindowLongPtrW(window, GWLP_USERDATA) != 0 && GetTickCount64() < end) {
+            while (GetWindowLongPtrW(main, GWLP_USERDATA) != 0 && GetTickCount64() < end) {
                 Sleep(20);
             }
         },
