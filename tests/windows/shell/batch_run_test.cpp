@@ -51,11 +51,16 @@ class BatchRunTest : public MainWindowTest {
         WaitForBatches(window_);
     }
 
-    static std::string DoneText(int successes, int dropped) {
+    static std::string DoneText(int successes, int dropped, int skipped = 0) {
         std::string text = TableString(IDS_DONE_PREFIX) + std::to_string(successes) + " / " +
                            std::to_string(dropped);
-        if (successes < dropped) {
-            text += TableString(IDS_FAILED_PREFIX) + std::to_string(dropped - successes) +
+        if (skipped > 0) {
+            text += TableString(IDS_SKIPPED_PREFIX) + std::to_string(skipped) +
+                    TableString(IDS_SKIPPED_SUFFIX);
+        }
+        const int failed = dropped - successes - skipped;
+        if (failed > 0) {
+            text += TableString(IDS_FAILED_PREFIX) + std::to_string(failed) +
                     TableString(IDS_FAILED_SUFFIX);
         }
         return text;
@@ -108,7 +113,7 @@ TEST_F(BatchRunTest, TheBatchEndsWhenDoorbellsFail) {
                                                 dir_.File("notes.txt")};
         Drop(paths);
         EXPECT_GT(ringsTried, 0);
-        EXPECT_EQ(StatusText(*panel_), DoneText(1, 3));
+        EXPECT_EQ(StatusText(*panel_), DoneText(1, 3, 1));
         EXPECT_EQ(OutcomeLines(OpenResults().second), Line(IDS_OUTCOME_CONVERTED, paths[0]) +
                                                           Line(IDS_OUTCOME_FAILED, paths[1]) +
                                                           Line(IDS_OUTCOME_SKIPPED, paths[2]));
