@@ -272,7 +272,8 @@ TEST_F(BatchTest, ClosingDuringABatchFinishesTheFilesUnderWayAndSkipsTheRest) {
         EXPECT_TRUE(firstBox.Finish());
         BoxAnswerer secondBox;
         EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(window_); }));
-        EXPECT_EQ(secondBox.Finish(), 1);
+        // The second picture's box: the answerer may also meet the first box while it closes.
+        EXPECT_GE(secondBox.Finish(), 1);
     }
     EXPECT_EQ(statusWhileClosing, TableString(306));
     EXPECT_FALSE(IsWindow(window_));
