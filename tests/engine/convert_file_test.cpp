@@ -282,13 +282,14 @@ TEST(ConvertOneFile, UnicodeNamesConvertAndKeepTheirName) {
     EXPECT_TRUE(FileExists(dir.File("絵/Ünïcødé.fx")));
 }
 
-#ifdef _WIN32
-// The accessory names its texture in the system code page, the host application's. A name with
-// Japanese, Korean and accented Latin letters has a form in none of the ANSI code pages, so with
-// an accessory asked for the file is refused before anything is read or written; without one it
-// converts.
-TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAccessoryIsMade) {
-    if (GetACP() == CP_UTF8) GTEST_SKIP() << "every name has a form in code page 65001";
+namespace {
+
+// A picture whose name the accessory's texture string cannot carry, as `stem`.TGA: with an
+// accessory asked for it is refused with `refusal` before anything is read or written (the folder
+// holds the picture alone); without one it converts, its copy replacing the picture's own file
+// where names ignore case (`backup`, null where they do not).
+void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFailure refusal,
+                                          const char* backup) {
     struct Case {
         const char* what;
         int convertImage;
@@ -303,7 +304,7 @@ TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAcc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::string picture = dir.File("表그림café.TGA");
+        const std::string picture = dir.File(stem + ".TGA");
         WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
         const Bytes pictureBytes = ReadFileBytes(picture);
         ConversionOptions options = CopyAsTga();
@@ -315,12 +316,12 @@ TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAcc
         EXPECT_TRUE(converted.inUse.empty());
         if (c.converted) {
             EXPECT_EQ(converted.result, 0);
-            EXPECT_TRUE(FileExists(dir.File("表그림café.tga.org")));
-            EXPECT_TRUE(FileExists(dir.File("表그림café.fx")));
+            if (backup != nullptr) EXPECT_TRUE(FileExists(dir.File(stem + backup)));
+            EXPECT_TRUE(FileExists(dir.File(stem + ".fx")));
             continue;
         }
         EXPECT_EQ(converted.result, -1);
-        EXPECT_EQ(converted.report.failure, kFailureTextureName);
+        EXPECT_EQ(converted.report.failure, refusal);
         EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -330,48 +331,21 @@ TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAcc
         EXPECT_EQ(files, 1u) << "only the picture itself";
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The accessory names its texture in the system code page, the host application's. A name with
+// Japanese, Korean and accented Latin letters has a form in none of the ANSI code pages.
+TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAccessoryIsMade) {
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "every name has a form in code page 65001";
+    ExpectRefusedUnlessNoAccessoryIsMade("表그림café", kFailureTextureName, ".tga.org");
+}
 #else
 // Outside Windows a name may hold a double quote, which the accessory's quoted texture string
-// cannot carry: with an accessory asked for, the picture is refused with its own reason before
-// anything is read or written; without one it converts.
+// cannot carry.
 TEST(ConvertOneFile, ATextureNameHoldingADoubleQuoteIsRefusedUnlessNoAccessoryIsMade) {
-    struct Case {
-        const char* what;
-        int convertImage;
-        int makeAccessory;
-        bool converted;
-    };
-    const Case cases[] = {
-        {"accessory only", 0, 1, false},
-        {"copy and accessory", 1, 1, false},
-        {"copy without accessory", 1, 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const std::string picture = dir.File("say \"hi\".TGA");
-        WriteTga(picture, 2, 2, PatternRgba(2, 2, true));
-        const Bytes pictureBytes = ReadFileBytes(picture);
-        ConversionOptions options = CopyAsTga();
-        options.convertImage = c.convertImage;
-        options.makeAccessory = c.makeAccessory;
-        options.effectKind = kEffectBillboard;
-        const Converted converted = ConvertRecorded(picture, options);
-        if (c.converted) {
-            EXPECT_EQ(converted.result, 0);
-            EXPECT_TRUE(FileExists(dir.File("say \"hi\".fx")));
-            continue;
-        }
-        EXPECT_EQ(converted.result, -1);
-        EXPECT_EQ(converted.report.failure, kFailureTextureQuote);
-        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
-        size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            (void)entry;
-            ++files;
-        }
-        EXPECT_EQ(files, 1u) << "only the picture itself";
-    }
+    ExpectRefusedUnlessNoAccessoryIsMade("say \"hi\"", kFailureTextureQuote, nullptr);
     // A quote in a folder's name is not in the texture name, which is the file's name alone.
     TempDir dir;
     std::filesystem::create_directory(PathOfUtf8(dir.File("\"art\"")));
