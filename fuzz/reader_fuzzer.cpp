@@ -9,10 +9,12 @@
 #include VELLUMAR_FUZZ_READER_HEADER
 
 namespace {
+// Every reader may find a picture larger than it takes (TGA's header cannot pass its limit, so
+// it never does).
 constexpr int kAllowedResults[] = {
-    kImageOk, kImageBadData, kImageNoMemory,
+    kImageOk, kImageBadData, kImageNoMemory, kImageTooLarge,
     VELLUMAR_FUZZ_READER_NOT_SUPPORTED ? kImageNotSupported : kImageNoMemory};
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QuietPictureLibraries();
