@@ -2,6 +2,7 @@
 // decode as Pillow decodes them; damaged files are refused with their code and message.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,29 @@ struct MadeCase {
     const char* format;  // for the reference decoder
 };
 
+// Makes each case's file in `dir` (named `stem`, a number and the format) and reads it, quietly,
+// with the pixels the reference decoder gives; with `checkCorner`, the corner colour is pixel 0's.
+void ExpectMadeCasesDecodeAsReference(const TempDir& dir, std::span<const MadeCase> cases,
+                                      const std::string& stem, bool checkCorner) {
+    int index = 0;
+    for (const MadeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(stem + std::to_string(index++) + "." + c.format);
+        const CommandResult made = RunCommand(c.command + ShellQuote(path));
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        const LoadResult load = LoadPicture(c.reader, path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(load.output, "");
+        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
+                                  DecodeWithReference(c.format, path)),
+                  "");
+        if (checkCorner) {
+            EXPECT_EQ(Bytes(load.corner, load.corner + 3),
+                      (Bytes{load.pixels[2], load.pixels[1], load.pixels[0]}));
+        }
+    }
+}
+
 TEST(WebpGifReaders, DecodeWhatDebiansToolsMakeAsPillowDoes) {
     TempDir dir;
     const std::string opaque = ShellQuote(WritePam(dir, 29, 17, false));
@@ -72,21 +96,7 @@ TEST(WebpGifReaders, DecodeWhatDebiansToolsMakeAsPillowDoes) {
          "/usr/bin/convert " + opaque + " -delay 10 '(' " + opaque + " -negate ')' gif:", LoadGif,
          "gif"},
     };
-    int index = 0;
-    for (const MadeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.File("made" + std::to_string(index++) + "." + c.format);
-        const CommandResult made = RunCommand(c.command + ShellQuote(path));
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-        const LoadResult load = LoadPicture(c.reader, path);
-        ASSERT_EQ(load.result, kImageOk) << load.output;
-        EXPECT_EQ(load.output, "");
-        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
-                                  DecodeWithReference(c.format, path)),
-                  "");
-        EXPECT_EQ(Bytes(load.corner, load.corner + 3),
-                  (Bytes{load.pixels[2], load.pixels[1], load.pixels[0]}));
-    }
+    ExpectMadeCasesDecodeAsReference(dir, cases, "made", true);
 }
 
 // An animated WebP gives its first frame on the canvas, as Pillow (through libwebp's animation
@@ -117,19 +127,7 @@ TEST(WebpGifReaders, AnAnimatedWebpGivesItsFirstFrameAsPillowDoes) {
              " +100+0+0+1+b -bgcolor 255,255,0,0 -o ",
          LoadWebp, "webp"},
     };
-    int index = 0;
-    for (const MadeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.File("animated" + std::to_string(index++) + ".webp");
-        const CommandResult made = RunCommand(c.command + ShellQuote(path));
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-        const LoadResult load = LoadPicture(c.reader, path);
-        ASSERT_EQ(load.result, kImageOk) << load.output;
-        EXPECT_EQ(load.output, "");
-        EXPECT_EQ(FirstDifference(load.width, load.height, load.pixels.get(),
-                                  DecodeWithReference(c.format, path)),
-                  "");
-    }
+    ExpectMadeCasesDecodeAsReference(dir, cases, "animated", false);
     // The frame at an offset: the canvas's size, transparent black above and left of it.
     const LoadResult placed = LoadPicture(LoadWebp, dir.File("animated2.webp"));
     ASSERT_EQ(placed.result, kImageOk);
