@@ -53,8 +53,8 @@ class Poller {
     void Finish() {
         if (thread_ == nullptr) return;
         stop_ = true;
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        // The poll may be on its way to the window at this moment.
+        JoinAnsweringSentMessages(thread_);
         thread_ = nullptr;
     }
 

@@ -215,6 +215,15 @@ HWND FindProcessWindow(const std::function<bool(HWND)>& match) {
     return find.found;
 }
 
+void JoinAnsweringSentMessages(HANDLE thread) {
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(thread);
+}
+
 HeldFile::HeldFile(const std::string& path, DWORD share)
     : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
@@ -234,8 +243,7 @@ BoxAnswerer::~BoxAnswerer() {
 int BoxAnswerer::Finish() {
     if (thread_ != nullptr) {
         stop_ = true;
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        JoinAnsweringSentMessages(thread_);
         thread_ = nullptr;
     }
     return answered_;
@@ -265,8 +273,7 @@ DialogWatcher::~DialogWatcher() {
 
 bool DialogWatcher::Finish() {
     if (thread_ != nullptr) {
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        JoinAnsweringSentMessages(thread_);
         thread_ = nullptr;
     }
     return seen_;

@@ -59,6 +59,11 @@ std::string StatusText(const OptionPanel& panel);
 // The first top-level window of this process that satisfies `match`, or null.
 HWND FindProcessWindow(const std::function<bool(HWND)>& match);
 
+// Waits for `thread` to end and closes it. Messages that other threads send to this thread's
+// windows meanwhile are answered, so a helper thread caught sending to the window (a poll, a
+// click on a box this thread owns) finishes instead of waiting for its own time-out.
+void JoinAnsweringSentMessages(HANDLE thread);
+
 // Watches from a second thread for a top-level dialog window of this process (class "#32770")
 // while the test's own thread is inside a modal loop; when it appears, calls `inspect` and then
 // `close` on it from the watching thread. Waits at most a generous while, so that a window
