@@ -242,23 +242,6 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
 }
 
 #ifdef _WIN32
-// Holds a file open the way the host application does, with the given share mode.
-class HeldFile {
-  public:
-    HeldFile(const std::string& path, DWORD shareMode)
-        : handle_(CreateFileW(PathOfUtf8(path).c_str(), GENERIC_READ, shareMode, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-  private:
-    HANDLE handle_;
-};
-
 // A target another program holds, sharing nothing or only reading: the host is told once, the
 // picture fails with the held output named, and no file changes.
 TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
@@ -271,7 +254,8 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
             const auto before = FolderFiles(dir.path());
             Converted converted;
             {
-                const HeldFile held(dir.File(output.target), shareMode);
+                const HeldFile held(PathOfUtf8(dir.File(output.target)), shareMode,
+                                    HoldAccess::kRead);
                 ASSERT_TRUE(held.held());
                 converted = ConvertRecorded(dir.File("pic.png"), output.options);
             }
@@ -291,7 +275,7 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
     WritePng(dir.File("pic.png"), 6, 4);
     Converted converted;
     {
-        const HeldFile held(dir.File("pic.png"), 0);
+        const HeldFile held(PathOfUtf8(dir.File("pic.png")), 0, HoldAccess::kRead);
         ASSERT_TRUE(held.held());
         converted = ConvertRecorded(dir.File("pic.png"), ConversionOptions());
     }
@@ -315,7 +299,7 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
         EXPECT_TRUE(pending.backUp);
         WriteFileBytes(pending.tempPath, {'n', 'e', 'w'});
 #ifdef _WIN32
-        const HeldFile blocker(target, FILE_SHARE_READ);
+        const HeldFile blocker(PathOfUtf8(target), FILE_SHARE_READ, HoldAccess::kRead);
         ASSERT_TRUE(blocker.held());
         EXPECT_EQ(CommitOutput(&pending), OutputFailure::kHeld);
 #else

@@ -1,6 +1,8 @@
 #include "tests/support/test_support.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -160,3 +162,25 @@ std::string ShellQuote(const std::string& text) {
     }
     return quoted + "'";
 }
+
+#ifdef _WIN32
+namespace {
+
+DWORD DesiredAccess(HoldAccess access) {
+    return access == HoldAccess::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+}
+
+}  // namespace
+
+HeldFile::HeldFile(const std::string& ansiPath, unsigned long share, HoldAccess access)
+    : handle_(CreateFileA(ansiPath.c_str(), DesiredAccess(access), share, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+HeldFile::HeldFile(const std::filesystem::path& path, unsigned long share, HoldAccess access)
+    : handle_(CreateFileW(path.c_str(), DesiredAccess(access), share, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+HeldFile::~HeldFile() {
+    if (held()) CloseHandle(handle_);
+}
+#endif

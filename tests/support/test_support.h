@@ -55,3 +55,28 @@ CommandResult RunCommand(const std::string& command);
 
 // Quotes a string for a POSIX shell.
 std::string ShellQuote(const std::string& text);
+
+#ifdef _WIN32
+// Holds a file open the way another program would (the host application holds its textures),
+// sharing only what `share` allows (FILE_SHARE_* flags), until destroyed. The host reads; an
+// editor holds its file for writing too, which also keeps other readers out unless they share
+// writing.
+enum class HoldAccess { kRead, kReadWrite };
+class HeldFile {
+  public:
+    // A path in the ANSI code page, as the window's tests give it.
+    explicit HeldFile(const std::string& ansiPath, unsigned long share = 0,
+                      HoldAccess access = HoldAccess::kReadWrite);
+    // A wide path, as PathOfUtf8 gives it.
+    HeldFile(const std::filesystem::path& path, unsigned long share,
+             HoldAccess access = HoldAccess::kReadWrite);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != invalid(); }
+
+  private:
+    static void* invalid() { return reinterpret_cast<void*>(static_cast<intptr_t>(-1)); }
+    void* handle_;
+};
+#endif

@@ -223,7 +223,8 @@ TEST(ProgramStartTest, ConvertsThePicturesGivenOnItsCommandLineAndStaysOpen) {
         if (window == nullptr) Sleep(100);
     }
     ASSERT_NE(window, nullptr);
-    Sleep(500);
+    // The window may be found between its creation and its showing.
+    for (int wait = 0; wait < 2400 && !IsWindowVisible(window); ++wait) Sleep(100);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostMessageA(window, WM_CLOSE, 0, 0);

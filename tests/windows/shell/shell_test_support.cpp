@@ -224,14 +224,6 @@ void JoinAnsweringSentMessages(HANDLE thread) {
     CloseHandle(thread);
 }
 
-HeldFile::HeldFile(const std::string& path, DWORD share)
-    : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-
-HeldFile::~HeldFile() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-}
-
 BoxAnswerer::BoxAnswerer() {
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/main_window.h"
+#include "tests/support/test_support.h"
 
 // The code page 932 bytes of a UTF-8 text.
 std::string Cp932(const char* utf8);
@@ -85,20 +86,6 @@ class DialogWatcher {
     Action close_;
     HANDLE thread_ = nullptr;
     bool seen_ = false;
-};
-
-// Holds a file open the way another program would (the host application holds its textures),
-// sharing only what `share` allows, until destroyed.
-class HeldFile {
-  public:
-    explicit HeldFile(const std::string& path, DWORD share = 0);
-    ~HeldFile();
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-  private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 // Answers every visible dialog window of this process (message boxes) with OK from a second
