@@ -18,7 +18,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 36 controls in creation order; their texts are strings 200 to 235 in this order.
+// The 37 controls in creation order; their texts are strings 200 to 236 in this order.
 constexpr Control kControlsInOrder[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
@@ -38,6 +38,7 @@ constexpr Control kControlsInOrder[] = {
     &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
     &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
+    &OptionPanel::pmxCheck,
 };
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
@@ -67,6 +68,7 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.edgeFill, expected.edgeFill);
     EXPECT_EQ(actual.makeAccessory, expected.makeAccessory);
     EXPECT_EQ(actual.fitOutline, expected.fitOutline);
+    EXPECT_EQ(actual.makePmx, expected.makePmx);
     EXPECT_EQ(actual.textureOrigin, expected.textureOrigin);
     EXPECT_EQ(actual.mmdVersion, expected.mmdVersion);
     EXPECT_EQ(actual.lightingOff, expected.lightingOff);
@@ -114,6 +116,7 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
         {&OptionPanel::effectCheck, IDC_EFFECT_CHECK},
         {&OptionPanel::effectNormalRadio, IDC_EFFECT_NORMAL_RADIO},
         {&OptionPanel::effectBillboardRadio, IDC_EFFECT_BILLBOARD_RADIO},
+        {&OptionPanel::pmxCheck, IDC_PMX_CHECK},
         {&OptionPanel::tgaRadio, 0},
         {&OptionPanel::originRadio5, 0},
     };
@@ -221,6 +224,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::clearSemiCheck, &ConversionOptions::alphaCutThreshold, 254},
         {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
         {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
+        {&OptionPanel::pmxCheck, &ConversionOptions::makePmx, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -289,6 +293,24 @@ TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
     ExpectEnabled(kOriginAndVersion, true, "origin or version");
     ExpectEnabled(kShadowRadios, true, "shadow radio");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+}
+
+// The PMX model takes the same origin, outline, version and shadow settings as the accessory, so
+// they stay on while either is asked for, and go off only when neither is.
+TEST_F(OptionPanelTest, ThePmxCheckKeepsThePlaneSettingsOnWithoutTheAccessory) {
+    ClickOn(&OptionPanel::pmxCheck);
+    ClickOn(&OptionPanel::accessoryCheck);
+    ExpectEnabled(kOriginAndVersion, true, "origin or version, model only");
+    ExpectEnabled(kShadowRadios, true, "shadow radio, model only");
+    ConversionOptions options = Read();
+    EXPECT_EQ(options.makeAccessory, 0);
+    EXPECT_EQ(options.makePmx, 1);
+
+    ClickOn(&OptionPanel::pmxCheck);
+    ExpectEnabled(kOriginAndVersion, false, "origin or version, neither");
+    ExpectEnabled(kShadowRadios, false, "shadow radio, neither");
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::pmxCheck)));
+    EXPECT_EQ(Read().makePmx, 0);
 }
 
 TEST_F(OptionPanelTest, VersionRadiosSwapShadowsAndLightingSwitch) {
