@@ -5,7 +5,10 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -212,3 +215,74 @@ TEST(PmxOracles, AnOutlinedModelCarriesTheOutlinesPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 64 x 32 picture: its left half opaque red, its right half transparent white.
+Bytes RedLeftHalf() {
+    Bytes pixels(64 * 32 * 4);
+    for (size_t i = 0; i < 64 * 32; ++i) {
+        const bool left = i % 64 < 32;
+        const uint8_t pixel[4] = {
+            static_cast<uint8_t>(left ? 220 : 255), static_cast<uint8_t>(left ? 20 : 255),
+            static_cast<uint8_t>(left ? 20 : 255), static_cast<uint8_t>(left ? 255 : 0)};
+        std::copy(pixel, pixel + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i * 4));
+    }
+    return pixels;
+}
+
+// The page's "key=value" lines as a table.
+std::map<std::string, std::string> KeyValues(const std::string& output) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+int Number(const std::map<std::string, std::string>& values, const std::string& key) {
+    const auto found = values.find(key);
+    return found == values.end() ? -1 : std::stoi(found->second);
+}
+
+}  // namespace
+
+// three.js's MMD loader renders the model in headless Chromium, seen from the host's default
+// side through an orthographic camera 1.6 model units across 480 pixels (300 pixels a unit): the
+// 64 x 32 picture is 0.96 x 0.48 units, so 288 x 144 pixels around the centre, its red half on
+// the left (not mirrored), and its transparent half shows the background. The rendering is kept
+// as pmx_render.png in the build folder (the README's docs/pmx_render.png is a copy).
+TEST(PmxOracles, ThreeJsRendersThePictureWithItsProportionsAndTransparency) {
+    TempDir dir;
+    const std::string picture = dir.File("red.png");
+    Bytes pixels = RedLeftHalf();
+    ASSERT_EQ(SavePng(64, 32, pixels.data(), picture.c_str()), 0);
+    ConversionOptions options;
+    options.makePmx = 1;
+    RecordingHost host;
+    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+
+    const std::string out = std::string(VELLUMAR_BINARY_DIR) + "/pmx_render.png";
+    const CommandResult run = RunCommand(
+        "NODE_PATH=" +
+        ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/build/pmx-oracles/node_modules") +
+        " node " +
+        ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pmx/render_pmx.cjs") + " " +
+        ShellQuote(dir.File("red.pmx")) + " 1.6 " + ShellQuote(out) + " 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto values = KeyValues(run.output);
+    EXPECT_EQ(values.count("error"), 0u) << run.output;
+    EXPECT_EQ(Number(values, "vertices"), 4);
+    EXPECT_EQ(Number(values, "morphs"), 1);
+    EXPECT_EQ(Number(values, "bones"), 1);
+    // The box of what is not background: the plane's left, top and bottom edges within a pixel,
+    // and on the right the red half's edge (a pixel of filtered fringe beside it).
+    EXPECT_NEAR(Number(values, "left"), 240 - 144, 1) << run.output;
+    EXPECT_NEAR(Number(values, "top"), 180 - 72, 1) << run.output;
+    EXPECT_NEAR(Number(values, "bottom"), 180 + 72 - 1, 1) << run.output;
+    EXPECT_NEAR(Number(values, "right"), 240, 2) << run.output;
+    EXPECT_GT(Number(values, "leftHalfRed"), 140 * 140) << run.output;
+    EXPECT_EQ(Number(values, "rightHalfRed"), 0) << run.output;
+}
