@@ -4,13 +4,16 @@
 // Needs the declarations of windows.h.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/picture_formats.h"
+#include "shell/main_window.h"
 #include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
@@ -123,6 +126,75 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
     for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
     EXPECT_EQ(StatusText(*panel_), "");
     EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
+}
+
+// The panel's layout in the locale's language: no control covers another, and none covers a line
+// of the group frames but a group's heading, which sits on its frame's top edge (the edge runs
+// through the control's middle row and nowhere else under it). The frames are taken as
+// PaintPanelFrames draws them.
+TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
+    RECT client;
+    GetClientRect(window_, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    std::fill(pixels, pixels + static_cast<size_t>(width) * height, 0x00FFFFFFu);
+    PaintPanelFrames(dc);
+    GdiFlush();
+    auto onFrame = [&](int x, int y) {
+        return (pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu) == 0;
+    };
+
+    std::vector<RECT> boxes;
+    for (const Control control : kControlsInOrder) {
+        RECT box;
+        GetWindowRect(Get(control), &box);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+        boxes.push_back(box);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(200 + i));
+        const RECT& box = boxes[i];
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &box, &boxes[j])) << "covers control " << 200 + j;
+        }
+        const int middle = (box.top + box.bottom) / 2;
+        bool middleOnFrame = false;
+        int elsewhere = 0;
+        for (int y = std::max(0, static_cast<int>(box.top));
+             y < std::min(height, static_cast<int>(box.bottom)); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left));
+                 x < std::min(width, static_cast<int>(box.right)); ++x) {
+                if (!onFrame(x, y)) continue;
+                if (y == middle) {
+                    middleOnFrame = true;
+                } else {
+                    ++elsewhere;
+                }
+            }
+        }
+        EXPECT_EQ(elsewhere, 0) << "covers a frame's line off its middle row";
+        if (middleOnFrame) {
+            // A heading: the frame's edge runs on under its whole width.
+            EXPECT_TRUE(onFrame(box.left, middle) && onFrame(box.right - 1, middle))
+                << "a frame line ends under the control";
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
@@ -406,10 +478,10 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_EFFECT_CHECK, 0x7777), 0);
     ExpectEnabled(kDisplayRadios, true, "display radio");
 
-    for (WORD id = IDC_MMD7_RADIO; id <= IDC_EFFECT_BILLBOARD_RADIO; ++id) {
+    for (WORD id = IDC_MMD7_RADIO; id <= IDC_PMX_CHECK; ++id) {
         EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
     }
-    for (int id : {0, 1003, 1011, IDM_ABOUT}) {
+    for (int id : {0, 1003, 1012, IDM_ABOUT}) {
         EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
             << id;
     }
