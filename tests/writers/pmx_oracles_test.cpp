@@ -120,15 +120,19 @@ std::string Utf8Of(const aiString& text) {
     return std::string(text.C_Str(), text.length);
 }
 
-// What the MMD importer reports: one mesh of the written triangles, one material naming the
-// texture, and one bone holding every vertex. The importer gives each corner of each triangle a
-// vertex of its own, so its vertices are the file's indices.
-void CheckWithAssimp(const std::string& path, size_t corners, const std::string& texture) {
+// What the MMD importer reports: the model's name on the root, one mesh of the written triangles
+// named by the material, one material naming the texture, and one bone holding every vertex. The
+// importer gives each corner of each triangle a vertex of its own, so its vertices are the file's
+// indices; it takes no morphs or display frames, which mmd-parser reads.
+void CheckWithAssimp(const std::string& path, size_t corners, const std::string& texture,
+                     const std::string& modelName) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    EXPECT_EQ(Utf8Of(scene->mRootNode->mName), modelName);
     ASSERT_EQ(scene->mNumMeshes, 1u);
     const aiMesh* mesh = scene->mMeshes[0];
+    EXPECT_EQ(Utf8Of(mesh->mName), "材質");
     EXPECT_EQ(mesh->mNumVertices, corners / 4 * 6);
     EXPECT_EQ(mesh->mNumFaces, corners / 2);
     ASSERT_EQ(scene->mNumMaterials, 1u);
@@ -189,7 +193,9 @@ TEST(PmxOracles, EveryOptionsModelReadsBackAsWritten) {
         EXPECT_EQ(m.at("constraints"), "0");
         EXPECT_EQ(m.at("firstPosition"), c.firstPosition);
         const std::string texture = c.texture;
-        CheckWithAssimp(models[i], 4, texture.substr(2, texture.size() - 4));
+        const std::string name = c.name;
+        CheckWithAssimp(models[i], 4, texture.substr(2, texture.size() - 4),
+                        name.substr(1, name.size() - 2));
     }
 }
 
@@ -211,7 +217,7 @@ TEST(PmxOracles, AnOutlinedModelCarriesTheOutlinesPieces) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].at("vertices"), std::to_string(corners));
     EXPECT_EQ(read[0].at("indices"), std::to_string(corners / 4 * 6));
-    CheckWithAssimp(dir.File("half.pmx"), corners, "half.png");
+    CheckWithAssimp(dir.File("half.pmx"), corners, "half.png", "half");
 }
 
 }  // namespace
