@@ -137,24 +137,9 @@ TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
     GetClientRect(window_, &client);
     const int width = client.right;
     const int height = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    std::fill(pixels, pixels + static_cast<size_t>(width) * height, 0x00FFFFFFu);
-    PaintPanelFrames(dc);
-    GdiFlush();
-    auto onFrame = [&](int x, int y) {
-        return (pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu) == 0;
-    };
+    const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    auto onFrame = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] == 0; };
 
     std::vector<RECT> boxes;
     for (const Control control : kControlsInOrder) {
@@ -192,9 +177,6 @@ TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
                 << "a frame line ends under the control";
         }
     }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
