@@ -21,7 +21,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // The model of a 2 x 1 picture "sign.tga" with the initial options, as program version 3.10
-// writes it. Checked by hand against the format, and read by the parsers of tests/writers.
+// writes it: its bytes were checked field by field against the format when it was made, and
+// tests/writers reads the writer's models with two independent parsers.
 TEST(PmxModelBytes, ASmallPictureGivesTheKnownFile) {
     const std::string bytes =
         PmxModelBytes("/art/sign.tga", "/art/sign.tga", 2, 1, ConversionOptions(), {}, "3.10");
