@@ -62,6 +62,7 @@ constexpr FlagOption kFlags[] = {
     {"--edge-fill", [](ConversionOptions* o) { o->edgeFill = 1; }},
     {"--no-accessory", [](ConversionOptions* o) { o->makeAccessory = 0; }},
     {"--fit-outline", [](ConversionOptions* o) { o->fitOutline = 1; }},
+    {"--pmx", [](ConversionOptions* o) { o->makePmx = 1; }},
     {"--lighting-off", [](ConversionOptions* o) { o->lightingOff = 1; }},
     {"--no-cast-shadow", [](ConversionOptions* o) { o->castShadowAlpha = kCastShadowOffAlpha; }},
     {"--fx-lighting-off", [](ConversionOptions* o) { o->effectLightingOff = 1; }},
@@ -229,10 +230,10 @@ std::string UsageText() {
            "Converts the pictures (" +
            ReadableFormatNames(", ", ", ") +
            ") like one drop on the window and writes,\n"
-           "beside each, the MMD accessory (.x) and, if asked, a converted copy and an MME\n"
-           "effect (.fx). Without options it does what the window does in its initial state:\n"
-           "only the accessory, anchored at the centre, with MMD 7 settings. A folder stands\n"
-           "for the pictures directly inside it, in name order.\n"
+           "beside each, the MMD accessory (.x) and, if asked, a converted copy, a PMX model\n"
+           "(.pmx) and an MME effect (.fx). Without options it does what the window does in\n"
+           "its initial state: only the accessory, anchored at the centre, with MMD 7\n"
+           "settings. A folder stands for the pictures directly inside it, in name order.\n"
            "\n"
            "  " +
            convert + std::string(convert.size() < 28 ? 28 - convert.size() : 1, ' ') +
@@ -246,6 +247,9 @@ std::string UsageText() {
            "  --no-accessory              no .x file\n"
            "  --fit-outline               the accessory covers only the visible pixels (and one\n"
            "                              pixel around them), not the whole rectangle\n"
+           "  --pmx                       also write a PMX model (.pmx) of the same plane, with\n"
+           "                              a root bone and a fade morph; the origin, outline,\n"
+           "                              shadow and lighting options apply to it too\n"
            "  --origin=ORIGIN             anchor of the accessory: 1 to 9, or top-right, top,\n"
            "                              top-left, right, center, left, bottom-right, bottom,\n"
            "                              bottom-left\n"

@@ -102,23 +102,13 @@ double RoundToSingle(double value) {
     return rounded;
 }
 
-// Everything the text says about the mesh, computed before any of it is written: quads of four
-// corners each, top-left, top-right, bottom-right, bottom-left.
-struct AccessoryMesh {
-    std::vector<std::array<double, 2>> position;  // x, y of each corner
-    std::vector<std::array<double, 2>> texCoord;  // u, v of the same corners
-    double normalZ;                               // every normal is (0, 0, normalZ)
-    double diffuseAlpha;
-    double emissive;
-    std::string textureName;  // system code page bytes
-};
-
 // The rectangle's corners, each quad's corner placed and textured by the one map from pixel
 // edges to positions and texture coordinates that the rectangle's corners define; the whole
 // picture as one piece gives the rectangle itself.
-AccessoryMesh BuildMesh(std::string textureName, int width, int height,
-                        const ConversionOptions& options,
-                        const std::vector<PixelRect>& pieces = {}) {
+}  // namespace
+
+AccessoryMesh BuildAccessoryMesh(int width, int height, const ConversionOptions& options,
+                                 const std::vector<PixelRect>& pieces) {
     AccessoryMesh mesh{};
     const Anchor& anchor = AnchorOf(options.textureOrigin);
     const double left = width * anchor.left;
@@ -169,9 +159,10 @@ AccessoryMesh BuildMesh(std::string textureName, int width, int height,
     } else {
         mesh.emissive = 0.3;
     }
-    mesh.textureName = std::move(textureName);
     return mesh;
 }
+
+namespace {
 
 // Appends printf-formatted text; every number of the file goes through "%.6f" here.
 void AppendFormat(std::string* text, const char* format, ...) VELLUMAR_PRINTF(2, 3);
@@ -322,8 +313,9 @@ bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int 
     if (TextureNameHoldsQuote(picturePath) || !AccessoryTextureName(picturePath, &textureName)) {
         return false;
     }
-    const std::string text =
-        AccessoryText(BuildMesh(std::move(textureName), width, height, options, pieces));
+    AccessoryMesh mesh = BuildAccessoryMesh(width, height, options, pieces);
+    mesh.textureName = std::move(textureName);
+    const std::string text = AccessoryText(mesh);
     return WriteCrLfTextFile(accessoryPath, text);
 }
 
@@ -335,7 +327,7 @@ bool IsOwnAccessoryText(std::string_view contents) {
     std::string written;
     // An outline's text has the same shape with more quads: compared with one of as many.
     const std::vector<PixelRect> quads(DeclaredQuads(contents), PixelRect{0, 0, 1, 1});
-    for (const char c : AccessoryText(BuildMesh("", 1, 1, ConversionOptions(), quads))) {
+    for (const char c : AccessoryText(BuildAccessoryMesh(1, 1, ConversionOptions(), quads))) {
         if (c == '\n') written += '\r';
         written += c;
     }

@@ -37,6 +37,7 @@ struct ConversionOptions {
                                   // colours (engine/edge_fill.h)
     int makeAccessory = 1;
     int fitOutline = 0;  // the accessory's mesh covers only the visible pixels (outline_mesh.h)
+    int makePmx = 0;     // a PMX model of the same plane beside the accessory (pmx_writer.h)
     int textureOrigin = kOriginCenter;
     int mmdVersion = 7;  // 5 means version 5; anything else acts as 7
     int lightingOff = 0;

@@ -14,6 +14,7 @@
 #include "engine/output_file.h"
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
+#include "engine/pmx_writer.h"
 #include "image/exif_orientation.h"
 #include "image/rgba_image.h"
 
@@ -73,6 +74,12 @@ int WriteOutput(const ConversionPlan& plan, const PendingOutput& pending, Decode
         case OutputKind::kAccessory:
             if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture->width, picture->height,
                                    plan.options, picture->outline)) {
+                return 0;
+            }
+            break;
+        case OutputKind::kPmx:
+            if (WritePmxFile(path, plan.path.c_str(), plan.texturePath.c_str(), picture->width,
+                             picture->height, plan.options, picture->outline)) {
                 return 0;
             }
             break;
@@ -171,9 +178,14 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         }
         plan.targets.push_back(
             OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
-        plan.fitOutline = options.fitOutline == 1 &&
-                          (plan.copyFormat == nullptr || plan.copyFormat->code != kFormatJpg);
     }
+    // The model names its texture in UTF-16, so any name has a form there.
+    if (options.makePmx == 1) {
+        plan.targets.push_back(OutputTarget{OutputKind::kPmx, basePath + "pmx", IsOwnPmxContents});
+    }
+    plan.fitOutline = (options.makeAccessory == 1 || options.makePmx == 1) &&
+                      options.fitOutline == 1 &&
+                      (plan.copyFormat == nullptr || plan.copyFormat->code != kFormatJpg);
     if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
         plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});
     }

@@ -1,6 +1,6 @@
-// Per-file conversion: one accepted dropped path in, up to three files out beside it (the
-// converted copy, the accessory, the effect file). A conversion is planned first, from the path
-// and the options alone, then run.
+// Per-file conversion: one accepted dropped path in, up to four files out beside it (the
+// converted copy, the accessory, the PMX model, the effect file). A conversion is planned first,
+// from the path and the options alone, then run.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +53,12 @@ struct ConversionPlan {
     bool colorKey = false;
     int alphaCutThreshold = 255;  // below 255: alpha at most this becomes 0
     bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
-    bool fitOutline = false;      // the accessory follows the visible pixels' outline (not on JPEG)
-    std::string texturePath;      // the file the accessory shows: the copy, or the picture
-    std::vector<OutputTarget> targets;  // copy, accessory, effect, those asked for, in order
+    bool fitOutline = false;      // the accessory and the model follow the visible pixels' outline
+                                  // (not on JPEG)
+    std::string texturePath;      // the file the accessory and the model show: the copy, or the
+                                  // picture
+    std::vector<OutputTarget> targets;  // copy, accessory, model, effect, those asked for, in
+                                        // order
     ConversionOptions options;
 };
 

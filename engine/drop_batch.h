@@ -44,8 +44,9 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
                                   ParallelBatchHost& host);
 
 // Every file a conversion reads or writes (the picture, the converted copy and its backup, the
-// accessory, the effect) is named by the base path followed by one more part, so two paths can
-// only meet when the names of their base paths are the same. The key is that name without its
-// folder, so two spellings of one folder still meet (at the cost of also chaining same-named
-// pictures of different folders). Empty for a path the batch refuses by its name.
+// accessory, the model, the effect, and the backups of those) is named by the base path followed by
+// one more part, so two paths can only meet when the names of their base paths are the same. The
+// key is that name without its folder, so two spellings of one folder still meet (at the cost of
+// also chaining same-named pictures of different folders). Empty for a path the batch refuses by
+// its name.
 std::string ConversionChainKey(const char* path);

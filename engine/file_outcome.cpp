@@ -21,7 +21,8 @@ OutcomeReason ReadReason(int readerResult) {
     }
 }
 
-// The reasons of one output, by cause: held, not writable, disk full, backup.
+// The reasons of one output, by cause: held, not writable, disk full, backup; one row per
+// OutputKind, in the order of its values.
 struct OutputReasons {
     OutcomeReason held;
     OutcomeReason notWritable;
@@ -35,6 +36,8 @@ constexpr OutputReasons kOutputReasons[] = {
      OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup},
     {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable, OutcomeReason::kEffectDiskFull,
      OutcomeReason::kEffectBackup},
+    {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
+     OutcomeReason::kPmxBackup},
 };
 
 OutcomeReason OutputReason(OutputKind output, OutputFailure cause) {

@@ -41,8 +41,12 @@ enum class OutcomeReason : int {
     kUnknown = 24,
     kTextureNameQuote = 25,  // skipped: the texture name holds a double quote
     kEmptyFolder = 26,       // a dropped folder with no picture in it: not a path of the count
+    kPmxHeld = 27,
+    kPmxNotWritable = 28,
+    kPmxDiskFull = 29,
+    kPmxBackup = 30,
 };
-constexpr int kReasonCount = 27;
+constexpr int kReasonCount = 31;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

@@ -1,14 +1,15 @@
-// The one step by which every output reaches its file: the converted copy, the accessory and the
-// effect. A target is probed, its new content written to a temporary file beside it, and only
-// a complete file is moved over it in one step, after the file it replaces has been backed up
-// where that is due. A failure anywhere leaves the target as it was and no temporary file.
+// The one step by which every output reaches its file: the converted copy, the accessory, the
+// PMX model and the effect. A target is probed, its new content written to a temporary file beside
+// it, and only a complete file is moved over it in one step, after the file it replaces has been
+// backed up where that is due. A failure anywhere leaves the target as it was and no temporary
+// file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The three outputs of a picture, in the order they are written.
-enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2 };
+// The outputs of a picture. The PMX model came last, so the others keep their values.
+enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3 };
 
 // Why an output was not written.
 enum class OutputFailure : int {

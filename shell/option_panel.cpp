@@ -69,12 +69,15 @@ constexpr ControlRow kControls[] = {
     {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false, "EffectLightingOff"},
     {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false, "EffectAntiAliasOff"},
     // Added after the others, so their text ids and order stay; each sits in a free place of
-    // its group's frame: under the format label, and under the version 7 frame.
+    // its group's frame: under the format label, under the version 7 frame, and on the
+    // accessory frame's top edge beside its check box, as a second heading of the group whose
+    // settings it shares.
     {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 40, 275, 20, 0, false, "EdgeFill"},
     {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 331, 440, 18, 0, false, "FitOutline"},
+    {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 120, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
 };
 // clang-format on
-static_assert(sizeof(kControls) / sizeof(kControls[0]) == 36);
+static_assert(sizeof(kControls) / sizeof(kControls[0]) == 37);
 
 // The English origin grid: the words are longer than the Japanese ones, so the grid starts
 // further left with wider columns, beside a shorter label.
@@ -153,8 +156,10 @@ void ApplyConvertRule(const OptionPanel& p) {
                    IsChecked(p.convertCheck));
 }
 
+// The origin, outline, version and shadow settings shape the accessory and the PMX model alike:
+// they stay on while either is asked for.
 void ApplyAccessoryRule(const OptionPanel& p) {
-    if (IsChecked(p.accessoryCheck)) {
+    if (IsChecked(p.accessoryCheck) || IsChecked(p.pmxCheck)) {
         EnableOriginAndVersion(p, true);
         ApplyVersionRule(p);
     } else {
@@ -277,6 +282,7 @@ bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam) {
             ApplyConvertRule(panel);
             return true;
         case IDC_ACCESSORY_CHECK:
+        case IDC_PMX_CHECK:
             ApplyAccessoryRule(panel);
             return true;
         case IDC_MMD7_RADIO:
@@ -309,6 +315,7 @@ ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     options.convertImage = Flag(panel.convertCheck);
     options.makeAccessory = Flag(panel.accessoryCheck);
     options.fitOutline = Flag(panel.fitOutlineCheck);
+    options.makePmx = Flag(panel.pmxCheck);
     options.effectKind = EffectKindOf(panel);
     options.effectLightingOff = Flag(panel.fxLightingOffCheck);
     options.effectAntiAliasOff = Flag(panel.fxAntiAliasOffCheck);

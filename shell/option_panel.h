@@ -48,17 +48,18 @@ struct OptionPanel {
     HWND fxAntiAliasOffCheck = nullptr;
     HWND edgeFillCheck = nullptr;
     HWND fitOutlineCheck = nullptr;
+    HWND pmxCheck = nullptr;
     HWND statusBar = nullptr;
 };
 
-// Creates the 36 controls in their fixed order with their initial states, then the status bar
-// in simple mode, then sets the controls' texts from the string table (ids 200 to 235) in
+// Creates the 37 controls in their fixed order with their initial states, then the status bar
+// in simple mode, then sets the controls' texts from the string table (ids 200 to 236) in
 // `language`.
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language);
 
 // Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
-// 1010, whatever the notification). Returns false when the id is not one of the panel's.
+// 1011, whatever the notification). Returns false when the id is not one of the panel's.
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
 // The options of one drop, read from every control whatever its enabled state.

@@ -81,7 +81,7 @@ std::string ReadValue(const std::wstring& file, const char* key) {
 // Keys of switches added after the first option files were written: a file without them is
 // still whole, and those switches keep the state they have.
 bool IsKeyAddedLater(const char* key) {
-    for (const char* later : {"EdgeFill", "FitOutline"}) {
+    for (const char* later : {"EdgeFill", "FitOutline", "Pmx"}) {
         if (std::strcmp(key, later) == 0) return true;
     }
     return false;

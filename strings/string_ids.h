@@ -4,7 +4,7 @@
 #define IDS_APP_TITLE 103
 #define IDS_WINDOW_CLASS 109
 #define IDS_FIRST_CONTROL_TEXT 200
-#define IDS_LAST_CONTROL_TEXT 235
+#define IDS_LAST_CONTROL_TEXT 236
 #define IDS_DONE_PREFIX 301
 #define IDS_WORKING 302
 #define IDS_LOCKED_SUFFIX 303
@@ -21,9 +21,9 @@
 // between these two.
 #define IDS_SKIPPED_PREFIX 308
 #define IDS_SKIPPED_SUFFIX 309
-// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 426.
+// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 430.
 #define IDS_REASON_FIRST 400
-#define IDS_REASON_LAST 426
+#define IDS_REASON_LAST 430
 // A picture larger than its reader's limit, in place of reason 409 when the reader gave its size:
 // %1 x %2 pixels, the limit %3 on each side or on the pixels in all.
 #define IDS_REASON_TOO_LARGE_SIDE 335

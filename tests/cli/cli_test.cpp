@@ -47,6 +47,7 @@ TEST(ParseCommandLine, WithoutOptionsGivesThePanelsInitialState) {
     EXPECT_EQ(o.edgeFill, 0);
     EXPECT_EQ(o.makeAccessory, 1);
     EXPECT_EQ(o.fitOutline, 0);
+    EXPECT_EQ(o.makePmx, 0);
     EXPECT_EQ(o.textureOrigin, 5);
     EXPECT_EQ(o.mmdVersion, 7);
     EXPECT_EQ(o.lightingOff, 0);
@@ -63,7 +64,7 @@ TEST(ParseCommandLine, EveryOptionReachesItsField) {
     std::string error;
     ASSERT_TRUE(
         Parse({"--convert=jpg", "--color-key", "--clear-semi", "--edge-fill", "--no-accessory",
-               "--fit-outline", "--origin=bottom-left", "--mmd=5", "--lighting-off",
+               "--fit-outline", "--pmx", "--origin=bottom-left", "--mmd=5", "--lighting-off",
                "--self-shadow=slight", "--no-cast-shadow", "--effect=billboard",
                "--fx-lighting-off", "--fx-antialias-off", "--", "--odd-name.png"},
               &request, &error))
@@ -76,6 +77,7 @@ TEST(ParseCommandLine, EveryOptionReachesItsField) {
     EXPECT_EQ(o.edgeFill, 1);
     EXPECT_EQ(o.makeAccessory, 0);
     EXPECT_EQ(o.fitOutline, 1);
+    EXPECT_EQ(o.makePmx, 1);
     EXPECT_EQ(o.textureOrigin, 9);
     EXPECT_EQ(o.mmdVersion, 5);
     EXPECT_EQ(o.lightingOff, 1);
@@ -455,6 +457,8 @@ TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
         {"", "pic.x", OutcomeReason::kAccessoryNotWritable, OutcomeReason::kAccessoryDiskFull},
         {"--no-accessory --effect=billboard", "pic.fx", OutcomeReason::kEffectNotWritable,
          OutcomeReason::kEffectDiskFull},
+        {"--no-accessory --pmx", "pic.pmx", OutcomeReason::kPmxNotWritable,
+         OutcomeReason::kPmxDiskFull},
     };
     const Bytes foreign = {'m', 'i', 'n', 'e'};
     const auto expectFailure = [&](const std::string& arguments, const std::string& folder,

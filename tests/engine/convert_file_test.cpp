@@ -286,20 +286,22 @@ namespace {
 
 // A picture whose name the accessory's texture string cannot carry, as `stem`.TGA: with an
 // accessory asked for it is refused with `refusal` before anything is read or written (the folder
-// holds the picture alone); without one it converts, its copy replacing the picture's own file
-// where names ignore case (`backup`, null where they do not).
+// holds the picture alone), a PMX model asked too or not; without one it converts, its copy
+// replacing the picture's own file where names ignore case (`backup`, null where they do not),
+// and its model, which names the texture in UTF-16, is written.
 void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFailure refusal,
                                           const char* backup) {
     struct Case {
         const char* what;
         int convertImage;
         int makeAccessory;
+        int makePmx;
         bool converted;
     };
     const Case cases[] = {
-        {"accessory only", 0, 1, false},
-        {"copy and accessory", 1, 1, false},
-        {"copy without accessory", 1, 0, true},
+        {"accessory only", 0, 1, 0, false},         {"copy and accessory", 1, 1, 0, false},
+        {"accessory and model", 0, 1, 1, false},    {"copy without accessory", 1, 0, 0, true},
+        {"model without accessory", 0, 0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,14 +312,18 @@ void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFai
         ConversionOptions options = CopyAsTga();
         options.convertImage = c.convertImage;
         options.makeAccessory = c.makeAccessory;
+        options.makePmx = c.makePmx;
         options.colorKeyCorner = 1;
         options.effectKind = kEffectBillboard;
         const Converted converted = ConvertRecorded(picture, options);
         EXPECT_TRUE(converted.inUse.empty());
         if (c.converted) {
             EXPECT_EQ(converted.result, 0);
-            if (backup != nullptr) EXPECT_TRUE(FileExists(dir.File(stem + backup)));
+            if (backup != nullptr && c.convertImage == 1) {
+                EXPECT_TRUE(FileExists(dir.File(stem + backup)));
+            }
             EXPECT_TRUE(FileExists(dir.File(stem + ".fx")));
+            EXPECT_EQ(FileExists(dir.File(stem + ".pmx")), c.makePmx == 1);
             continue;
         }
         EXPECT_EQ(converted.result, -1);

@@ -377,3 +377,52 @@ TEST(EffectTechniques, BillboardHasOneObjectTechnique) {
                                    "ps_2_0 FixedBoard_PS",
                                    {"ZENABLE = false"}});
 }
+
+// The same effect serves the PMX model. The host gives a model's material UseToon = true where an
+// accessory's has false, so for the model's one material (a texture, no sphere map) it draws with
+// other techniques of the normal effect than for the accessory: each pass has one for either, and
+// those compile alike. The billboard's one technique carries no flags and serves both.
+TEST(EffectInGlslang, TheModelsTechniquesExistAndCompileAsTheAccessorys) {
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE("kind " + std::to_string(v.kind) + ", switches " +
+                     std::to_string(v.lightingOff) + std::to_string(v.antiAliasOff));
+        std::string text = Effect(v.kind, v.lightingOff, v.antiAliasOff);
+        const std::vector<Technique> techniques = TakeTechniques(&text);
+        BlankAll(&text, kTextureDeclaration);
+        BlankAll(&text, kSamplerStateInitialiser);
+        const std::vector<std::string> passes =
+            v.kind == 1 ? std::vector<std::string>{"object", "object_ss"}
+                        : std::vector<std::string>{"object"};
+        for (const std::string& pass : passes) {
+            for (const bool toon : {false, true}) {
+                SCOPED_TRACE(pass + (toon ? ", model" : ", accessory"));
+                // The first technique of the pass whose flags, where it has any, fit the material.
+                const Technique* chosen = nullptr;
+                for (const Technique& technique : techniques) {
+                    const bool hasFlags = technique.annotations.find("bool ") != std::string::npos;
+                    const bool fits =
+                        !hasFlags || (technique.annotations.find("bool UseTexture = true;") !=
+                                          std::string::npos &&
+                                      technique.annotations.find("bool UseSphereMap = false;") !=
+                                          std::string::npos &&
+                                      technique.annotations.find("bool UseToon = " + Bool(toon) +
+                                                                 ";") != std::string::npos);
+                    if (fits && technique.annotations.find("string MMDPass = \"" + pass + "\";") !=
+                                    std::string::npos) {
+                        chosen = &technique;
+                        break;
+                    }
+                }
+                ASSERT_NE(chosen, nullptr);
+                std::vector<Job> jobs;
+                for (const ShaderCall& call : chosen->calls) {
+                    jobs.push_back({text + "\r\n" + Wrapper(text, call) + "\r\n", call.stage});
+                }
+                ASSERT_EQ(jobs.size(), 2u);
+                for (const Compiled& result : CompileWithGlslang(jobs)) {
+                    EXPECT_TRUE(result.ok) << chosen->name << "\n" << result.log;
+                }
+            }
+        }
+    }
+}

@@ -295,21 +295,8 @@ TEST_F(MainWindowShellTest, MessageLoopEndsWithZeroAfterTheWindowIsDestroyed) {
 TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
     constexpr int kWidth = 520;
     constexpr int kHeight = 500;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    std::fill(pixels, pixels + kWidth * kHeight, 0x00FFFFFFu);
-
-    PaintPanelFrames(dc);
-    GdiFlush();
+    const std::vector<uint32_t> pixels = PaintedPanelFrames(kWidth, kHeight);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight));
 
     const struct {
         int left, top, right, bottom;
@@ -333,9 +320,6 @@ TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
             ++wrong;
         }
     }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 }  // namespace

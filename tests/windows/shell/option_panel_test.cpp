@@ -4,13 +4,16 @@
 // Needs the declarations of windows.h.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/picture_formats.h"
+#include "shell/main_window.h"
 #include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
@@ -18,7 +21,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 36 controls in creation order; their texts are strings 200 to 235 in this order.
+// The 37 controls in creation order; their texts are strings 200 to 236 in this order.
 constexpr Control kControlsInOrder[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
@@ -38,6 +41,7 @@ constexpr Control kControlsInOrder[] = {
     &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
     &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
+    &OptionPanel::pmxCheck,
 };
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
@@ -67,6 +71,7 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.edgeFill, expected.edgeFill);
     EXPECT_EQ(actual.makeAccessory, expected.makeAccessory);
     EXPECT_EQ(actual.fitOutline, expected.fitOutline);
+    EXPECT_EQ(actual.makePmx, expected.makePmx);
     EXPECT_EQ(actual.textureOrigin, expected.textureOrigin);
     EXPECT_EQ(actual.mmdVersion, expected.mmdVersion);
     EXPECT_EQ(actual.lightingOff, expected.lightingOff);
@@ -114,12 +119,64 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
         {&OptionPanel::effectCheck, IDC_EFFECT_CHECK},
         {&OptionPanel::effectNormalRadio, IDC_EFFECT_NORMAL_RADIO},
         {&OptionPanel::effectBillboardRadio, IDC_EFFECT_BILLBOARD_RADIO},
+        {&OptionPanel::pmxCheck, IDC_PMX_CHECK},
         {&OptionPanel::tgaRadio, 0},
         {&OptionPanel::originRadio5, 0},
     };
     for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
     EXPECT_EQ(StatusText(*panel_), "");
     EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
+}
+
+// The panel's layout in the locale's language: no control covers another, and none covers a line
+// of the group frames but a group's heading, which sits on its frame's top edge (the edge runs
+// through the control's middle row and nowhere else under it). The frames are taken as
+// PaintPanelFrames draws them.
+TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
+    RECT client;
+    GetClientRect(window_, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    auto onFrame = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] == 0; };
+
+    std::vector<RECT> boxes;
+    for (const Control control : kControlsInOrder) {
+        RECT box;
+        GetWindowRect(Get(control), &box);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+        boxes.push_back(box);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(200 + i));
+        const RECT& box = boxes[i];
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &box, &boxes[j])) << "covers control " << 200 + j;
+        }
+        const int middle = (box.top + box.bottom) / 2;
+        bool middleOnFrame = false;
+        int elsewhere = 0;
+        for (int y = std::max(0, static_cast<int>(box.top));
+             y < std::min(height, static_cast<int>(box.bottom)); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left));
+                 x < std::min(width, static_cast<int>(box.right)); ++x) {
+                if (!onFrame(x, y)) continue;
+                if (y == middle) {
+                    middleOnFrame = true;
+                } else {
+                    ++elsewhere;
+                }
+            }
+        }
+        EXPECT_EQ(elsewhere, 0) << "covers a frame's line off its middle row";
+        if (middleOnFrame) {
+            // A heading: the frame's edge runs on under its whole width.
+            EXPECT_TRUE(onFrame(box.left, middle) && onFrame(box.right - 1, middle))
+                << "a frame line ends under the control";
+        }
+    }
 }
 
 TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
@@ -221,6 +278,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::clearSemiCheck, &ConversionOptions::alphaCutThreshold, 254},
         {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
         {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
+        {&OptionPanel::pmxCheck, &ConversionOptions::makePmx, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -289,6 +347,24 @@ TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
     ExpectEnabled(kOriginAndVersion, true, "origin or version");
     ExpectEnabled(kShadowRadios, true, "shadow radio");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+}
+
+// The PMX model takes the same origin, outline, version and shadow settings as the accessory, so
+// they stay on while either is asked for, and go off only when neither is.
+TEST_F(OptionPanelTest, ThePmxCheckKeepsThePlaneSettingsOnWithoutTheAccessory) {
+    ClickOn(&OptionPanel::pmxCheck);
+    ClickOn(&OptionPanel::accessoryCheck);
+    ExpectEnabled(kOriginAndVersion, true, "origin or version, model only");
+    ExpectEnabled(kShadowRadios, true, "shadow radio, model only");
+    ConversionOptions options = Read();
+    EXPECT_EQ(options.makeAccessory, 0);
+    EXPECT_EQ(options.makePmx, 1);
+
+    ClickOn(&OptionPanel::pmxCheck);
+    ExpectEnabled(kOriginAndVersion, false, "origin or version, neither");
+    ExpectEnabled(kShadowRadios, false, "shadow radio, neither");
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::pmxCheck)));
+    EXPECT_EQ(Read().makePmx, 0);
 }
 
 TEST_F(OptionPanelTest, VersionRadiosSwapShadowsAndLightingSwitch) {
@@ -384,10 +460,10 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_EFFECT_CHECK, 0x7777), 0);
     ExpectEnabled(kDisplayRadios, true, "display radio");
 
-    for (WORD id = IDC_MMD7_RADIO; id <= IDC_EFFECT_BILLBOARD_RADIO; ++id) {
+    for (WORD id = IDC_MMD7_RADIO; id <= IDC_PMX_CHECK; ++id) {
         EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
     }
-    for (int id : {0, 1003, 1011, IDM_ABOUT}) {
+    for (int id : {0, 1003, 1012, IDM_ABOUT}) {
         EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
             << id;
     }

@@ -63,6 +63,7 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->edgeFillCheck);
         Click(panel_->originRadio1);
         Click(panel_->fitOutlineCheck);
+        Click(panel_->pmxCheck);
         Click(panel_->mmd5Radio);
         Click(panel_->accLightingOffCheck);
         Click(panel_->effectCheck);
@@ -92,6 +93,26 @@ TEST_F(OptionStoreTest, ThePanelsStateSurvivesARestartThroughTheInterlocks) {
                              "MMD5=1\r\n", "EffectBillboard=1\r\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+}
+
+// A file written before the PMX check box existed has no Pmx key: it loads whole, and the box
+// keeps its initial state (off).
+TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
+    Reopen(file_);
+    SetAnUnusualState();
+    Reopen(file_);
+    std::string text = ReadBytes(file_);
+    const size_t at = text.find("Pmx=1\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 7);
+    Close();
+    WriteBytes(file_, text);
+    window_ = CreateMainWindow(file_.c_str());
+    ASSERT_NE(window_, nullptr);
+    panel_ = PanelOfWindow(window_);
+    EXPECT_TRUE(Checked(panel_->pngRadio));
+    EXPECT_TRUE(Checked(panel_->fitOutlineCheck));
+    EXPECT_FALSE(Checked(panel_->pmxCheck));
 }
 
 // Every kind of damage gives the initial state, without a message.

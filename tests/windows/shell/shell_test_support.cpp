@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -286,6 +287,32 @@ DWORD WINAPI DialogWatcher::Run(void* self) {
         Sleep(20);
     }
     return 0;
+}
+
+std::vector<uint32_t> PaintedPanelFrames(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+    if (bitmap != nullptr) {
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        auto* painted = static_cast<uint32_t*>(bits);
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        std::fill(painted, painted + count, 0x00FFFFFFu);
+        PaintPanelFrames(dc);
+        GdiFlush();
+        for (size_t i = 0; i < count; ++i) pixels.push_back(painted[i] & 0x00FFFFFFu);
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return pixels;
 }
 
 std::string WindowText(HWND window) {

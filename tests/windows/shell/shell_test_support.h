@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +137,10 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 1200
 // Dispatches this thread's messages (the window answers meanwhile) until the window's batches
 // are over; fails the test when they do not end within a generous while.
 void WaitForBatches(HWND window);
+
+// The group frames as PaintPanelFrames draws them on a white width x height bitmap: its 32-bit
+// pixels, top row first, 0x00RRGGBB.
+std::vector<uint32_t> PaintedPanelFrames(int width, int height);
 
 // The text of a control of a dialog.
 std::string DialogItemText(HWND dialog, int id);

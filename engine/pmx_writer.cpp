@@ -1,0 +1,317 @@
+#include "engine/pmx_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/accessory_writer.h"
+#include "engine/name_rules.h"
+#include "engine/picture_formats.h"
+#include "image/file_handle.h"
+#include "image/utf8_text.h"
+#include "vellumar_version.h"
+
+namespace {
+
+constexpr std::u16string_view kCommentStart = u"Vellumar ";
+
+// The material's drawing flags.
+constexpr uint8_t kDrawBothSides = 0x01;
+constexpr uint8_t kGroundShadow = 0x02;
+constexpr uint8_t kCastSelfShadow = 0x04;     // drawn into the self-shadow map
+constexpr uint8_t kReceiveSelfShadow = 0x08;  // darkened by the self-shadow
+
+// The root bone's flags: its tail is a bone index (none), it rotates, moves, shows and can be
+// picked.
+constexpr uint16_t kRootBoneFlags = 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010;
+
+constexpr uint8_t kMorphPanelOther = 4;
+constexpr uint8_t kMorphKindMaterial = 8;
+constexpr uint8_t kMaterialMorphMultiply = 0;
+constexpr uint8_t kFrameItemBone = 0;
+constexpr uint8_t kFrameItemMorph = 1;
+
+// A file longer than the largest model the writer makes (an outline's 1024 corners, the longest
+// names) cannot be one of ours and is not read.
+constexpr size_t kLongestOwnPmxBytes = 256 * 1024;
+
+// The material's look for the options, as the accessory's: its shadows and its lighting.
+struct PmxMaterial {
+    float ambient;  // grey level of the ambient colour
+    uint8_t flags;
+};
+
+PmxMaterial MaterialOf(const AccessoryMesh& mesh, const ConversionOptions& options) {
+    const bool version5 = options.mmdVersion == 5;
+    PmxMaterial material{};
+    // The ambient colour is the accessory's emissive one: the self-shadow level's grey, or full
+    // light for version 5. Lighting off draws the picture in its own colours whatever the light.
+    material.ambient =
+        version5 && options.lightingOff == 1 ? 1.0f : static_cast<float>(mesh.emissive);
+    material.flags = kDrawBothSides;
+    // The accessory casts its shadows unless its diffuse alpha is below 1 (the cast-shadow-off
+    // choice of version 7); only version 7 has a self-shadow to receive.
+    if (mesh.diffuseAlpha >= 1.0) material.flags |= kGroundShadow | kCastSelfShadow;
+    if (!version5) material.flags |= kReceiveSelfShadow;
+    return material;
+}
+
+// The little-endian bytes of the file, appended in the order of the format.
+class PmxBytes {
+  public:
+    void Byte(uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+    void Word(uint16_t value) {
+        Byte(static_cast<uint8_t>(value));
+        Byte(static_cast<uint8_t>(value >> 8));
+    }
+    void Int(int32_t value) {
+        const auto bits = static_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(bits >> shift));
+    }
+    void Float(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        Int(static_cast<int32_t>(bits));
+    }
+    void Floats(std::initializer_list<float> values) {
+        for (const float value : values) Float(value);
+    }
+    // An index of `size` bytes (1, 2 or 4); -1 (none) is all ones in each.
+    void Index(int size, int32_t value) {
+        for (int i = 0; i < size; ++i)
+            Byte(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+    void Text(std::u16string_view text) {
+        Int(static_cast<int32_t>(text.size() * 2));
+        for (const char16_t unit : text) Word(static_cast<uint16_t>(unit));
+    }
+    std::string Take() { return std::move(bytes_); }
+
+  private:
+    std::string bytes_;
+};
+
+// The size of the vertex indices: the smallest unsigned width that holds every vertex's index.
+int VertexIndexSize(size_t vertices) {
+    if (vertices <= 0xFF) return 1;
+    return vertices <= 0xFFFF ? 2 : 4;
+}
+
+// The picture's base name as the user wrote it: its file name up to the token that names its
+// format (the token rule of DeriveBasePath, on the name as it is rather than its lower-case
+// form), without the dots before that token.
+std::string BaseNameOf(const char* picturePath) {
+    const std::string_view name = TextureNameOf(picturePath);
+    size_t at = name.find_first_not_of('.');
+    size_t end = at;
+    bool firstToken = true;
+    while (at != std::string_view::npos && at < name.size()) {
+        const size_t tokenEnd = std::min(name.find('.', at), name.size());
+        std::string token(name.substr(at, tokenEnd - at));
+        for (char& c : token) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (!firstToken && FormatOfNameToken(token) != nullptr) break;
+        end = tokenEnd;
+        firstToken = false;
+        at = name.find_first_not_of('.', tokenEnd);
+    }
+    return std::string(name.substr(0, end == std::string_view::npos ? name.size() : end));
+}
+
+// UTF-16 of a UTF-8 name; a malformed name (possible outside Windows) as its ASCII form.
+std::u16string Utf16OfName(std::string_view utf8) {
+    std::u16string text;
+    if (Utf8ToUtf16(utf8, &text)) return text;
+    return AsciiFormOfName(utf8);
+}
+
+void AppendHeader(PmxBytes* out, int vertexIndexSize) {
+    out->Byte('P');
+    out->Byte('M');
+    out->Byte('X');
+    out->Byte(' ');
+    out->Float(2.0f);
+    // Eight globals: UTF-16LE texts, no additional UVs, then the index sizes of vertices,
+    // textures, materials, bones, morphs and rigid bodies.
+    const uint8_t globals[] = {8, 0, 0, static_cast<uint8_t>(vertexIndexSize), 1, 1, 1, 1, 1};
+    for (const uint8_t value : globals) out->Byte(value);
+}
+
+void AppendMesh(PmxBytes* out, const AccessoryMesh& mesh, int vertexIndexSize) {
+    const size_t corners = mesh.position.size();
+    out->Int(static_cast<int32_t>(corners));
+    for (size_t i = 0; i < corners; ++i) {
+        out->Floats({static_cast<float>(mesh.position[i][0] * kPmxUnitsPerAccessoryUnit),
+                     static_cast<float>(mesh.position[i][1] * kPmxUnitsPerAccessoryUnit), 0.0f});
+        out->Floats({0.0f, 0.0f, -1.0f});
+        out->Floats(
+            {static_cast<float>(mesh.texCoord[i][0]), static_cast<float>(mesh.texCoord[i][1])});
+        out->Byte(0);      // one bone with all the weight
+        out->Index(1, 0);  // the root bone
+        out->Float(1.0f);  // edge scale
+    }
+    // Each quad as the accessory's face split from its first corner, in the same turning order,
+    // so the front faces where the accessory's does.
+    out->Int(static_cast<int32_t>(corners / 4 * 6));
+    for (size_t q = 0; q < corners / 4; ++q) {
+        const auto first = static_cast<int32_t>(q * 4);
+        for (const int32_t corner : {0, 1, 2, 0, 2, 3}) out->Index(vertexIndexSize, first + corner);
+    }
+}
+
+void AppendMaterial(PmxBytes* out, const PmxMaterial& material, size_t indexCount) {
+    out->Text(u"材質");
+    out->Text(u"Material");
+    out->Floats({1.0f, 1.0f, 1.0f, 1.0f});  // diffuse
+    out->Floats({0.0f, 0.0f, 0.0f, 0.0f});  // specular and its strength: no shine
+    out->Floats({material.ambient, material.ambient, material.ambient});
+    out->Byte(material.flags);
+    out->Floats({0.0f, 0.0f, 0.0f, 1.0f, 0.0f});  // edge colour and size, unused without the flag
+    out->Index(1, 0);                             // the texture
+    out->Index(1, -1);                            // no sphere
+    out->Byte(0);                                 // sphere mode: none
+    out->Byte(0);                                 // toon from a texture index ...
+    out->Index(1, -1);                            // ... none
+    out->Text(u"");
+    out->Int(static_cast<int32_t>(indexCount));
+}
+
+void AppendBoneAndMorph(PmxBytes* out) {
+    out->Int(1);
+    out->Text(u"全ての親");
+    out->Text(u"Root");
+    out->Floats({0.0f, 0.0f, 0.0f});
+    out->Index(1, -1);  // no parent
+    out->Int(0);        // deform layer
+    out->Word(kRootBoneFlags);
+    out->Index(1, -1);  // no tail bone
+
+    out->Int(1);
+    out->Text(u"透明");
+    out->Text(u"Fade");
+    out->Byte(kMorphPanelOther);
+    out->Byte(kMorphKindMaterial);
+    out->Int(1);
+    out->Index(1, 0);
+    out->Byte(kMaterialMorphMultiply);
+    // Every factor 1 but the diffuse alpha's, so the full morph leaves the colours and takes
+    // the plane out of sight.
+    out->Floats({1.0f, 1.0f, 1.0f, 0.0f});        // diffuse
+    out->Floats({1.0f, 1.0f, 1.0f, 1.0f});        // specular, strength
+    out->Floats({1.0f, 1.0f, 1.0f});              // ambient
+    out->Floats({1.0f, 1.0f, 1.0f, 1.0f, 1.0f});  // edge colour, size
+    for (int tint = 0; tint < 3; ++tint)
+        out->Floats({1.0f, 1.0f, 1.0f, 1.0f});  // texture,
+                                                // sphere, toon
+}
+
+void AppendDisplayFrames(PmxBytes* out) {
+    out->Int(2);
+    out->Text(u"Root");
+    out->Text(u"Root");
+    out->Byte(1);  // special frame
+    out->Int(1);
+    out->Byte(kFrameItemBone);
+    out->Index(1, 0);
+    out->Text(u"表情");
+    out->Text(u"Exp");
+    out->Byte(1);
+    out->Int(1);
+    out->Byte(kFrameItemMorph);
+    out->Index(1, 0);
+}
+
+// Reads the text at `*at` of PMX bytes, moving past it; false when it runs past the end.
+bool ReadText(std::string_view bytes, size_t* at, std::u16string* text) {
+    if (bytes.size() - *at < 4) return false;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[*at + i])) << (8 * i);
+    *at += 4;
+    if (length % 2 != 0 || length > bytes.size() - *at) return false;
+    text->clear();
+    for (uint32_t i = 0; i < length; i += 2) {
+        text->push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[*at + i]) |
+                                              static_cast<uint8_t>(bytes[*at + i + 1]) << 8));
+    }
+    *at += length;
+    return true;
+}
+
+}  // namespace
+
+std::u16string AsciiFormOfName(std::string_view utf8Name) {
+    std::u16string ascii;
+    for (size_t i = 0; i < utf8Name.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(utf8Name[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ascii.push_back(static_cast<char16_t>(byte));
+        } else if (byte < 0x80 || (byte & 0xC0) == 0xC0) {
+            // A control character, or the first byte of a character outside ASCII.
+            ascii.push_back(u'_');
+        } else if (i == 0 || static_cast<uint8_t>(utf8Name[i - 1]) < 0x80) {
+            // A continuation byte with no lead before it, as in a malformed name.
+            ascii.push_back(u'_');
+        }
+    }
+    return ascii;
+}
+
+std::string PmxModelBytes(const char* picturePath, const char* texturePath, int width, int height,
+                          const ConversionOptions& options, const std::vector<PixelRect>& pieces,
+                          std::string_view programVersion) {
+    const AccessoryMesh mesh = BuildAccessoryMesh(width, height, options, pieces);
+    const int vertexIndexSize = VertexIndexSize(mesh.position.size());
+    const std::string baseName = BaseNameOf(picturePath);
+    std::u16string comment(kCommentStart);
+    for (const char c : programVersion) comment.push_back(static_cast<char16_t>(c));
+
+    PmxBytes out;
+    AppendHeader(&out, vertexIndexSize);
+    out.Text(Utf16OfName(baseName));
+    out.Text(AsciiFormOfName(baseName));
+    out.Text(comment);
+    out.Text(comment);
+    AppendMesh(&out, mesh, vertexIndexSize);
+    out.Int(1);
+    out.Text(Utf16OfName(TextureNameOf(texturePath)));
+    out.Int(1);
+    AppendMaterial(&out, MaterialOf(mesh, options), mesh.position.size() / 4 * 6);
+    AppendBoneAndMorph(&out);
+    AppendDisplayFrames(&out);
+    out.Int(0);  // rigid bodies
+    out.Int(0);  // joints
+    return out.Take();
+}
+
+bool WritePmxFile(const char* pmxPath, const char* picturePath, const char* texturePath, int width,
+                  int height, const ConversionOptions& options,
+                  const std::vector<PixelRect>& pieces) {
+    const std::string bytes =
+        PmxModelBytes(picturePath, texturePath, width, height, options, pieces, VELLUMAR_VERSION);
+    FileHandle file = OpenFile(pmxPath, "wb");
+    if (!file) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+    return std::fclose(file.release()) == 0;
+}
+
+bool IsOwnPmxContents(std::string_view contents) {
+    if (contents.size() > kLongestOwnPmxBytes) return false;
+    // The magic and version 2.0, eight globals with UTF-16LE texts; then the model's two names
+    // and the comment, which must name this program.
+    constexpr std::string_view kStart("PMX \x00\x00\x00\x40\x08\x00", 10);
+    if (contents.substr(0, kStart.size()) != kStart) return false;
+    size_t at = kStart.size() + 7;
+    if (contents.size() < at) return false;
+    std::u16string text;
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadText(contents, &at, &text)) return false;
+    }
+    return text.substr(0, kCommentStart.size()) == kCommentStart;
+}

@@ -1,0 +1,41 @@
+// The PMX 2.0 model of the picture's plane: the accessory's mesh as a model the host can attach to
+// a bone, move with its own bone and fade with a morph. Texts are UTF-16LE, so names in any script
+// are kept.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/conversion_options.h"
+#include "engine/outline_mesh.h"
+
+// Model units per accessory unit. The host shows an accessory at ten times the size of a model
+// whose vertices have the same numbers (an accessory at its default scale, 1, is drawn as a model
+// at scale 10), so the model's vertices are the accessory's times ten and the plane appears at
+// the accessory's size.
+constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
+
+// The bytes of the model for a picture of width x height pixels whose file is `picturePath`
+// (UTF-8; its base name names the model) and whose texture is `texturePath` (UTF-8; its last
+// component, relative to the model's folder, is the texture's name). The mesh is the accessory's
+// (BuildAccessoryMesh) with the same pieces; the material follows the options' shadows and
+// lighting. The comment names the program and `programVersion`.
+std::string PmxModelBytes(const char* picturePath, const char* texturePath, int width, int height,
+                          const ConversionOptions& options, const std::vector<PixelRect>& pieces,
+                          std::string_view programVersion);
+
+// Writes PmxModelBytes with this program's version to `pmxPath`, replacing the file. False when
+// the file cannot be opened, a write fails or the close does (errno tells why; the file is then
+// incomplete and must not be kept).
+bool WritePmxFile(const char* pmxPath, const char* picturePath, const char* texturePath, int width,
+                  int height, const ConversionOptions& options,
+                  const std::vector<PixelRect>& pieces = {});
+
+// The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
+// other character as "_".
+std::u16string AsciiFormOfName(std::string_view utf8Name);
+
+// True when `contents` (the bytes of an existing file) are a model this writer writes: a PMX 2.0
+// header whose comment names this program. Only such a file is replaced without a backup.
+bool IsOwnPmxContents(std::string_view contents);

@@ -1,0 +1,91 @@
+// Renders one PMX model with three.js's MMD loader in Debian's headless Chromium (software GL) and
+// prints what the page measured, one "key=value" line each; writes the rendering as a PNG.
+// Usage: node render_pmx.cjs MODEL.pmx UNITS_ACROSS OUT.png
+// The page and the packages are served from 127.0.0.1 only; Chromium is ended once the page has
+// answered, or by a generous watchdog when it never does.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { spawn } = require('child_process');
+
+const [modelPath, units, outPng] = process.argv.slice(2);
+const pageDir = __dirname;
+const modulesDir = path.resolve(process.env.NODE_PATH || path.join(pageDir, 'node_modules'));
+const modelDir = path.dirname(path.resolve(modelPath));
+const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
+                '.tga': 'application/octet-stream', '.bmp': 'image/bmp', '.jpg': 'image/jpeg' };
+
+function serveFile(response, file) {
+  fs.readFile(file, (error, data) => {
+    if (error) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(data);
+  });
+}
+
+let browser = null;
+let watchdog = null;
+function finish(code) {
+  clearTimeout(watchdog);
+  if (browser) browser.kill('SIGKILL');
+  server.close();
+  process.exitCode = code;
+}
+
+const server = http.createServer((request, response) => {
+  const url = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+  if (request.method === 'POST' && url === '/result') {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      response.end();
+      const result = JSON.parse(body);
+      if (result.png) fs.writeFileSync(outPng, Buffer.from(result.png.split(',')[1], 'base64'));
+      delete result.png;
+      for (const [key, value] of Object.entries(result)) {
+        process.stdout.write(key + '=' + JSON.stringify(value) + '\n');
+      }
+      finish(result.error ? 1 : 0);
+    });
+    return;
+  }
+  if (url === '/render.html') return serveFile(response, path.join(pageDir, 'render.html'));
+  if (url.startsWith('/node_modules/')) {
+    return serveFile(response, path.join(modulesDir, url.slice('/node_modules/'.length)));
+  }
+  if (url.startsWith('/model/')) return serveFile(response, path.join(modelDir, url.slice('/model/'.length)));
+  response.writeHead(404);
+  response.end();
+});
+
+server.listen(0, '127.0.0.1', () => {
+  const port = server.address().port;
+  const page = `http://127.0.0.1:${port}/render.html?units=${units}&model=` +
+               encodeURIComponent('/model/' + path.basename(modelPath));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumar-chromium-'));
+  browser = spawn(process.env.CHROMIUM || 'chromium', [
+    '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader', '--no-first-run', '--disable-extensions',
+    '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--window-size=480,360', page,
+  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  browser.stderr.on('data', (chunk) => { log += chunk; });
+  browser.on('exit', () => {
+    fs.rmSync(profile, { recursive: true, force: true });
+    browser = null;
+    if (process.exitCode === undefined) {
+      process.stderr.write('chromium ended before the page answered\n' + log);
+      finish(1);
+    }
+  });
+  watchdog = setTimeout(() => {
+    process.stderr.write('no answer from the page in 5 minutes\n' + log);
+    finish(1);
+  }, 300000);
+});
