@@ -367,18 +367,26 @@ bool DecodeRow(const BmpLayout& layout, const uint8_t* source, uint8_t* target) 
     return fourthByteSeen;
 }
 
-// Reads the rows one at a time through one row buffer, straight into the picture's rows.
+// Reads the rows a chunk at a time through one buffer and decodes each straight into its place
+// in the picture: one system call per chunk rather than per row, and the picture's fresh pages
+// are written once, by the decoding.
 int ReadUncompressed(FILE* file, const char* path, const BmpLayout& layout, uint8_t* block) {
-    PixelBlock row = AllocateBlock(layout.rowLength);
-    if (!row) return Fail(kNoMemory, path, kImageNoMemory);
+    const size_t rowLength = layout.rowLength;
+    const size_t chunkRows = RowsPerChunk(rowLength);
+    PixelBlock chunk = AllocateBlock(chunkRows * rowLength);
+    if (!chunk) return Fail(kNoMemory, path, kImageNoMemory);
     const size_t imageRow = static_cast<size_t>(layout.width) * 4;
     bool fourthByteSeen = false;
-    for (int32_t i = 0; i < layout.height; ++i) {
-        if (std::fread(row.get(), 1, layout.rowLength, file) != layout.rowLength) {
+    for (int32_t i = 0; i < layout.height;) {
+        const size_t rows = std::min<size_t>(chunkRows, static_cast<size_t>(layout.height - i));
+        if (std::fread(chunk.get(), 1, rows * rowLength, file) != rows * rowLength) {
             return Fail(kNotEnough, path, kImageBadData);
         }
-        const int32_t y = layout.topDown ? i : layout.height - 1 - i;
-        fourthByteSeen |= DecodeRow(layout, row.get(), block + static_cast<size_t>(y) * imageRow);
+        for (size_t r = 0; r < rows; ++r, ++i) {
+            const int32_t y = layout.topDown ? i : layout.height - 1 - i;
+            fourthByteSeen |= DecodeRow(layout, chunk.get() + r * rowLength,
+                                        block + static_cast<size_t>(y) * imageRow);
+        }
     }
     if (layout.fourthByteAlpha && !fourthByteSeen) {
         const size_t count = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
@@ -482,14 +490,12 @@ void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
 }  // namespace
 
 int WriteBmpFile(const BmpHeader& header, const char* path) {
-    FileHandle file = OpenFile(path, "wb");
+    FileHandle file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
     uint8_t bytes[kBmpHeaderBytes];
     FormatHeader(header, bytes);
-    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes) return kImageBadData;
-    size_t pixelBytes = 0;
-    if (!CheckedImageBytes(header.rowStride, header.height, 1, &pixelBytes)) return kImageBadData;
-    if (pixelBytes > 0 && std::fwrite(header.pixels, 1, pixelBytes, file.get()) != pixelBytes) {
+    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes ||
+        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
         return kImageBadData;
     }
     // Buffered bytes that cannot be written out make the file short as well.
@@ -500,7 +506,7 @@ int WriteBmpFile(const BmpHeader& header, const char* path) {
 int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
-    FileHandle file = OpenFile(path, "rb");
+    FileHandle file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
     BmpLayout layout;
     int result = ReadLayout(file.get(), path, &layout);
@@ -558,9 +564,6 @@ int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
     header.compression = kBmpUncompressed;
     header.imageSize = static_cast<uint32_t>(pixelBytes);
     header.rowStride = width * 4;
-
-    FlipRows(pixels, width, height);
-    SwapRedBlue(pixels, width, height);
     header.pixels = pixels;
     return WriteBmpFile(header, path);
 }

@@ -2,7 +2,9 @@
 // the engine and the picture modules open files.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,6 +34,30 @@ inline FileHandle OpenFile(const char* path, const char* mode) {
 #else
     return FileHandle(std::fopen(path, mode));
 #endif
+}
+
+// Bytes a picture file moves per system call: the stream buffer of OpenPictureFile, and the
+// readers' and writers' own buffers of whole rows. Small enough to stay warm in the cache and to
+// cost a few dozen page faults once, large enough that a picture of 64 MiB takes a few hundred
+// calls.
+constexpr size_t kStreamChunkBytes = size_t{256} << 10;
+
+// Whole rows of `rowBytes` bytes (above 0) that fit in one chunk; at least one.
+inline size_t RowsPerChunk(size_t rowBytes) {
+    return std::max<size_t>(1, kStreamChunkBytes / rowBytes);
+}
+
+// Opens a picture file for a reader or writer. The picture libraries read and write 4 or 8 KiB
+// at a time; the Windows C runtime's stream buffer is 4 KiB, so each of those was a system call
+// of its own, thousands for a large picture, and each call through Wine costs several times a
+// native one. With a chunk-sized buffer they are a few hundred. (The C library on Linux sizes
+// its buffers itself.)
+inline FileHandle OpenPictureFile(const char* path, const char* mode) {
+    FileHandle file = OpenFile(path, mode);
+#ifdef _WIN32
+    if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kStreamChunkBytes);
+#endif
+    return file;
 }
 
 // The number of bytes from the current position to the end of the file, or false when the

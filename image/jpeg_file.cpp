@@ -285,7 +285,7 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixe
     if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
         return Fail(kNotCompleted, kImageBadData);
     }
-    state->file = OpenFile(path, "wb");
+    state->file = OpenPictureFile(path, "wb");
     if (!state->file) return Fail(kNotCompleted, kImageCannotOpen);
     jpeg_stdio_dest(&state->info, state->file.get());
     state->info.image_width = static_cast<JDIMENSION>(width);
@@ -330,7 +330,7 @@ int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
     JpegReadState state;
-    state.file = OpenFile(path, "rb");
+    state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     const int result = DecodeJpeg(&state, path);
     if (result != kImageOk) return result;

@@ -324,7 +324,7 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
     PngReadState state;
-    state.file = OpenFile(path, "rb");
+    state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     state.png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLibraryError, PngLibraryWarning);
@@ -363,7 +363,7 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     if (result != kImageOk) return result;
     // The file is opened only once everything that can fail without it is done, so a picture
     // the encoder refuses leaves an existing file as it was.
-    state.file = OpenFile(path, "wb");
+    state.file = OpenPictureFile(path, "wb");
     if (!state.file) return kImageCannotOpen;
     png_init_io(state.png, state.file.get());
     result = WritePngChunks(&state);

@@ -1,7 +1,11 @@
 #include "image/rgba_image.h"
 
+#include <bit>
+#include <cstring>
 #include <new>
 #include <utility>
+
+#include "image/file_handle.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -65,8 +69,47 @@ void FlipRows(uint8_t* block, int width, int height) {
 
 void SwapRedBlue(uint8_t* block, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < pixels; ++i) std::swap(block[i * 4], block[i * 4 + 2]);
+    CopySwappingRedBlue(block, block, static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+void CopySwappingRedBlue(const uint8_t* from, uint8_t* to, size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Whole pixels as words, so the loop vectorizes: bytes 0 and 2 are the word's lowest
+        // and third byte.
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t pixel;
+            std::memcpy(&pixel, from + i * 4, 4);
+            pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+            std::memcpy(to + i * 4, &pixel, 4);
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t red = from[i * 4];
+            to[i * 4] = from[i * 4 + 2];
+            to[i * 4 + 1] = from[i * 4 + 1];
+            to[i * 4 + 2] = red;
+            to[i * 4 + 3] = from[i * 4 + 3];
+        }
+    }
+}
+
+bool WriteBottomUpBgra(FILE* file, const uint8_t* block, int width, int height) {
+    if (width <= 0 || height <= 0) return true;
+    const size_t rowPixels = static_cast<size_t>(width);
+    const size_t rowBytes = rowPixels * 4;
+    const size_t chunkRows = RowsPerChunk(rowBytes);
+    PixelBlock chunk = AllocateBlock(chunkRows * rowBytes);
+    if (!chunk) return false;
+    size_t rows = 0;
+    for (int y = height; y-- > 0;) {
+        CopySwappingRedBlue(block + static_cast<size_t>(y) * rowBytes,
+                            chunk.get() + rows * rowBytes, rowPixels);
+        if (++rows == chunkRows || y == 0) {
+            if (std::fwrite(chunk.get(), 1, rows * rowBytes, file) != rows * rowBytes) return false;
+            rows = 0;
+        }
+    }
+    return true;
 }
 
 void ExpandBgrToRgba(uint8_t* block, int width, int height) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 // Result codes shared by every reader and writer.
@@ -36,6 +37,16 @@ void FlipRows(uint8_t* block, int width, int height);
 
 // Exchanges byte 0 and byte 2 of every four-byte pixel.
 void SwapRedBlue(uint8_t* block, int width, int height);
+
+// Copies `count` four-byte pixels from `from` to `to` with byte 0 and byte 2 exchanged; `to` may
+// be `from` (then it is SwapRedBlue on one run of pixels), but no other overlap.
+void CopySwappingRedBlue(const uint8_t* from, uint8_t* to, size_t count);
+
+// Writes the rows of an RGBA block to `file` bottom row first, each pixel as blue, green, red,
+// alpha: the pixel data of TGA and BMP files. The rows pass through one buffer of a chunk's
+// size (file_handle.h), so the block is left as it is and no copy of the picture is made.
+// False when the buffer cannot be had or a write fails.
+bool WriteBottomUpBgra(FILE* file, const uint8_t* block, int width, int height);
 
 // Widens width * height packed three-byte pixels (blue, green, red) at the start of the block,
 // which has room for four bytes a pixel, into red, green, blue, 255, in place.

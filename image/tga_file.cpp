@@ -1,5 +1,6 @@
 #include "image/tga_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -226,21 +227,22 @@ int ReadColorMap(FILE* file, const char* path, const TgaHeader& header, TgaLayou
     return kImageOk;
 }
 
-// Widens the stored pixels at the start of the block (bytesPerPixel each, file order) into RGBA
-// in place. From the last pixel down: pixel i's destination only overlaps stored bytes of pixels
-// at or above i, which have been read already. False when an index lies outside the colour map.
-bool ExpandPixels(const TgaLayout& layout, uint8_t* block, size_t count) {
+// Widens `count` stored pixels (bytesPerPixel each, file order) into RGBA at `target`, which is
+// either their own place (widened in place) or a separate row. From the last pixel down: pixel
+// i's destination only overlaps stored bytes of pixels at or above i, which have been read
+// already. False when an index lies outside the colour map.
+bool ExpandPixels(const TgaLayout& layout, const uint8_t* stored, uint8_t* target, size_t count) {
     const size_t size = layout.bytesPerPixel;
     if (layout.kind == PixelKind::kTrueColor && size == 4) {
-        for (size_t i = 0; i < count; ++i) std::swap(block[i * 4], block[i * 4 + 2]);
+        CopySwappingRedBlue(stored, target, count);
         return true;
     }
     for (size_t i = count; i-- > 0;) {
-        const uint8_t* stored = block + i * size;
+        const uint8_t* pixel = stored + i * size;
         uint8_t rgba[4];
         switch (layout.kind) {
             case PixelKind::kColorMapped: {
-                const size_t index = stored[0];
+                const size_t index = pixel[0];
                 if (index < layout.mapFirst || index - layout.mapFirst >= layout.mapEntries) {
                     return false;
                 }
@@ -248,38 +250,88 @@ bool ExpandPixels(const TgaLayout& layout, uint8_t* block, size_t count) {
                 break;
             }
             case PixelKind::kGrey:
-                rgba[0] = rgba[1] = rgba[2] = stored[0];
-                rgba[3] = size == 2 ? stored[1] : 255;
+                rgba[0] = rgba[1] = rgba[2] = pixel[0];
+                rgba[3] = size == 2 ? pixel[1] : 255;
                 break;
             case PixelKind::kTrueColor:
-                ColorToRgba(stored, size, layout.sixteenBitAlpha, rgba);
+            default:
+                ColorToRgba(pixel, size, layout.sixteenBitAlpha, rgba);
                 break;
         }
-        std::memcpy(block + i * 4, rgba, 4);
+        std::memcpy(target + i * 4, rgba, 4);
     }
     return true;
 }
 
-// Reverses the order of the pixels in every row.
-void MirrorRows(uint8_t* block, int width, int height) {
-    uint32_t* pixels = reinterpret_cast<uint32_t*>(block);
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width / 2; ++x) std::swap(row[x], row[width - 1 - x]);
+// Reverses the order of the pixels of a row.
+void MirrorRow(uint8_t* row, int width) {
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < width / 2; ++x) std::swap(pixels[x], pixels[width - 1 - x]);
+}
+
+// Reads uncompressed rows a chunk at a time and widens each straight into its place in the
+// block. Read whole into the block instead, the picture's fresh pages would be filled by the
+// system's read; Wine probes every page of a read's buffer before it reads, so a fresh page
+// took two faults, and turning the rows round and widening them took two more passes.
+int ReadUncompressedRows(FILE* file, const char* path, const TgaHeader& header,
+                         const TgaLayout& layout, uint8_t* block) {
+    const int width = header.width;
+    const int height = header.height;
+    const size_t storedRowBytes = static_cast<size_t>(width) * layout.bytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t chunkRows = RowsPerChunk(storedRowBytes);
+    PixelBlock chunk = AllocateBlock(chunkRows * storedRowBytes);
+    if (!chunk) return Fail(kNoMemory, path, kImageNoMemory);
+    const bool topOrigin = (header.descriptor & kDescriptorTopOrigin) != 0;
+    const bool rightToLeft = (header.descriptor & kDescriptorRightToLeft) != 0;
+    for (int fileRow = 0; fileRow < height;) {
+        const size_t rows = std::min<size_t>(chunkRows, static_cast<size_t>(height - fileRow));
+        if (std::fread(chunk.get(), 1, rows * storedRowBytes, file) != rows * storedRowBytes) {
+            return Fail(kNotEnough, path, kImageBadData);
+        }
+        for (size_t i = 0; i < rows; ++i, ++fileRow) {
+            const int y = topOrigin ? fileRow : height - 1 - fileRow;
+            uint8_t* row = block + static_cast<size_t>(y) * rowBytes;
+            if (!ExpandPixels(layout, chunk.get() + i * storedRowBytes, row,
+                              static_cast<size_t>(width))) {
+                return Fail(kBroken, path, kImageBadData);
+            }
+            if (rightToLeft) MirrorRow(row, width);
+        }
     }
+    return kImageOk;
+}
+
+// Decodes the run-length stream into the start of the block, then widens it in place and turns
+// it to top-down, left-to-right order.
+int ReadRunLengthRows(FILE* file, const char* path, const TgaHeader& header,
+                      const TgaLayout& layout, uint8_t* block) {
+    const int width = header.width;
+    const int height = header.height;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const int result =
+        ReadRunLengthPixels(file, path, block, count * layout.bytesPerPixel, layout.bytesPerPixel);
+    if (result != kImageOk) return result;
+    if (!ExpandPixels(layout, block, block, count)) return Fail(kBroken, path, kImageBadData);
+    if ((header.descriptor & kDescriptorTopOrigin) == 0) FlipRows(block, width, height);
+    if ((header.descriptor & kDescriptorRightToLeft) != 0) {
+        for (int y = 0; y < height; ++y) {
+            MirrorRow(block + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, width);
+        }
+    }
+    return kImageOk;
 }
 
 }  // namespace
 
 int WriteTgaFile(const TgaHeader& header, const char* path) {
-    FileHandle file = OpenFile(path, "wb");
+    FileHandle file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
     FormatHeader(header, headerBytes);
-    const size_t pixelBytes = static_cast<size_t>(header.width) * header.height * 4;
     if (std::fwrite(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes ||
-        std::fwrite(header.pixels, 1, pixelBytes, file.get()) != pixelBytes) {
+        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
         return kImageBadData;
     }
     // As designed, a trailer that cannot be written does not fail the picture; but a close
@@ -292,7 +344,7 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
 int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
-    FileHandle file = OpenFile(path, "rb");
+    FileHandle file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
@@ -340,26 +392,12 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
         remaining < MinimumPixelDataBytes(header.imageType, storedBytes, layout.bytesPerPixel)) {
         return Fail(kNotEnough, path, kImageBadData);
     }
-    // One block: the stored pixels are read into its start and widened in place.
     PixelBlock image = AllocateBlock(imageBytes);
     if (!image) return Fail(kNoMemory, path, kImageNoMemory);
-    if (!IsRunLength(header.imageType)) {
-        // The rows lie back to back, so the whole picture is one read.
-        if (std::fread(image.get(), 1, storedBytes, file.get()) != storedBytes) {
-            return Fail(kNotEnough, path, kImageBadData);
-        }
-    } else {
-        result =
-            ReadRunLengthPixels(file.get(), path, image.get(), storedBytes, layout.bytesPerPixel);
-        if (result != kImageOk) return result;
-    }
-    if (!ExpandPixels(layout, image.get(), count)) return Fail(kBroken, path, kImageBadData);
-    if ((header.descriptor & kDescriptorTopOrigin) == 0) {
-        FlipRows(image.get(), imageWidth, imageHeight);
-    }
-    if ((header.descriptor & kDescriptorRightToLeft) != 0) {
-        MirrorRows(image.get(), imageWidth, imageHeight);
-    }
+    result = IsRunLength(header.imageType)
+                 ? ReadRunLengthRows(file.get(), path, header, layout, image.get())
+                 : ReadUncompressedRows(file.get(), path, header, layout, image.get());
+    if (result != kImageOk) return result;
 
     StoreCornerColor(image.get(), corner);
     if (width != nullptr) *width = imageWidth;
@@ -381,9 +419,6 @@ int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
     header.pixelDepth = 32;
     header.descriptor = 0;
     header.rowBytes = width * 4;
-
-    FlipRows(pixels, width, height);
-    SwapRedBlue(pixels, width, height);
     header.pixels = pixels;  // borrowed: the caller keeps the block
     return WriteTgaFile(header, path);
 }

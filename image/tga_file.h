@@ -26,10 +26,11 @@ struct TgaHeader {
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
     int32_t rowBytes = 0;
-    const uint8_t* pixels = nullptr;  // the caller's block, borrowed
+    const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
 };
 
-// Writes the header fields, width * height * 4 pixel bytes and the trailer.
+// Writes the header fields, the block's pixels (bottom row first, as blue, green, red, alpha;
+// the block is left as it is) and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 
 int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);

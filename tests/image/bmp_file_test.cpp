@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/diagnostics.h"
+#include "image/file_handle.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
@@ -338,6 +339,36 @@ TEST(BmpReader, RefusesWhatItCannotDecode) {
     EXPECT_EQ(LoadFile(dir.File("missing.bmp")).result, kImageCannotOpen);
 }
 
+// The reader takes the rows a chunk at a time (file_handle.h): pictures of several chunks, the
+// last one partly filled, read as the reference decoder reads them in either row order.
+TEST(BmpReader, PicturesOfSeveralChunksReadAsElsewhere) {
+    constexpr int kWidth = 301;
+    constexpr int kHeight = 1000;
+    constexpr size_t kRowLength = (kWidth * 3 + 3) / 4 * 4;
+    ASSERT_GT(static_cast<size_t>(kHeight), RowsPerChunk(kRowLength));
+    ASSERT_NE(kHeight % RowsPerChunk(kRowLength), 0u);
+    Bytes rows;
+    for (int row = 0; row < kHeight; ++row) {
+        for (int x = 0; x < kWidth; ++x) {
+            rows.insert(rows.end(),
+                        {static_cast<uint8_t>(x * 3 + row), static_cast<uint8_t>(x + row * 7),
+                         static_cast<uint8_t>(x * 11 + row * 5)});
+        }
+        rows.resize(rows.size() + kRowLength - kWidth * 3, 0);
+    }
+    TempDir dir;
+    for (const int height : {kHeight, -kHeight}) {
+        SCOPED_TRACE(height < 0 ? "top row first" : "bottom row first");
+        const std::string path = dir.File("picture.bmp");
+        WriteFileBytes(path, BmpBytes({.width = kWidth, .height = height}, rows));
+        const LoadResult load = LoadFile(path);
+        ASSERT_EQ(load.result, kImageOk) << load.output;
+        EXPECT_EQ(
+            FirstDifference(kWidth, kHeight, load.Block().data(), DecodeWithReference("bmp", path)),
+            "");
+    }
+}
+
 TEST(BmpReader, FillsOnlyTheOutputsAskedFor) {
     TempDir dir;
     const std::string path = dir.File("picture.bmp");
@@ -374,13 +405,15 @@ TEST(BmpWriter, WritesTheHeaderAndRowsOfA3x2Picture) {
         }
     }
     EXPECT_EQ(ReadFileBytes(path), expected);
-    // The caller's block is left bottom row first, blue and red exchanged: the rows as written.
-    EXPECT_EQ(block, Bytes(expected.begin() + 54, expected.end()));
+    // The rows are turned round on their way to the file, not in the caller's block.
+    EXPECT_EQ(block, original);
 }
 
 TEST(BmpWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
     TempDir dir;
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {5, 3}, {7, 4}}) {
+    // 300 x 700: rows through the writer's buffer in several chunks, the last partly filled.
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1, 1}, {5, 3}, {7, 4}, {300, 700}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const Bytes original = PatternRgba(width, height, true);
         Bytes block = original;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "image/file_handle.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -334,6 +335,74 @@ TEST(LoadTga, DecodesEveryTypeDepthAndOrigin) {
     }
 }
 
+// The reader takes uncompressed rows a chunk at a time (file_handle.h); pictures of several
+// chunks, the last one partly filled, put every row in its place whatever the origin, and a
+// broken pixel in a later chunk is still found.
+TEST(LoadTga, PicturesOfSeveralChunksPutEveryRowInItsPlace) {
+    constexpr int kWidth = 301;
+    constexpr int kHeight = 1000;
+    struct ChunkCase {
+        const char* name;
+        uint8_t imageType;
+        uint8_t depth;
+        uint8_t descriptor;
+    };
+    const ChunkCase cases[] = {
+        {"32 bits, bottom row first", 2, 32, 0x08},
+        {"32 bits, top row first, right to left", 2, 32, 0x38},
+        {"24 bits, bottom row first, right to left", 2, 24, 0x10},
+        {"8-bit grey, top row first", 3, 8, 0x20},
+    };
+    TempDir dir;
+    for (const ChunkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t bytesPerPixel = c.depth / 8;
+        const size_t chunkRows = RowsPerChunk(kWidth * bytesPerPixel);
+        ASSERT_GT(static_cast<size_t>(kHeight), chunkRows);
+        ASSERT_NE(kHeight % chunkRows, 0u);
+        Bytes file = TgaHeaderBytes(c.imageType, kWidth, kHeight, c.depth, c.descriptor);
+        Bytes rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (int fileRow = 0; fileRow < kHeight; ++fileRow) {
+            const int y = (c.descriptor & 0x20) != 0 ? fileRow : kHeight - 1 - fileRow;
+            for (int column = 0; column < kWidth; ++column) {
+                const int x = (c.descriptor & 0x10) != 0 ? kWidth - 1 - column : column;
+                // Stored blue, green, red, alpha (or grey): different in every row and column.
+                const uint8_t stored[4] = {static_cast<uint8_t>(column * 3 + fileRow),
+                                           static_cast<uint8_t>(column + fileRow * 7),
+                                           static_cast<uint8_t>(column * 11 + fileRow * 5),
+                                           static_cast<uint8_t>(column ^ fileRow)};
+                file.insert(file.end(), stored, stored + bytesPerPixel);
+                uint8_t* pixel = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+                if (bytesPerPixel == 1) {
+                    pixel[0] = pixel[1] = pixel[2] = stored[0];
+                    pixel[3] = 255;
+                } else {
+                    pixel[0] = stored[2];
+                    pixel[1] = stored[1];
+                    pixel[2] = stored[0];
+                    pixel[3] = bytesPerPixel == 4 ? stored[3] : 255;
+                }
+            }
+        }
+        const Loaded loaded = LoadBytes(dir, file);
+        ASSERT_EQ(loaded.result, 0) << loaded.output;
+        EXPECT_EQ(loaded.width, kWidth);
+        EXPECT_EQ(loaded.height, kHeight);
+        EXPECT_EQ(loaded.pixels, rgba);
+    }
+
+    // Colour-mapped: the map's one entry is index 0, so an index of 1 in the last row is broken.
+    Bytes mapped = {0, 1, 1, 0, 0, 1, 0, 24, 0, 0, 0, 0};
+    AppendLe16(&mapped, kWidth);
+    AppendLe16(&mapped, kHeight);
+    mapped.insert(mapped.end(), {8, 0x20, 10, 20, 30});
+    mapped.resize(mapped.size() + static_cast<size_t>(kWidth) * kHeight, 0);
+    mapped.back() = 1;
+    const Loaded broken = LoadBytes(dir, mapped);
+    EXPECT_EQ(broken.result, -2);
+    EXPECT_NE(broken.output.find("data is broken"), std::string::npos) << broken.output;
+}
+
 TEST(LoadTga, MissingFileGivesMinusOneWithoutMessage) {
     TempDir dir;
     const Loaded loaded = LoadFile(dir.File("absent.tga"));
@@ -364,13 +433,15 @@ TEST(SaveTga, WritesThe68ByteFileOfA3x2Image) {
     const Bytes expectedTrailer = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
                                    'I', 'S', 'I', 'O', 'N', '-', 'T', 'A', 'R', 'G', 'A', 0,   0};
     EXPECT_EQ(trailer, expectedTrailer);
-    // The caller's block is left in file order: bottom row first, red and blue exchanged.
-    EXPECT_EQ(Bytes(image.begin(), image.end()), Bytes(file.begin() + 18, file.end() - 26));
+    // The rows are turned round on their way to the file, not in the caller's block.
+    EXPECT_EQ(image, original);
 }
 
 TEST(SaveTga, LoadingASavedFileGivesBackTheImageWithItsAlpha) {
     TempDir dir;
-    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{300, 7}}) {
+    // 300 x 700: rows through the writer's buffer in several chunks, the last partly filled.
+    for (const auto& [width, height] :
+         {std::pair{1, 1}, std::pair{5, 3}, std::pair{300, 7}, std::pair{300, 700}}) {
         Bytes image = PatternRgba(width, height, true);
         const Bytes original = image;
         const std::string path = dir.File("round.tga");
@@ -396,9 +467,12 @@ TEST(SaveTga, RefusesSizesTheFormatCannotHoldBeforeCreatingTheFile) {
 
 TEST(SaveTga, AnIndependentDecoderReadsTheWrittenFileIdentically) {
     TempDir dir;
-    Bytes image = PatternRgba(37, 11, true);
-    const Bytes original = image;
-    const std::string path = dir.File("oracle.tga");
-    ASSERT_EQ(SaveTga(37, 11, image.data(), path.c_str()), 0);
-    EXPECT_EQ(FirstDifference(37, 11, original.data(), DecodeWithReference("tga", path)), "");
+    for (const auto& [width, height] : {std::pair{37, 11}, std::pair{300, 700}}) {
+        Bytes image = PatternRgba(width, height, true);
+        const Bytes original = image;
+        const std::string path = dir.File("oracle.tga");
+        ASSERT_EQ(SaveTga(width, height, image.data(), path.c_str()), 0);
+        EXPECT_EQ(FirstDifference(width, height, original.data(), DecodeWithReference("tga", path)),
+                  "");
+    }
 }
