@@ -48,8 +48,15 @@ std::vector<uint8_t> Sprite(int side) {
     return rgba;
 }
 
+// The fastest and the middle run, in milliseconds: on a shared machine the fastest is the one
+// least disturbed, the middle one what to expect.
+struct Timing {
+    double minMs;
+    double medianMs;
+};
+
 template <typename Work, typename Prepare>
-double MedianMs(int runs, Work work, Prepare prepare) {
+Timing TimeRuns(int runs, Work work, Prepare prepare) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         prepare();
@@ -60,12 +67,12 @@ double MedianMs(int runs, Work work, Prepare prepare) {
                 .count());
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Timing{times.front(), times[times.size() / 2]};
 }
 
 template <typename Work>
-double MedianMs(int runs, Work work) {
-    return MedianMs(runs, work, [] {});
+Timing TimeRuns(int runs, Work work) {
+    return TimeRuns(runs, work, [] {});
 }
 
 }  // namespace
@@ -82,17 +89,17 @@ int main(int argc, char** argv) {
 
     size_t pieces = 0;
     int cellSize = 0;
-    const double outlineMs = MedianMs(runs, [&] {
+    const Timing outline = TimeRuns(runs, [&] {
         const OutlineMesh mesh = TraceOutline(sprite.data(), side, side);
         pieces = mesh.pieces.size();
         cellSize = mesh.cellSize;
     });
     std::vector<uint8_t> filled;
-    const double fillMs = MedianMs(runs, [&] {
+    const Timing fill = TimeRuns(runs, [&] {
         filled = sprite;
         FillEdgeColours(filled.data(), side, side);
     });
-    const double copyMs = MedianMs(runs, [&] { filled = sprite; });
+    const Timing copy = TimeRuns(runs, [&] { filled = sprite; });
 
     // The copy replaces the picture (keeping a backup): the picture is written again, and the
     // backup removed, before every run, outside the time.
@@ -111,19 +118,24 @@ int main(int argc, char** argv) {
         options.fitOutline = edges;
         if (ConvertOneFile(picture.c_str(), options, host) != 0) std::exit(1);
     };
-    const double plainMs = MedianMs(
+    const Timing plain = TimeRuns(
         runs, [&] { convert(0); }, prepare);
-    const double edgesMs = MedianMs(
+    const Timing edges = TimeRuns(
         runs, [&] { convert(1); }, prepare);
     prepare();
 
-    std::printf("picture %d x %d, median of %d runs\n", side, side, runs);
-    std::printf("outline: %.1f ms, %u pieces (%u triangles), cells of %d pixels\n", outlineMs,
-                static_cast<unsigned>(pieces), static_cast<unsigned>(pieces * 2), cellSize);
-    std::printf("edge fill: %.1f ms (of which %.1f ms copying the picture)\n", fillMs, copyMs);
+    std::printf("picture %d x %d, %d runs, fastest / median in ms\n", side, side, runs);
+    std::printf("outline: %.1f / %.1f, %u pieces (%u triangles), cells of %d pixels\n",
+                outline.minMs, outline.medianMs, static_cast<unsigned>(pieces),
+                static_cast<unsigned>(pieces * 2), cellSize);
+    std::printf("edge fill: %.1f / %.1f (of which %.1f / %.1f copying the picture)\n", fill.minMs,
+                fill.medianMs, copy.minMs, copy.medianMs);
     std::printf(
-        "conversion (read TGA, TGA copy, accessory): %.1f ms plain, "
-        "%.1f ms with --edge-fill --fit-outline\n",
-        plainMs, edgesMs);
+        "conversion (read TGA, TGA copy, accessory): %.1f / %.1f plain, %.1f / %.1f with "
+        "--edge-fill --fit-outline\n",
+        plain.minMs, plain.medianMs, edges.minMs, edges.medianMs);
+    std::printf("outline %.0f %%, edge fill %.0f %% of the plain conversion (medians)\n",
+                100 * outline.medianMs / plain.medianMs,
+                100 * (fill.medianMs - copy.medianMs) / plain.medianMs);
     return 0;
 }

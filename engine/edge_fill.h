@@ -11,6 +11,6 @@
 // by alpha, a pixel further out the colour of a pixel of that first ring as many rings away as
 // it is (a two-pass distance transform carries it). Alpha and the visible pixels are left as
 // they are; a block with no visible pixel is left whole. Linear in the number of pixels, two
-// bytes of working memory a pixel. Returns false, having changed nothing, when that memory
-// cannot be had.
+// bytes of working memory a pixel and a few rows. Returns false, having changed nothing, when that
+// memory cannot be had.
 bool FillEdgeColours(uint8_t* pixels, int width, int height);

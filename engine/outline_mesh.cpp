@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -24,25 +25,65 @@ int CeilDiv(int value, int divisor) {
     return value / divisor + (value % divisor != 0 ? 1 : 0);
 }
 
-CellGrid MarkCells(const uint8_t* pixels, int width, int height, int cellSize) {
+uint32_t Pixel(const uint8_t* row, int x) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, sizeof(pixel));
+    return pixel;
+}
+
+// The widening of the visible pixels by one, taken per cell: a cell column of a pixel row is
+// marked when the row holds a visible pixel in the cell or in the column on either side of it,
+// and that row marks its own row of cells and those the pixel rows above and below it are in.
+// One pass over the rows, testing whole pixels; it also tells whether the picture has a visible
+// and a transparent pixel at all.
+struct CellMarks {
     CellGrid grid;
+    bool anyVisible = false;
+    bool anyTransparent = false;
+};
+
+CellMarks MarkCells(const uint8_t* pixels, int width, int height, int cellSize) {
+    CellMarks marks;
+    CellGrid& grid = marks.grid;
     grid.cellSize = cellSize;
     grid.columns = CeilDiv(width, cellSize);
     grid.rows = CeilDiv(height, cellSize);
     grid.marked.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), 0);
+    // The alpha byte of a pixel read as one 32-bit word, whatever the byte order.
+    const uint8_t alphaBytes[4] = {0, 0, 0, 0xFF};
+    uint32_t alphaMask = 0;
+    std::memcpy(&alphaMask, alphaBytes, sizeof(alphaMask));
+    std::vector<uint32_t> cellAlpha(static_cast<size_t>(grid.columns));
     std::vector<uint8_t> rowCells(static_cast<size_t>(grid.columns));
+    uint32_t anyAlpha = 0;
+    bool anyTransparent = false;
     for (int y = 0; y < height; ++y) {
-        std::fill(rowCells.begin(), rowCells.end(), uint8_t{0});
-        bool any = false;
         const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            if (row[static_cast<size_t>(x) * 4 + 3] == 0) continue;
-            any = true;
-            const int first = std::max(0, x - 1) / cellSize;
-            const int last = std::min(width - 1, x + 1) / cellSize;
-            for (int c = first; c <= last; ++c) rowCells[static_cast<size_t>(c)] = 1;
+        uint32_t rowAlpha = 0;
+        for (int c = 0; c < grid.columns; ++c) {
+            const int first = c * cellSize;
+            const int end = std::min(width, first + cellSize);
+            uint32_t alpha = 0;
+            uint32_t transparent = 0;
+            for (int x = first; x < end; ++x) {
+                const uint32_t pixel = Pixel(row, x);
+                alpha |= pixel;
+                transparent |= (pixel & alphaMask) == 0 ? 1u : 0u;
+            }
+            cellAlpha[static_cast<size_t>(c)] = alpha & alphaMask;
+            anyTransparent |= transparent != 0;
+            rowAlpha |= alpha;
         }
-        if (!any) continue;
+        anyAlpha |= rowAlpha;
+        if ((rowAlpha & alphaMask) == 0) continue;
+        for (int c = 0; c < grid.columns; ++c) {
+            const int first = c * cellSize;
+            const int end = std::min(width, first + cellSize);
+            uint32_t alpha = cellAlpha[static_cast<size_t>(c)];
+            if (first > 0) alpha |= Pixel(row, first - 1) & alphaMask;
+            if (end < width) alpha |= Pixel(row, end) & alphaMask;
+            rowCells[static_cast<size_t>(c)] = alpha != 0 ? 1 : 0;
+        }
         // The pixel's row and the rows above and below it.
         const int firstRow = std::max(0, y - 1) / cellSize;
         const int lastRow = std::min(height - 1, y + 1) / cellSize;
@@ -51,7 +92,9 @@ CellGrid MarkCells(const uint8_t* pixels, int width, int height, int cellSize) {
             for (int c = 0; c < grid.columns; ++c) cells[c] |= rowCells[static_cast<size_t>(c)];
         }
     }
-    return grid;
+    marks.anyVisible = (anyAlpha & alphaMask) != 0;
+    marks.anyTransparent = anyTransparent;
+    return marks;
 }
 
 // The grid with cells twice as large: a cell is marked when any of its four was.
@@ -115,17 +158,12 @@ std::vector<PixelRect> MergeRuns(const CellGrid& grid, size_t limit) {
 OutlineMesh TraceOutline(const uint8_t* pixels, int width, int height) {
     OutlineMesh mesh;
     mesh.pieces.push_back(PixelRect{0, 0, width, height});
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    bool anyVisible = false;
-    bool anyTransparent = false;
-    for (size_t i = 0; i < count && !(anyVisible && anyTransparent); ++i) {
-        (pixels[i * 4 + 3] != 0 ? anyVisible : anyTransparent) = true;
-    }
-    if (!anyVisible || !anyTransparent) return mesh;
-
+    if (width <= 0 || height <= 0) return mesh;
     const int longer = std::max(width, height);
-    CellGrid grid = MarkCells(pixels, width, height,
-                              std::max(1, CeilDiv(longer, kOutlineCellsAlongLongerSide)));
+    CellMarks marks = MarkCells(pixels, width, height,
+                                std::max(1, CeilDiv(longer, kOutlineCellsAlongLongerSide)));
+    if (!marks.anyVisible || !marks.anyTransparent) return mesh;
+    CellGrid grid = std::move(marks.grid);
     for (;;) {
         std::vector<PixelRect> pieces = MergeRuns(grid, kMaxOutlinePieces);
         if (pieces.size() <= kMaxOutlinePieces) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,81 @@ Picture Dot() {
     });
 }
 
+// The fill as its rule reads, pixel by pixel with every bound tested: the first ring averaged by
+// alpha, then a forward and a backward raster pass in which a pixel takes distance and colour
+// from the first of its four visited neighbours (before it in the row, then the row before:
+// diagonal before, straight, diagonal after) that is nearer by more than a step.
+Picture PlainFill(Picture picture) {
+    const int w = picture.width;
+    const int h = picture.height;
+    std::vector<int> distance(static_cast<size_t>(w) * h);
+    auto at = [&](int x, int y) -> int& { return distance[static_cast<size_t>(y) * w + x]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) at(x, y) = picture.At(x, y)[3] != 0 ? 0 : 1 << 20;
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t weight = 0;
+            uint32_t sum[3] = {0, 0, 0};
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    const uint8_t* n = picture.At(nx, ny);
+                    for (int c = 0; c < 3; ++c) sum[c] += n[3] * n[c];
+                    weight += n[3];
+                }
+            }
+            if (at(x, y) == 0 || weight == 0) continue;
+            at(x, y) = 1;
+            uint8_t* p = picture.At(x, y);
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((sum[c] + weight / 2) / weight);
+        }
+    }
+    for (const int step : {1, -1}) {
+        for (int i = 0; i < h; ++i) {
+            const int y = step > 0 ? i : h - 1 - i;
+            for (int j = 0; j < w; ++j) {
+                const int x = step > 0 ? j : w - 1 - j;
+                if (at(x, y) <= 1) continue;
+                const int neighbours[4][2] = {
+                    {x - step, y}, {x - step, y - step}, {x, y - step}, {x + step, y - step}};
+                int best = at(x, y);
+                const uint8_t* from = nullptr;
+                for (const auto& n : neighbours) {
+                    if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h) continue;
+                    if (at(n[0], n[1]) + 1 < best) {
+                        best = at(n[0], n[1]) + 1;
+                        from = picture.At(n[0], n[1]);
+                    }
+                }
+                if (from == nullptr) continue;
+                at(x, y) = best;
+                std::copy(from, from + 3, picture.At(x, y));
+            }
+        }
+    }
+    return picture;
+}
+
+// Shapes that reach the picture's sides and corners, rows and columns of one pixel, pockets,
+// wide empty bands above and below and speckle: every way a row starts, ends and is skipped.
+Picture Awkward(int width, int height, int seed) {
+    uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    return Draw(width, height, [&](double x, double y, uint8_t* rgb) {
+        rgb[0] = static_cast<uint8_t>(next());
+        rgb[1] = static_cast<uint8_t>(x * 7);
+        rgb[2] = static_cast<uint8_t>(y * 5);
+        const bool band = y > height * 0.3 && y < height * 0.55;
+        const bool edge = x < 1 || y > height - 1 || (x > width - 2 && y < height * 0.2);
+        const bool speck = next() % 97 == 0;
+        const bool pocket = band && static_cast<int>(x) % 9 > 2;
+        return (edge || speck || pocket) ? 0.2 + (next() % 80) / 100.0 : 0.0;
+    });
+}
+
 struct Case {
     const char* name;
     Picture (*make)();
@@ -223,6 +299,28 @@ TEST(FillEdgeColours, AFourTimesSmallerCopyIsNoPalerAtTheEdgesThanTheVisibleColo
         EXPECT_NE(PaleMipBlock(picture), "");
         ASSERT_TRUE(FillEdgeColours(picture.rgba.data(), picture.width, picture.height));
         EXPECT_EQ(PaleMipBlock(picture), "");
+    }
+}
+
+TEST(FillEdgeColours, MatchesThePlainPixelByPixelTransform) {
+    std::vector<Picture> pictures;
+    for (const Case& row : kCases) pictures.push_back(row.make());
+    const int sizes[][2] = {{1, 1},  {1, 37},  {41, 1},   {2, 2},   {5, 64},
+                            {64, 5}, {33, 29}, {128, 96}, {97, 131}};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        pictures.push_back(Awkward(sizes[i][0], sizes[i][1], static_cast<int>(i)));
+    }
+    for (const Picture& before : pictures) {
+        SCOPED_TRACE(std::to_string(before.width) + " x " + std::to_string(before.height));
+        Picture filled = before;
+        ASSERT_TRUE(FillEdgeColours(filled.rgba.data(), filled.width, filled.height));
+        const Picture expected = PlainFill(before);
+        for (int y = 0; y < before.height; ++y) {
+            for (int x = 0; x < before.width; ++x) {
+                ASSERT_TRUE(std::equal(filled.At(x, y), filled.At(x, y) + 4, expected.At(x, y)))
+                    << "first difference at " << x << ", " << y;
+            }
+        }
     }
 }
 

@@ -68,6 +68,45 @@ TEST(TraceOutline, SeparatePartsBecomeSeparatePiecesWithAOnePixelMargin) {
     EXPECT_EQ(cornerMesh.pieces[0].left, 0);
 }
 
+// Larger pictures take cells of several pixels: a visible pixel on a cell's last or first row or
+// column reaches into the cell beside it, and the picture's last cell may be narrower than the
+// rest. 1000 and 1001 pixels along give cells of 8.
+TEST(TraceOutline, TheOnePixelMarginReachesAcrossCellBorders) {
+    struct Row {
+        int width, height, x, y;
+        PixelRect expected;
+    };
+    const Row rows[] = {
+        {1000, 40, 15, 7, {8, 0, 24, 16}},          // last column and row of a cell
+        {1000, 40, 16, 8, {8, 0, 24, 16}},          // first column and row of the next one
+        {1000, 40, 20, 12, {16, 8, 24, 16}},        // inside a cell: that cell alone
+        {1001, 40, 1000, 39, {992, 32, 1001, 40}},  // the narrow last cell, at the corner
+        {40, 1001, 0, 1000, {0, 992, 8, 1001}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
+        const Bytes rgba =
+            WithBlocks(row.width, row.height, {{row.x, row.y, row.x + 1, row.y + 1}});
+        const OutlineMesh mesh = TraceOutline(rgba.data(), row.width, row.height);
+        EXPECT_EQ(mesh.cellSize, 8);
+        ASSERT_EQ(mesh.pieces.size(), 1u);
+        const PixelRect& piece = mesh.pieces[0];
+        EXPECT_EQ(piece.left, row.expected.left);
+        EXPECT_EQ(piece.top, row.expected.top);
+        EXPECT_EQ(piece.right, row.expected.right);
+        EXPECT_EQ(piece.bottom, row.expected.bottom);
+    }
+    // One transparent pixel, found in the last row only, still cuts an outline; here the margin
+    // covers everything, so it is the whole picture in one piece.
+    Bytes nearlyOpaque = WithBlocks(1000, 40, {{0, 0, 1000, 40}});
+    nearlyOpaque[(39 * 1000 + 999) * 4 + 3] = 0;
+    const OutlineMesh mesh = TraceOutline(nearlyOpaque.data(), 1000, 40);
+    EXPECT_EQ(mesh.cellSize, 8);
+    ASSERT_EQ(mesh.pieces.size(), 1u);
+    EXPECT_EQ(mesh.pieces[0].right, 1000);
+    EXPECT_EQ(mesh.pieces[0].bottom, 40);
+}
+
 TEST(TraceOutline, ACheckerboardStaysUnderTheCapWithoutOverlaps) {
     constexpr int kSide = 512;
     Bytes rgba(kSide * kSide * 4, 0);
