@@ -13,7 +13,8 @@
 // Model units per accessory unit. The host shows an accessory at ten times the size of a model
 // whose vertices have the same numbers (an accessory at its default scale, 1, is drawn as a model
 // at scale 10), so the model's vertices are the accessory's times ten and the plane appears at
-// the accessory's size.
+// the accessory's size. This is what the host's users report and what public effects assume (they
+// scale an accessory's size by 0.1); no documentation of the host states it.
 constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
 
 // The bytes of the model for a picture of width x height pixels whose file is `picturePath`
