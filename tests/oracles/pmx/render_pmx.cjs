@@ -33,7 +33,15 @@ let browser = null;
 let watchdog = null;
 function finish(code) {
   clearTimeout(watchdog);
-  if (browser) browser.kill('SIGKILL');
+  // Chromium's own processes (renderer, GPU, crash handler) share its process group: they are
+  // all ended, so none is left writing into the profile.
+  if (browser) {
+    try {
+      process.kill(-browser.pid, 'SIGKILL');
+    } catch (error) {
+      browser.kill('SIGKILL');
+    }
+  }
   server.close();
   process.exitCode = code;
 }
@@ -73,11 +81,18 @@ server.listen(0, '127.0.0.1', () => {
     '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader', '--no-first-run', '--disable-extensions',
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--window-size=480,360', page,
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   let log = '';
   browser.stderr.on('data', (chunk) => { log += chunk; });
   browser.on('exit', () => {
-    fs.rmSync(profile, { recursive: true, force: true });
+    // A process of the group may still be ending as the first one is reported gone, so its
+    // files can appear during the removal. The profile is only a temporary folder: what the page
+    // measured decides the outcome, never its removal.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      process.stderr.write(`left the temporary profile ${profile}: ${error.message}\n`);
+    }
     browser = null;
     if (process.exitCode === undefined) {
       process.stderr.write('chromium ended before the page answered\n' + log);
