@@ -154,10 +154,11 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
         // the host cannot read the format is the picture as it is.
         const bool passes = options.convertImage == 1;
         plan.colorKey = passes && options.colorKeyCorner == 1;
-        plan.alphaCutThreshold = passes ? options.alphaCutThreshold : 255;
-        // A JPEG copy has no alpha: nothing in it is transparent, so there is no edge to fill
-        // and no outline to follow.
-        plan.edgeFill = passes && options.edgeFill == 1 && plan.copyFormat->code != kFormatJpg;
+        // A JPEG copy has no alpha: nothing in it is transparent, so cutting alpha changes no
+        // byte written, there is no edge to fill and no outline to follow.
+        const bool copyHasAlpha = plan.copyFormat->code != kFormatJpg;
+        plan.alphaCutThreshold = passes && copyHasAlpha ? options.alphaCutThreshold : 255;
+        plan.edgeFill = passes && options.edgeFill == 1 && copyHasAlpha;
         plan.targets.push_back(
             OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
     }
