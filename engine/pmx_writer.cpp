@@ -206,9 +206,8 @@ void AppendBoneAndMorph(PmxBytes* out) {
     out->Floats({1.0f, 1.0f, 1.0f, 1.0f});        // specular, strength
     out->Floats({1.0f, 1.0f, 1.0f});              // ambient
     out->Floats({1.0f, 1.0f, 1.0f, 1.0f, 1.0f});  // edge colour, size
-    for (int tint = 0; tint < 3; ++tint)
-        out->Floats({1.0f, 1.0f, 1.0f, 1.0f});  // texture,
-                                                // sphere, toon
+    // The texture, sphere and toon tints.
+    for (int tint = 0; tint < 3; ++tint) out->Floats({1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void AppendDisplayFrames(PmxBytes* out) {
