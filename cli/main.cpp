@@ -71,9 +71,11 @@ class ConsoleHost : public ConversionHost {
   public:
     explicit ConsoleHost(UiLanguage language) : language_(language) {}
 
-    void TargetInUse(const char* path) override {
+    // The console asks nothing: the line is printed and the picture fails.
+    bool TargetInUse(const char* path) override {
         FinishDiagnosticLine();
         PrintText(true, InUseLine(path, language_) + "\n");
+        return false;
     }
 
     void FileDone(const char* path, bool accepted, int result,

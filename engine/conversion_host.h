@@ -12,9 +12,9 @@ class ConversionHost {
 
     // `path`, the converted copy's target, the accessory or the effect, is held by another
     // program (the host application, typically), so nothing of the picture is written. Called
-    // at the moment the conversion finds it; the conversion waits until this returns, then
-    // reports the failure.
-    virtual void TargetInUse(const char* path) = 0;
+    // at the moment the conversion finds it; the conversion waits until this returns. True
+    // (the user let the other program go) probes the target again; false reports the failure.
+    virtual bool TargetInUse(const char* path) = 0;
 
     // Before the turn of path `position` (counted from 1) of the `count` paths of a batch.
     virtual void FileStarting(const char* /*path*/, size_t /*position*/, size_t /*count*/) {}

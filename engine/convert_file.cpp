@@ -246,9 +246,12 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
     // stops the picture with all its outputs as they were.
     std::vector<PendingOutput> pending(plan.targets.size());
     for (size_t i = 0; i < plan.targets.size(); ++i) {
-        const OutputFailure failure = PrepareOutput(plan.targets[i], &pending[i]);
+        OutputFailure failure = PrepareOutput(plan.targets[i], &pending[i]);
+        // A held target makes no temporary file, so the probe can simply be made again.
+        while (failure == OutputFailure::kHeld && host.TargetInUse(plan.targets[i].path.c_str())) {
+            failure = PrepareOutput(plan.targets[i], &pending[i]);
+        }
         if (failure == OutputFailure::kNone) continue;
-        if (failure == OutputFailure::kHeld) host.TargetInUse(plan.targets[i].path.c_str());
         return FailOutput(report, plan.targets[i].kind, failure, 0, kFailed);
     }
     for (PendingOutput& output : pending) {
@@ -258,9 +261,11 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
         if (result != 0) return FailOutput(report, output.target.kind, cause, result, result);
     }
     for (PendingOutput& output : pending) {
-        const OutputFailure failure = CommitOutput(&output);
+        OutputFailure failure = CommitOutput(&output);
+        while (failure == OutputFailure::kHeld && host.TargetInUse(output.target.path.c_str())) {
+            failure = CommitOutput(&output);
+        }
         if (failure == OutputFailure::kNone) continue;
-        if (failure == OutputFailure::kHeld) host.TargetInUse(output.target.path.c_str());
         return FailOutput(report, output.target.kind, failure, 0, kFailed);
     }
     return 0;

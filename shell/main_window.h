@@ -15,7 +15,7 @@
 
 // Outer size of the main window in pixels; it has a fixed frame.
 constexpr int kMainWindowWidth = 530;
-constexpr int kMainWindowHeight = 570;
+constexpr int kMainWindowHeight = 580;
 
 // Top-left corner of the main window for a work area: half its right and bottom edges less
 // half the window, truncated toward zero. The work area's left and top do not enter.
@@ -29,8 +29,14 @@ POINT MainWindowOrigin(const RECT& workArea);
 // Returns the window, or null when it could not be created.
 HWND CreateMainWindow(const char* optionFile = nullptr, std::string_view languageOverride = {});
 
-// Runs the message loop until the quit message; returns the program's exit code.
-int RunMessageLoop();
+// Gives a message of the loop to the main window's keys before it is dispatched: the File menu's
+// accelerators, then the dialog manager (Tab and Shift+Tab from group to group, the arrows within
+// a radio group, the mnemonics). True when the message was taken and must not be dispatched.
+bool TranslateMainWindowMessage(HWND window, MSG* message);
+
+// Runs the message loop of the main window until the quit message; returns the program's exit
+// code.
+int RunMessageLoop(HWND window);
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -38,7 +44,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // end the dialog.
 INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Draws the outlines of the six group frames.
+// Draws the outlines of the six group frames in the system's colour for 3-D shadows.
 void PaintPanelFrames(HDC dc);
 
 // Takes one drop on the main window: reads its paths, releases it, and converts them as one drop.
@@ -59,10 +65,15 @@ void SetWindowBatchJobs(HWND window, int jobs);
 // True while a batch of the window is queued or running, or the window waits to close.
 bool BatchInProgress(HWND window);
 
-// Tells the user that `path` is held by another program: a message box with no owner window,
-// the path followed by string 303, the program's title as caption, and only an OK button, in
-// `language`.
-void ShowTargetInUseMessage(const char* path, UiLanguage language = UserUiLanguage({}));
+// Tells the user that `path` is held by another program: a warning box owned by `owner` (null:
+// none) with the path as it is on disk (its folders' and its name's own capitals) followed by
+// string 303, the program's title as caption, and Retry and Cancel, in `language`. True when the
+// user chose Retry.
+bool ShowTargetInUseMessage(HWND owner, const char* path, UiLanguage language = UserUiLanguage({}));
+
+// `path` with each folder and the file's name spelt as on disk, and the drive letter in
+// capitals; the parts that do not exist stay as given.
+std::wstring PathAsOnDisk(const std::wstring& path);
 
 // The panel of a main window, or null when the window has none (not created, or destroyed).
 const OptionPanel* PanelOfWindow(HWND window);

@@ -59,7 +59,7 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language);
 
 // Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
-// 1011, whatever the notification). Returns false when the id is not one of the panel's.
+// 1015, whatever the notification). Returns false when the id is not one of the panel's.
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
 // The options of one drop, read from every control whatever its enabled state.

@@ -18,7 +18,10 @@ class RecordingHost : public ConversionHost {
         ConversionReport report;
     };
 
-    void TargetInUse(const char* path) override { inUse.emplace_back(path); }
+    bool TargetInUse(const char* path) override {
+        inUse.emplace_back(path);
+        return false;
+    }
     void FileDone(const char* path, bool accepted, int result,
                   const ConversionReport& report) override {
         outcomes.push_back(Outcome{path, accepted, result, report});

@@ -17,12 +17,12 @@ TEST(MainWindowOriginTest, PlacesByTheWorkAreasRightAndBottomEdgesTruncated) {
         RECT workArea;
         LONG left, top;
     } cases[] = {
-        {{0, 0, 1920, 1040}, 695, 235},  {{0, 0, 1367, 768}, 418, 99},  // 418.5 and 99 truncated
-        {{0, 0, 1366, 769}, 418, 99},                                   // 99.5 truncated
-        {{64, 0, 1920, 1040}, 695, 235},                                // task bar on the left
-        {{0, 48, 1920, 1040}, 695, 235},                                // task bar at the top
-        {{0, 0, 401, 301}, -64, -134},  // -64.5 and -134.5 truncated toward zero
-        {{0, 0, 0, 0}, -265, -285},
+        {{0, 0, 1920, 1040}, 695, 230},  {{0, 0, 1367, 768}, 418, 94},  // 418.5 truncated
+        {{0, 0, 1366, 769}, 418, 94},                                   // 94.5 truncated
+        {{64, 0, 1920, 1040}, 695, 230},                                // task bar on the left
+        {{0, 48, 1920, 1040}, 695, 230},                                // task bar at the top
+        {{0, 0, 401, 301}, -64, -139},  // -64.5 and -139.5 truncated toward zero
+        {{0, 0, 0, 0}, -265, -290},
     };
     for (const auto& entry : cases) {
         const POINT origin = MainWindowOrigin(entry.workArea);
@@ -52,14 +52,14 @@ TEST_F(MainWindowShellTest, HasAFixedFrameOfItsSizeAtItsPlace) {
     EXPECT_EQ(frame.left, origin.x);
     EXPECT_EQ(frame.top, origin.y);
     EXPECT_EQ(frame.right - frame.left, 530);
-    EXPECT_EQ(frame.bottom - frame.top, 570);
+    EXPECT_EQ(frame.bottom - frame.top, 580);
 
     char className[64] = "";
     GetClassNameA(window_, className, sizeof(className));
     EXPECT_STREQ(className, "BILLBOARD");
     EXPECT_EQ(WindowText(window_), Cp932("Vellumar バージョン3.10"));
     EXPECT_EQ(GetClassLongPtrA(window_, GCLP_HBRBACKGROUND),
-              static_cast<ULONG_PTR>(COLOR_MENU + 1));
+              static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     EXPECT_EQ(GetClassLongPtrA(window_, GCL_STYLE),
               static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICON), 0u);
@@ -77,7 +77,10 @@ TEST_F(MainWindowShellTest, MenuHoldsTheCommandsInOrder) {
     } popups[] = {
         {0,
          "ファイル(&F)",
-         {{IDM_RESULTS, "処理結果を表示(&R)..."},
+         {{IDM_OPEN, "開く(&O)...\tCtrl+O"},
+          {IDM_PASTE, "貼り付け(&P)\tCtrl+V"},
+          {0, ""},  // a separator
+          {IDM_RESULTS, "処理結果を表示(&R)..."},
           {IDM_RESET_OPTIONS, "設定を初期状態に戻す(&D)"},
           {0, ""},  // the separator
           {IDM_EXIT, "終了(&X)"}}},
@@ -287,11 +290,12 @@ TEST_F(MainWindowShellTest, ExitCommandAndCloseBoxDestroyTheWindowAndPostQuitZer
 
 TEST_F(MainWindowShellTest, MessageLoopEndsWithZeroAfterTheWindowIsDestroyed) {
     PostMessageA(window_, WM_COMMAND, IDM_EXIT, 0);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(RunMessageLoop(window_), 0);
     EXPECT_FALSE(IsWindow(window_));
 }
 
-// The six frames are hollow one-pixel black outlines at their client coordinates.
+// The six frames are hollow one-pixel outlines in the system's 3-D shadow colour at their client
+// coordinates.
 TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
     constexpr int kWidth = 520;
     constexpr int kHeight = 500;
@@ -300,8 +304,11 @@ TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
 
     const struct {
         int left, top, right, bottom;
-    } frames[] = {{10, 10, 505, 110},  {10, 130, 505, 350}, {30, 210, 485, 250},
-                  {30, 270, 485, 330}, {10, 370, 505, 490}, {30, 390, 485, 450}};
+    } frames[] = {{10, 10, 505, 110},  {10, 130, 505, 360}, {30, 210, 485, 250},
+                  {30, 270, 485, 330}, {10, 380, 505, 500}, {30, 400, 485, 460}};
+    const uint32_t shadow = GetSysColor(COLOR_BTNSHADOW);
+    const uint32_t frameColor =
+        (shadow & 0xFFu) << 16 | (shadow & 0xFF00u) | (shadow & 0xFF0000u) >> 16;
     std::vector<bool> onFrame(kWidth * kHeight, false);
     for (const auto& f : frames) {
         for (int x = f.left; x < f.right; ++x) {
@@ -313,7 +320,7 @@ TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
     }
     int wrong = 0;
     for (int i = 0; i < kWidth * kHeight && wrong < 5; ++i) {
-        const uint32_t expected = onFrame[i] ? 0u : 0x00FFFFFFu;
+        const uint32_t expected = onFrame[i] ? frameColor : 0x00FFFFFFu;
         if ((pixels[i] & 0x00FFFFFFu) != expected) {
             ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex
                           << pixels[i];

@@ -21,28 +21,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 37 controls in creation order; their texts are strings 200 to 236 in this order.
-constexpr Control kControlsInOrder[] = {
-    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
-    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
-    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
-    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
-    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
-    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
-    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
-    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
-    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
-    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
-    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
-    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
-    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
-    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
-    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
-    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
-    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
-    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
-    &OptionPanel::pmxCheck,
-};
+constexpr const auto& kControlsInOrder = kPanelControlsByTextId;
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
                                         &OptionPanel::pngRadio,       &OptionPanel::jpgRadio,
@@ -56,8 +35,8 @@ constexpr Control kOriginAndVersion[] = {
 constexpr Control kShadowRadios[] = {
     &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
     &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
-constexpr Control kLabels[] = {&OptionPanel::formatLabel, &OptionPanel::originLabel,
-                               &OptionPanel::selfShadowLabel, &OptionPanel::castShadowLabel};
+constexpr Control kAccessoryLabels[] = {&OptionPanel::originLabel, &OptionPanel::selfShadowLabel,
+                                        &OptionPanel::castShadowLabel};
 constexpr Control kEffectSwitches[] = {&OptionPanel::fxLightingOffCheck,
                                        &OptionPanel::fxAntiAliasOffCheck};
 constexpr Control kDisplayRadios[] = {&OptionPanel::effectNormalRadio,
@@ -97,14 +76,59 @@ class OptionPanelTest : public MainWindowTest {
     ConversionOptions Read() const { return ReadConversionOptions(*panel_); }
 };
 
-TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
-    HWND previous = nullptr;
+// The order of the children, which is the order of Tab and bounds the radio groups: top to
+// bottom as the panel shows them.
+constexpr Control kControlsTopToBottom[] = {
+    &OptionPanel::convertCheck,
+    &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,
+    &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,
+    &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,
+    &OptionPanel::clearSemiCheck,
+    &OptionPanel::edgeFillCheck,
+    &OptionPanel::accessoryCheck,
+    &OptionPanel::pmxCheck,
+    &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,
+    &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,
+    &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,
+    &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,
+    &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,
+    &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,
+    &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,
+    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,
+    &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,
+    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,
+    &OptionPanel::fitOutlineCheck,
+    &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,
+    &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck,
+    &OptionPanel::fxAntiAliasOffCheck,
+};
+static_assert(std::size(kControlsTopToBottom) == std::size(kControlsInOrder));
+
+TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInTabOrder) {
     for (size_t i = 0; i < std::size(kControlsInOrder); ++i) {
         const HWND control = Get(kControlsInOrder[i]);
         ASSERT_NE(control, nullptr) << i;
         EXPECT_EQ(GetParent(control), window_);
         EXPECT_EQ(WindowText(control), TableString(200 + static_cast<int>(i))) << "control " << i;
-        // Creation order is the order of the children, which bounds the radio groups.
+    }
+    HWND previous = nullptr;
+    for (size_t i = 0; i < std::size(kControlsTopToBottom); ++i) {
+        const HWND control = Get(kControlsTopToBottom[i]);
         EXPECT_EQ(GetWindow(control, GW_HWNDPREV), previous) << i;
         previous = control;
     }
@@ -120,11 +144,15 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
         {&OptionPanel::effectNormalRadio, IDC_EFFECT_NORMAL_RADIO},
         {&OptionPanel::effectBillboardRadio, IDC_EFFECT_BILLBOARD_RADIO},
         {&OptionPanel::pmxCheck, IDC_PMX_CHECK},
-        {&OptionPanel::tgaRadio, 0},
+        {&OptionPanel::tgaRadio, IDC_FORMAT_TGA_RADIO},
+        {&OptionPanel::bmpRadio, IDC_FORMAT_BMP_RADIO},
+        {&OptionPanel::pngRadio, IDC_FORMAT_PNG_RADIO},
+        {&OptionPanel::jpgRadio, IDC_FORMAT_JPG_RADIO},
         {&OptionPanel::originRadio5, 0},
     };
     for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
-    EXPECT_EQ(StatusText(*panel_), "");
+    // The status bar greets with the hint to drop pictures.
+    EXPECT_EQ(StatusText(*panel_), TableString(IDS_GREETING));
     EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
 }
 
@@ -139,7 +167,9 @@ TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
     const int height = client.bottom;
     const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
-    auto onFrame = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] == 0; };
+    auto onFrame = [&](int x, int y) {
+        return pixels[static_cast<size_t>(y) * width + x] != 0x00FFFFFFu;
+    };
 
     std::vector<RECT> boxes;
     for (const Control control : kControlsInOrder) {
@@ -184,13 +214,19 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
                               &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
                               &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
                               &OptionPanel::effectNormalRadio};
-    const Control disabled[] = {
-        &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
-        &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
-        &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
-        &OptionPanel::edgeFillCheck,      &OptionPanel::accLightingOffCheck,
-        &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
-        &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck};
+    const Control disabled[] = {&OptionPanel::formatLabel,
+                                &OptionPanel::tgaRadio,
+                                &OptionPanel::bmpRadio,
+                                &OptionPanel::pngRadio,
+                                &OptionPanel::jpgRadio,
+                                &OptionPanel::cornerKeyCheck,
+                                &OptionPanel::clearSemiCheck,
+                                &OptionPanel::edgeFillCheck,
+                                &OptionPanel::accLightingOffCheck,
+                                &OptionPanel::effectNormalRadio,
+                                &OptionPanel::effectBillboardRadio,
+                                &OptionPanel::fxLightingOffCheck,
+                                &OptionPanel::fxAntiAliasOffCheck};
     auto contains = [](const auto& list, Control control) {
         for (Control entry : list) {
             if (entry == control) return true;
@@ -335,18 +371,52 @@ TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirState
     ExpectEnabled(kShadowRadios, true, "shadow radio");
 }
 
-TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
+// A label greys with the controls it names.
+TEST_F(OptionPanelTest, AccessoryCheckDisablesItsControlsAndTheirLabels) {
     ClickOn(&OptionPanel::accessoryCheck);
     ExpectEnabled(kOriginAndVersion, false, "origin or version");
     ExpectEnabled(kShadowRadios, false, "shadow radio");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
-    ExpectEnabled(kLabels, true, "label");
+    ExpectEnabled(kAccessoryLabels, false, "label");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::formatLabel)));  // the copy is off
     EXPECT_EQ(Read().makeAccessory, 0);
 
     ClickOn(&OptionPanel::accessoryCheck);  // version 7 is selected
     ExpectEnabled(kOriginAndVersion, true, "origin or version");
     ExpectEnabled(kShadowRadios, true, "shadow radio");
+    ExpectEnabled(kAccessoryLabels, true, "label");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+
+    ClickOn(&OptionPanel::mmd5Radio);
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::originLabel)));
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::selfShadowLabel)));
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::castShadowLabel)));
+    ClickOn(&OptionPanel::convertCheck);
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::formatLabel)));
+}
+
+// A JPG copy keeps no alpha, so the edge fill and the outline are off while one is asked for;
+// they keep their ticks, and come back with another format or without the copy.
+TEST_F(OptionPanelTest, AJpgCopyTurnsOffTheEdgeFillAndTheOutline) {
+    ClickOn(&OptionPanel::convertCheck);
+    ClickOn(&OptionPanel::edgeFillCheck);
+    ClickOn(&OptionPanel::fitOutlineCheck);
+    const struct {
+        Control click;
+        bool edgeFill, outline;
+    } steps[] = {
+        {&OptionPanel::jpgRadio, false, false},      {&OptionPanel::pngRadio, true, true},
+        {&OptionPanel::jpgRadio, false, false},      {&OptionPanel::convertCheck, false, true},
+        {&OptionPanel::convertCheck, false, false},  {&OptionPanel::bmpRadio, true, true},
+        {&OptionPanel::accessoryCheck, true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ClickOn(steps[i].click);
+        EXPECT_EQ(Enabled(Get(&OptionPanel::edgeFillCheck)), steps[i].edgeFill) << "step " << i;
+        EXPECT_EQ(Enabled(Get(&OptionPanel::fitOutlineCheck)), steps[i].outline) << "step " << i;
+    }
+    EXPECT_TRUE(Checked(Get(&OptionPanel::edgeFillCheck)));
+    EXPECT_TRUE(Checked(Get(&OptionPanel::fitOutlineCheck)));
 }
 
 // The PMX model takes the same origin, outline, version and shadow settings as the accessory, so
@@ -460,10 +530,10 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_EFFECT_CHECK, 0x7777), 0);
     ExpectEnabled(kDisplayRadios, true, "display radio");
 
-    for (WORD id = IDC_MMD7_RADIO; id <= IDC_PMX_CHECK; ++id) {
+    for (WORD id = IDC_MMD7_RADIO; id <= IDC_FORMAT_JPG_RADIO; ++id) {
         EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
     }
-    for (int id : {0, 1003, 1012, IDM_ABOUT}) {
+    for (int id : {0, 1003, 1016, IDM_ABOUT}) {
         EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
             << id;
     }

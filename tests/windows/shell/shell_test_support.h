@@ -15,6 +15,30 @@
 #include "shell/main_window.h"
 #include "tests/support/test_support.h"
 
+// The 37 controls of the panel in creation order; their texts are strings 200 to 236 in this
+// order.
+inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
+    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
+    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
+    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
+    &OptionPanel::pmxCheck,
+};
+
 // The code page 932 bytes of a UTF-8 text.
 std::string Cp932(const char* utf8);
 
