@@ -132,6 +132,40 @@ TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
     }
 }
 
+// The refusal names the option and every value it takes, in the words of the usage text.
+TEST(ParseCommandLine, ABadValueOrAnUnknownOptionSaysWhatItExpects) {
+    const struct {
+        const char* argument;
+        const char* error;
+    } cases[] = {
+        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png or jpg)"},
+        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png or jpg)"},
+        {"--origin=0",
+         "bad value for --origin: '0' (expected 1 to 9, top-right, top, top-left, right, center, "
+         "left, bottom-right, bottom or bottom-left)"},
+        {"--origin=7=8",
+         "bad value for --origin: '7=8' (expected 1 to 9, top-right, top, top-left, right, "
+         "center, left, bottom-right, bottom or bottom-left)"},
+        {"--mmd=6", "bad value for --mmd: '6' (expected 7 or 5)"},
+        {"--self-shadow=dark",
+         "bad value for --self-shadow: 'dark' (expected strong, normal or "
+         "slight)"},
+        {"--effect=3", "bad value for --effect: '3' (expected normal or billboard)"},
+        {"--jobs=0", "bad value for --jobs: '0' (expected a number from 1 to 256)"},
+        {"--origin=", "unknown option '--origin='"},
+        {"--origin", "unknown option '--origin'"},
+        {"--color-key=1", "unknown option '--color-key=1'"},
+        {"--no-accessory=0", "unknown option '--no-accessory=0'"},
+        {"--pmx-model", "unknown option '--pmx-model'"},
+    };
+    for (const auto& entry : cases) {
+        CliRequest request;
+        std::string error;
+        EXPECT_FALSE(Parse({entry.argument, "a.png"}, &request, &error)) << entry.argument;
+        EXPECT_EQ(error, entry.error);
+    }
+}
+
 TEST(ParseCommandLine, JobsDefaultToTheCoresAndTakeAWholeNumber) {
     CliRequest request;
     std::string error;
@@ -295,6 +329,28 @@ TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {
     const CommandResult help = RunVellumar("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: vellumar [OPTIONS] PICTURE..."), std::string::npos);
+}
+
+// README.md's block of options is the list `vellumar --help` prints, line for line.
+TEST(VellumarProgram, TheReadmeListsTheOptionsAsHelpPrintsThem) {
+    const CommandResult help = RunVellumar("--help");
+    ASSERT_EQ(help.exitCode, 0);
+    const size_t listStart = help.output.find("\n\n  --");
+    ASSERT_NE(listStart, std::string::npos) << help.output;
+    const size_t listEnd = help.output.find("\n\n", listStart + 2);
+    ASSERT_NE(listEnd, std::string::npos);
+    const std::string helpList = help.output.substr(listStart + 2, listEnd + 1 - (listStart + 2));
+    EXPECT_EQ(helpList, UsageOptionLines());
+
+    const Bytes bytes = ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/README.md");
+    const std::string readme(bytes.begin(), bytes.end());
+    const size_t section = readme.find("\n## The command-line front end\n");
+    ASSERT_NE(section, std::string::npos);
+    const size_t blockStart = readme.find("```\n", section);
+    ASSERT_NE(blockStart, std::string::npos);
+    const size_t blockEnd = readme.find("```\n", blockStart + 4);
+    ASSERT_NE(blockEnd, std::string::npos);
+    EXPECT_EQ(readme.substr(blockStart + 4, blockEnd - (blockStart + 4)), helpList);
 }
 
 // Relative paths, dotted folders and leading-dot names: every output lands beside its picture,
