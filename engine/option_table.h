@@ -18,7 +18,7 @@ enum class MissingKey {
 // One switch. A plain flag ("--pmx") chooses its switch alone; a value option ("--origin=7")
 // is one flag over the switches that name it, each chosen by its value words.
 struct OptionSwitch {
-    const char* key;            // its key in the option file and the panel's rows
+    const char* key;             // its key in the option file and the panel's rows
     const char* flag = nullptr;  // the command line's flag; null: none of its own
     // For a value option: the words that choose this switch, separated by blanks (the first one
     // is the one listed in the usage text). Null for a plain flag.
