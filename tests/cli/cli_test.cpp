@@ -23,9 +23,13 @@ bool Parse(std::vector<const char*> arguments, CliRequest* request, std::string*
     return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), request, error);
 }
 
+// The language of the program's texts in RunVellumar, and the locale that asks for it.
+constexpr UiLanguage kRunLanguage = UiLanguage::kJapanese;
+constexpr char kRunLocale[] = "LC_ALL=ja_JP.UTF-8";
+
 CommandResult RunVellumar(const std::string& arguments, const std::string& folder = ".") {
-    return RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(VELLUMAR_CLI_PATH) + " " +
-                      arguments);
+    return RunCommand("cd " + ShellQuote(folder) + " && " + kRunLocale + " " +
+                      ShellQuote(VELLUMAR_CLI_PATH) + " " + arguments);
 }
 
 void WriteTga(const std::string& path, int width, int height) {
@@ -353,6 +357,38 @@ TEST(VellumarProgram, TheReadmeListsTheOptionsAsHelpPrintsThem) {
     EXPECT_EQ(readme.substr(blockStart + 4, blockEnd - (blockStart + 4)), helpList);
 }
 
+// The program's words follow the locale's messages language: Japanese only when the first set of
+// LC_ALL, LC_MESSAGES and LANG is a Japanese locale.
+TEST(VellumarProgram, SpeaksJapaneseOnlyInAJapaneseLocale) {
+    TempDir dir;
+    const struct {
+        const char* environment;
+        UiLanguage language;
+    } cases[] = {
+        {"LANG=ja_JP.UTF-8", UiLanguage::kJapanese},
+        {"LC_ALL=ja_JP.UTF-8 LANG=en_US.UTF-8", UiLanguage::kJapanese},
+        {"LC_MESSAGES=ja_JP.UTF-8 LANG=C", UiLanguage::kJapanese},
+        {"LC_ALL= LANG=ja_JP.UTF-8", UiLanguage::kJapanese},
+        {"", UiLanguage::kEnglish},
+        {"LANG=C.UTF-8", UiLanguage::kEnglish},
+        {"LANG=en_US.UTF-8", UiLanguage::kEnglish},
+        {"LC_ALL=C LANG=ja_JP.UTF-8", UiLanguage::kEnglish},
+        {"LC_MESSAGES=en_GB.UTF-8 LANG=ja_JP.UTF-8", UiLanguage::kEnglish},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.environment);
+        const CommandResult run = RunCommand(
+            "cd " + ShellQuote(dir.path().string()) + " && env -u LC_ALL -u LC_MESSAGES -u LANG " +
+            entry.environment + " " + ShellQuote(VELLUMAR_CLI_PATH) + " missing.png");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, "failed: missing.png (" +
+                                  ReasonText(OutcomeReason::kPictureMissing, entry.language) +
+                                  ")\n" + LoadTextUtf8(IDS_DONE_PREFIX, entry.language) + "0 / 1" +
+                                  LoadTextUtf8(IDS_FAILED_PREFIX, entry.language) + "1" +
+                                  LoadTextUtf8(IDS_FAILED_SUFFIX, entry.language) + "\n");
+    }
+}
+
 // Relative paths, dotted folders and leading-dot names: every output lands beside its picture,
 // under the name's own base, and nothing is written anywhere else.
 TEST(VellumarProgram, WritesOnlyBesideThePictureWhateverDotsThePathHolds) {
@@ -501,7 +537,7 @@ std::map<std::string, Bytes> FolderFileBytes(const std::filesystem::path& folder
 // (immutable), a full disk and, for the copy, a writer that refuses the picture. The line names
 // the output and the cause, the last line counts the failure, and no file changes.
 TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
-    const UiLanguage language = UserUiLanguage("");
+    const UiLanguage language = kRunLanguage;
     const struct {
         const char* arguments;
         const char* target;
@@ -580,7 +616,7 @@ TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
     const Bytes once = ReadFileBytes(dir.File("art/sign.tga"));
     const CommandResult second = RunVellumar(arguments, dir.path());
     EXPECT_EQ(second.exitCode, 1);
-    const UiLanguage language = UserUiLanguage("");
+    const UiLanguage language = kRunLanguage;
     EXPECT_EQ(second.output, "converted: art/sign.png\nskipped: art/sign.tga (" +
                                  ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
                                  LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +
