@@ -1,7 +1,6 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -205,14 +204,6 @@ std::string ReadableFormatNames(const char* separator, const char* lastSeparator
     }
     std::sort(names.begin(), names.end());
     return JoinWords(names, separator, lastSeparator);
-}
-
-std::string WritableFormatList(const char* separator, const char* lastSeparator) {
-    std::vector<std::string> extensions;
-    for (const PictureFormat& format : PictureFormats()) {
-        if (format.writer != nullptr) extensions.emplace_back(format.extension);
-    }
-    return JoinWords(extensions, separator, lastSeparator);
 }
 
 std::string UsageOptionLines() {

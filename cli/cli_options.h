@@ -38,7 +38,3 @@ std::string JoinWords(const std::vector<std::string>& words, const char* separat
 
 // The names of the formats read, in alphabetical order: "BMP, JPG, PNG or TGA".
 std::string ReadableFormatNames(const char* separator, const char* lastSeparator);
-
-// The extensions of the formats a converted copy can take, in the table's order:
-// "tga, bmp, png or jpg".
-std::string WritableFormatList(const char* separator, const char* lastSeparator);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "engine/picture_formats.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -134,6 +135,24 @@ TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
         EXPECT_FALSE(Parse(arguments, &request, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// --convert takes exactly the extensions of the format table's writable rows, each giving its
+// format's code, and lists them in the table's order.
+TEST(ParseCommandLine, ConvertTakesEveryWritableFormatOfTheFormatTable) {
+    std::string listed;
+    for (const PictureFormat& format : PictureFormats()) {
+        const std::string option = std::string("--convert=") + format.extension;
+        CliRequest request;
+        std::string error;
+        EXPECT_EQ(Parse({option.c_str(), "a.png"}, &request, &error), format.writer != nullptr)
+            << option;
+        if (format.writer == nullptr) continue;
+        EXPECT_EQ(request.options.convertImage, 1);
+        EXPECT_EQ(request.options.outputFormat, format.code) << option;
+        listed += (listed.empty() ? "--convert=" : "|") + std::string(format.extension);
+    }
+    EXPECT_NE(UsageText().find("\n  " + listed + " "), std::string::npos) << listed;
 }
 
 // The refusal names the option and every value it takes, in the words of the usage text.
