@@ -184,7 +184,9 @@ TEST(TooLarge, EveryReaderRefusesAPictureOverItsLimitNamingTheSizeAndTheLimit) {
         EXPECT_EQ(DescribeOversizedPicture(kept), size);
         EXPECT_FALSE(TakeOversizedPicture(&kept)) << "taken once";
         // libjpeg's own line for the error is left out: the reader's line says more.
-        if (c.reader == LoadJpeg) EXPECT_EQ(libraryLines, "");
+        if (c.reader == LoadJpeg) {
+            EXPECT_EQ(libraryLines, "");
+        }
     }
 }
 

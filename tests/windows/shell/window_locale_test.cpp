@@ -57,6 +57,7 @@ TEST_F(WindowLocaleTest, EveryTextIsTheTablesInTheLocalesLanguage) {
     EXPECT_EQ(WideWindowText(window_), Entry(IDS_APP_TITLE));
     std::vector<HWND> controls;
     for (const auto control : kPanelControlsByTextId) controls.push_back(panel_->*control);
+    ASSERT_EQ(controls.size(), PanelControlCount());
     for (size_t i = 0; i < controls.size(); ++i) {
         const int id = IDS_FIRST_CONTROL_TEXT + static_cast<int>(i);
         SCOPED_TRACE(id);
