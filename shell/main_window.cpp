@@ -62,6 +62,7 @@ struct MainWindowState {
     HWND resultsDialog = nullptr;   // the results dialog while it is open
     HFONT font = nullptr;           // the message-box font at the window's scale, owned
     UINT fontDpi = 0;               // the scale `font` was made for
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;  // the scale the panel is laid out at
 };
 
 // What CreateMainWindow hands to WM_CREATE.
@@ -125,20 +126,15 @@ Function SystemFunction(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
 
-// The display scale of the window: its monitor's where the system knows that, otherwise the
-// screen's.
-UINT WindowDpi(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>("GetDpiForWindow");
-    if (getDpiForWindow != nullptr) {
-        const UINT dpi = getDpiForWindow(window);
-        if (dpi != 0) return dpi;
-    }
+// The screen's display scale, for a window not yet made.
+UINT ScreenDpi() {
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
+
+constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The font the system uses for message boxes, at `dpi`.
 HFONT CreateMessageFont(UINT dpi) {
@@ -162,9 +158,9 @@ HFONT CreateMessageFont(UINT dpi) {
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-// Gives every child the message-box font of the window's scale, made once for that scale.
+// Gives every child the message-box font of the panel's scale, made once for that scale.
 void ApplyWindowFont(HWND window, MainWindowState& state) {
-    const UINT dpi = WindowDpi(window);
+    const UINT dpi = state.dpi;
     if (state.font == nullptr || state.fontDpi != dpi) {
         const HFONT font = CreateMessageFont(dpi);
         if (font == nullptr) return;
@@ -194,7 +190,9 @@ LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
         LoadPanelOptions(state->panel, state->optionFile);
         state->folders = LoadRememberedFolders(state->optionFile);
     }
+    state->dpi = WindowDpi(window);
     ApplyWindowFont(window, *state);
+    LayOutOptionPanel(state->panel, state->language, state->dpi);
     SetStatusText(state->panel, LoadTextWide(IDS_GREETING, state->language));
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.release()));
     // The focus is shown from the start, not only after the first key, so a keyboard user
@@ -249,18 +247,49 @@ LRESULT OnSetFocus(HWND window, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+UINT PanelDpi(HWND window) {
+    const MainWindowState* state = StateOf(window);
+    return state != nullptr ? state->dpi : WindowDpi(window);
+}
+
 LRESULT OnPaint(HWND window, UINT, WPARAM, LPARAM) {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
-    PaintPanelFrames(dc);
+    PaintPanelFrames(dc, PanelDpi(window));
     EndPaint(window, &paint);
     return 0;
 }
 
 // The frames into a device context the caller gives (WM_PRINT, PrintWindow).
-LRESULT OnPrintClient(HWND, UINT, WPARAM wParam, LPARAM) {
-    PaintPanelFrames(reinterpret_cast<HDC>(wParam));
+LRESULT OnPrintClient(HWND window, UINT, WPARAM wParam, LPARAM) {
+    PaintPanelFrames(reinterpret_cast<HDC>(wParam), PanelDpi(window));
     return 0;
+}
+
+// The window moved to a monitor of another scale, or the scale changed: the rectangle the
+// system suggests, the font and the layout of that scale.
+LRESULT OnDpiChanged(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    MainWindowState* state = StateOf(window);
+    if (state != nullptr) {
+        state->dpi = HIWORD(wParam) != 0 ? HIWORD(wParam) : WindowDpi(window);
+        ApplyWindowFont(window, *state);
+        LayOutOptionPanel(state->panel, state->language, state->dpi);
+    }
+    SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, TRUE);
+    return 0;
+}
+
+// The status bar follows the window's size.
+LRESULT OnSize(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const OptionPanel* panel = PanelOfWindow(window);
+    if (panel != nullptr && panel->statusBar != nullptr) {
+        SendMessageW(panel->statusBar, WM_SIZE, wParam, lParam);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // Closes at once when no batch is under way; otherwise the worker finishes the path it is
@@ -523,6 +552,8 @@ constexpr MessageHandler kMessageHandlers[] = {
     {WM_CREATE, OnCreate},
     {WM_PAINT, OnPaint},
     {WM_PRINTCLIENT, OnPrintClient},
+    {WM_DPICHANGED, OnDpiChanged},
+    {WM_SIZE, OnSize},
     {WM_CTLCOLORSTATIC, OnControlColor},
     {WM_CTLCOLORBTN, OnControlColor},
     {WM_NEXTDLGCTL, OnNextDialogControl},
@@ -555,9 +586,35 @@ constexpr Frame kPanelFrames[] = {
 
 }  // namespace
 
-POINT MainWindowOrigin(const RECT& workArea) {
-    const double left = workArea.right * 0.5 - kMainWindowWidth / 2.0;
-    const double top = workArea.bottom * 0.5 - kMainWindowHeight / 2.0;
+UINT WindowDpi(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (getDpiForWindow != nullptr) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi != 0) return dpi;
+    }
+    return ScreenDpi();
+}
+
+SIZE MainWindowSize(UINT dpi) {
+    const SIZE atDefault = {kMainWindowWidth, kMainWindowHeight};
+    if (dpi == USER_DEFAULT_SCREEN_DPI) return atDefault;
+    using AdjustFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust = SystemFunction<AdjustFunction>("AdjustWindowRectExForDpi");
+    RECT frame = {0, 0, 0, 0};
+    if (adjust == nullptr || !adjust(&frame, kMainWindowStyle, TRUE, 0, USER_DEFAULT_SCREEN_DPI)) {
+        return SIZE{ScaledPixels(atDefault.cx, dpi), ScaledPixels(atDefault.cy, dpi)};
+    }
+    const int clientWidth = atDefault.cx - (frame.right - frame.left);
+    const int clientHeight = atDefault.cy - (frame.bottom - frame.top);
+    RECT scaled = {0, 0, ScaledPixels(clientWidth, dpi), ScaledPixels(clientHeight, dpi)};
+    adjust(&scaled, kMainWindowStyle, TRUE, 0, dpi);
+    return SIZE{scaled.right - scaled.left, scaled.bottom - scaled.top};
+}
+
+POINT MainWindowOrigin(const RECT& workArea, SIZE size) {
+    const double left = workArea.right * 0.5 - size.cx / 2.0;
+    const double top = workArea.bottom * 0.5 - size.cy / 2.0;
     return POINT{static_cast<LONG>(left), static_cast<LONG>(top)};
 }
 
@@ -585,15 +642,22 @@ HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride)
 
     RECT workArea = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const POINT origin = MainWindowOrigin(workArea);
+    const SIZE size = MainWindowSize(ScreenDpi());
+    const POINT origin = MainWindowOrigin(workArea, size);
 
     // The menu of the UI language rather than the one the system would pick for the class.
     const HMENU menu = LoadMenuOfLanguage(instance, IDC_VELLUMAR, creation.language);
-    const HWND window = CreateWindowExW(
-        0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
-        origin.y, kMainWindowWidth, kMainWindowHeight, nullptr, menu, instance, &creation);
+    const HWND window =
+        CreateWindowExW(0, className.c_str(), title.c_str(), kMainWindowStyle, origin.x, origin.y,
+                        size.cx, size.cy, nullptr, menu, instance, &creation);
     if (window == nullptr && menu != nullptr) DestroyMenu(menu);
     if (window != nullptr) {
+        // A monitor of another scale than the screen's: the size of that scale.
+        const SIZE own = MainWindowSize(WindowDpi(window));
+        if (own.cx != size.cx || own.cy != size.cy) {
+            SetWindowPos(window, nullptr, 0, 0, own.cx, own.cy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
     }
@@ -642,12 +706,13 @@ INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void PaintPanelFrames(HDC dc) {
+void PaintPanelFrames(HDC dc, UINT dpi) {
     const HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const HGDIOBJ previousPen = SelectObject(dc, GetStockObject(DC_PEN));
     const COLORREF previousColor = SetDCPenColor(dc, GetSysColor(kFrameColor));
     for (const Frame& frame : kPanelFrames) {
-        Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+        Rectangle(dc, ScaledPixels(frame.left, dpi), ScaledPixels(frame.top, dpi),
+                  ScaledPixels(frame.right, dpi), ScaledPixels(frame.bottom, dpi));
     }
     SetDCPenColor(dc, previousColor);
     SelectObject(dc, previousPen);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -252,6 +253,24 @@ void ApplyEveryRule(const OptionPanel& p) {
 }
 
 }  // namespace
+
+int ScaledPixels(int pixels, UINT dpi) {
+    return static_cast<int>(static_cast<int64_t>(pixels) * static_cast<int64_t>(dpi) /
+                            USER_DEFAULT_SCREEN_DPI);
+}
+
+void LayOutOptionPanel(const OptionPanel& panel, UiLanguage language, UINT dpi) {
+    for (const ControlRow& row : kControls) {
+        int x = 0;
+        int width = 0;
+        PlaceControl(row, language, &x, &width);
+        const int left = ScaledPixels(x, dpi);
+        const int height = ScaledPixels(row.height, dpi);
+        // The middle row is placed where the frame lines are, scaled the same way.
+        const int top = ScaledPixels(row.y + row.height / 2, dpi) - height / 2;
+        MoveWindow(panel.*row.handle, left, top, ScaledPixels(x + width, dpi) - left, height, TRUE);
+    }
+}
 
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,38 +296,79 @@ TEST_F(MainWindowShellTest, MessageLoopEndsWithZeroAfterTheWindowIsDestroyed) {
 }
 
 // The six frames are hollow one-pixel outlines in the system's 3-D shadow colour at their client
-// coordinates.
+// coordinates, at every scale with each edge scaled (times 1.5 at 144 DPI, truncated).
 TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
-    constexpr int kWidth = 520;
-    constexpr int kHeight = 500;
-    const std::vector<uint32_t> pixels = PaintedPanelFrames(kWidth, kHeight);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight));
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        const int width = static_cast<int>(520 * dpi / 96);
+        const int height = static_cast<int>(505 * dpi / 96);
+        const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height, dpi);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
 
-    const struct {
-        int left, top, right, bottom;
-    } frames[] = {{10, 10, 505, 110},  {10, 130, 505, 360}, {30, 210, 485, 250},
-                  {30, 270, 485, 330}, {10, 380, 505, 500}, {30, 400, 485, 460}};
-    const uint32_t shadow = GetSysColor(COLOR_BTNSHADOW);
-    const uint32_t frameColor =
-        (shadow & 0xFFu) << 16 | (shadow & 0xFF00u) | (shadow & 0xFF0000u) >> 16;
-    std::vector<bool> onFrame(kWidth * kHeight, false);
-    for (const auto& f : frames) {
-        for (int x = f.left; x < f.right; ++x) {
-            onFrame[f.top * kWidth + x] = onFrame[(f.bottom - 1) * kWidth + x] = true;
+        const uint32_t shadow = GetSysColor(COLOR_BTNSHADOW);
+        const uint32_t frameColor =
+            (shadow & 0xFFu) << 16 | (shadow & 0xFF00u) | (shadow & 0xFF0000u) >> 16;
+        std::vector<bool> onFrame(static_cast<size_t>(width * height), false);
+        for (const RECT& at96 : kPanelFramesAt96) {
+            const RECT f = {static_cast<LONG>(at96.left * dpi / 96),
+                            static_cast<LONG>(at96.top * dpi / 96),
+                            static_cast<LONG>(at96.right * dpi / 96),
+                            static_cast<LONG>(at96.bottom * dpi / 96)};
+            for (int x = f.left; x < f.right; ++x) {
+                onFrame[f.top * width + x] = onFrame[(f.bottom - 1) * width + x] = true;
+            }
+            for (int y = f.top; y < f.bottom; ++y) {
+                onFrame[y * width + f.left] = onFrame[y * width + f.right - 1] = true;
+            }
         }
-        for (int y = f.top; y < f.bottom; ++y) {
-            onFrame[y * kWidth + f.left] = onFrame[y * kWidth + f.right - 1] = true;
+        int wrong = 0;
+        for (int i = 0; i < width * height && wrong < 5; ++i) {
+            const uint32_t expected = onFrame[i] ? frameColor : 0x00FFFFFFu;
+            if ((pixels[i] & 0x00FFFFFFu) != expected) {
+                ADD_FAILURE() << "pixel (" << i % width << ", " << i / width << ") is " << std::hex
+                              << pixels[i];
+                ++wrong;
+            }
         }
     }
-    int wrong = 0;
-    for (int i = 0; i < kWidth * kHeight && wrong < 5; ++i) {
-        const uint32_t expected = onFrame[i] ? frameColor : 0x00FFFFFFu;
-        if ((pixels[i] & 0x00FFFFFFu) != expected) {
-            ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex
-                          << pixels[i];
-            ++wrong;
-        }
-    }
+}
+
+// A new display scale (the window moved to another monitor, or the scale changed): the window
+// takes the rectangle the system suggests, and the panel, its font and its frames that scale.
+TEST_F(MainWindowShellTest, ADisplayScaleChangeTakesTheSuggestedRectangleAndLaysOutAgain) {
+    HFONT before = reinterpret_cast<HFONT>(SendMessageW(panel_->convertCheck, WM_GETFONT, 0, 0));
+    LOGFONTW fontBefore = {};
+    GetObjectW(before, sizeof(fontBefore), &fontBefore);
+    RECT suggested = {40, 30, 40 + 795, 30 + 870};
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    EXPECT_EQ(frame.right, suggested.right);
+    EXPECT_EQ(frame.bottom, suggested.bottom);
+    // The convert box: (20, 0) to (240, 20) at 96 DPI, times 1.5.
+    RECT box;
+    GetWindowRect(panel_->convertCheck, &box);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, 30);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 360);
+    EXPECT_EQ(box.bottom, 30);
+    LOGFONTW fontAfter = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(panel_->convertCheck, WM_GETFONT, 0, 0)),
+               sizeof(fontAfter), &fontAfter);
+    EXPECT_NEAR(std::abs(fontAfter.lfHeight), std::abs(fontBefore.lfHeight) * 1.5, 1.0);
+    // The status bar along the new bottom edge.
+    RECT client;
+    GetClientRect(window_, &client);
+    RECT status;
+    GetWindowRect(panel_->statusBar, &status);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&status), 2);
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(status.right, client.right);
+    ExpectPanelLaidOutSoundly(window_, *panel_, 144);
 }
 
 }  // namespace

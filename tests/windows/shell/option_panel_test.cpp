@@ -159,57 +159,9 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInTabOrder) {
     EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
 }
 
-// The panel's layout in the locale's language: no control covers another, and none covers a line
-// of the group frames but a group's heading, which sits on its frame's top edge (the edge runs
-// through the control's middle row and nowhere else under it). The frames are taken as
-// PaintPanelFrames draws them.
+// The panel's layout in the locale's language (see ExpectPanelLaidOutSoundly).
 TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
-    RECT client;
-    GetClientRect(window_, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
-    auto onFrame = [&](int x, int y) {
-        return pixels[static_cast<size_t>(y) * width + x] != 0x00FFFFFFu;
-    };
-
-    std::vector<RECT> boxes;
-    for (const Control control : kControlsInOrder) {
-        RECT box;
-        GetWindowRect(Get(control), &box);
-        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-        boxes.push_back(box);
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        SCOPED_TRACE("control " + std::to_string(200 + i));
-        const RECT& box = boxes[i];
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &box, &boxes[j])) << "covers control " << 200 + j;
-        }
-        const int middle = (box.top + box.bottom) / 2;
-        bool middleOnFrame = false;
-        int elsewhere = 0;
-        for (int y = std::max(0, static_cast<int>(box.top));
-             y < std::min(height, static_cast<int>(box.bottom)); ++y) {
-            for (int x = std::max(0, static_cast<int>(box.left));
-                 x < std::min(width, static_cast<int>(box.right)); ++x) {
-                if (!onFrame(x, y)) continue;
-                if (y == middle) {
-                    middleOnFrame = true;
-                } else {
-                    ++elsewhere;
-                }
-            }
-        }
-        EXPECT_EQ(elsewhere, 0) << "covers a frame's line off its middle row";
-        if (middleOnFrame) {
-            // A heading: the frame's edge runs on under its whole width.
-            EXPECT_TRUE(onFrame(box.left, middle) && onFrame(box.right - 1, middle))
-                << "a frame line ends under the control";
-        }
-    }
+    ExpectPanelLaidOutSoundly(window_, *panel_, USER_DEFAULT_SCREEN_DPI);
 }
 
 TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {

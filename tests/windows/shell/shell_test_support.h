@@ -162,9 +162,25 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 1200
 // are over; fails the test when they do not end within a generous while.
 void WaitForBatches(HWND window);
 
-// The group frames as PaintPanelFrames draws them on a white width x height bitmap: its 32-bit
-// pixels, top row first, 0x00RRGGBB.
-std::vector<uint32_t> PaintedPanelFrames(int width, int height);
+// The group frames as PaintPanelFrames draws them at `dpi` on a white width x height bitmap: its
+// 32-bit pixels, top row first, 0x00RRGGBB.
+std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi = USER_DEFAULT_SCREEN_DPI);
+
+// The six group frames in client pixels at 96 DPI (left, top, right, bottom; the lines are the
+// outermost rows and columns), as the window is meant to draw them.
+inline constexpr RECT kPanelFramesAt96[] = {{10, 10, 505, 110},  {10, 130, 505, 360},
+                                            {30, 210, 485, 250}, {30, 270, 485, 330},
+                                            {10, 380, 505, 500}, {30, 400, 485, 460}};
+
+// The panel's layout at `dpi`: every control inside the client area above the status bar and
+// inside a group frame, no control covering another, and none covering a line of the frames (as
+// PaintPanelFrames draws them) but a group's heading, which sits on its frame's top edge (the
+// edge runs through the control's middle row and nowhere else under it).
+void ExpectPanelLaidOutSoundly(HWND window, const OptionPanel& panel, UINT dpi);
+
+// Every text of the panel fits its control, measured with the font the control uses: after the
+// box of a check box or radio button, in the control's width and height.
+void ExpectPanelTextsFit(const OptionPanel& panel, UINT dpi);
 
 // The text of a control of a dialog.
 std::string DialogItemText(HWND dialog, int id);
