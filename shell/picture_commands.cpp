@@ -88,6 +88,24 @@ bool CopyClipboardData(UINT format, std::string* bytes) {
     return size > 0;
 }
 
+// The common dialog's record: its owner, its filter, the buffer for the chosen path or paths
+// (which may hold a suggested name), the folder it opens in (empty: the system's choice) and its
+// flags besides the ones both dialogs share. The pointers are the caller's, alive while the
+// dialog runs.
+OPENFILENAMEW FileDialog(HWND owner, const std::wstring& filter, std::vector<wchar_t>& buffer,
+                         const std::wstring& folder, DWORD flags) {
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | flags;
+    return dialog;
+}
+
 struct ClipboardCloser {
     ~ClipboardCloser() { CloseClipboard(); }
 };
@@ -135,16 +153,8 @@ bool ChoosePicturesToOpen(HWND owner, UiLanguage language, std::string* folder,
         Filter(LoadTextWide(IDS_OPEN_FILTER, language), OpenFilterPattern());
     std::vector<wchar_t> buffer(kOpenBufferUnits, L'\0');
     const std::wstring initialFolder = WideText(*folder);
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = kOpenBufferUnits;
-    dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
-                   OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    OPENFILENAMEW dialog = FileDialog(owner, filter, buffer, initialFolder,
+                                      OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     if (!GetOpenFileNameW(&dialog)) return false;
     *paths = PathsOfOpenSelection(buffer.data(), buffer.size());
     if (paths->empty()) return false;
@@ -313,17 +323,9 @@ bool ChoosePasteTarget(HWND owner, UiLanguage language, const std::wstring& name
     std::vector<wchar_t> buffer(kSaveBufferUnits, L'\0');
     std::copy_n(name.c_str(), std::min<size_t>(name.size(), kSaveBufferUnits - 1), buffer.data());
     const std::wstring initialFolder = WideText(*folder);
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = kSaveBufferUnits;
-    dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    OPENFILENAMEW dialog =
+        FileDialog(owner, filter, buffer, initialFolder, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
     dialog.lpstrDefExt = L"png";
-    dialog.Flags =
-        OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&dialog)) return false;
     *path = Utf8Text(buffer.data());
     if (path->empty()) return false;

@@ -24,7 +24,14 @@ restore() {
 trap restore EXIT
 "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || exit 1
 if [ -n "${SCREEN:-}" ]; then
+  # Wine's desktop takes the display's size when its server starts: the prefix's server is let
+  # finish (it ends a few seconds after its last program) before and after the run, so the run
+  # gets a desktop of the screen's size and the tests after it one of their own display.
+  wineserver -w
   VELLUMAR_DPI=$dpi xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$wine" "$@"
+  result=$?
+  wineserver -w
+  exit $result
 else
   VELLUMAR_DPI=$dpi "$wine" "$@"
 fi

@@ -58,22 +58,8 @@ namespace {
 // over the window's own background and frames, bottom of the order first: 0x00RRGGBB, top row
 // first.
 std::vector<uint32_t> PrintedClientArea(HWND window, int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels;
-    if (bitmap == nullptr) {
-        DeleteDC(dc);
-        return pixels;
-    }
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    std::fill_n(static_cast<uint32_t*>(bits), static_cast<size_t>(width) * height, 0x00FF00FFu);
+    const PixelCanvas canvas(width, height, 0x00FF00FFu);
+    const HDC dc = canvas.dc();
     SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_ERASEBKGND | PRF_CLIENT);
     std::vector<HWND> children;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
@@ -93,14 +79,7 @@ std::vector<uint32_t> PrintedClientArea(HWND window, int width, int height) {
         DeleteObject(clip);
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
-    GdiFlush();
-    const auto* printed = static_cast<const uint32_t*>(bits);
-    pixels.assign(printed, printed + static_cast<size_t>(width) * height);
-    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
+    return canvas.Pixels();
 }
 
 uint32_t Rgb(COLORREF color) {

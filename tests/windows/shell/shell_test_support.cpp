@@ -291,7 +291,8 @@ DWORD WINAPI DialogWatcher::Run(void* self) {
     return 0;
 }
 
-std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi) {
+PixelCanvas::PixelCanvas(int width, int height, uint32_t fill)
+    : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -299,22 +300,34 @@ std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels;
-    if (bitmap != nullptr) {
-        const HGDIOBJ previous = SelectObject(dc, bitmap);
-        auto* painted = static_cast<uint32_t*>(bits);
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        std::fill(painted, painted + count, 0x00FFFFFFu);
-        PaintPanelFrames(dc, dpi);
-        GdiFlush();
-        for (size_t i = 0; i < count; ++i) pixels.push_back(painted[i] & 0x00FFFFFFu);
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_ == nullptr) return;
+    bits_ = static_cast<uint32_t*>(bits);
+    previous_ = SelectObject(dc_, bitmap_);
+    std::fill_n(bits_, static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+PixelCanvas::~PixelCanvas() {
+    if (bitmap_ != nullptr) {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
     }
-    DeleteDC(dc);
+    DeleteDC(dc_);
+}
+
+std::vector<uint32_t> PixelCanvas::Pixels() const {
+    std::vector<uint32_t> pixels;
+    if (bits_ == nullptr) return pixels;
+    GdiFlush();
+    pixels.assign(bits_, bits_ + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
     return pixels;
+}
+
+std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi) {
+    const PixelCanvas canvas(width, height, 0x00FFFFFFu);
+    PaintPanelFrames(canvas.dc(), dpi);
+    return canvas.Pixels();
 }
 
 std::string WindowText(HWND window) {

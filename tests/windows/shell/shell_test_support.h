@@ -162,6 +162,27 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 1200
 // are over; fails the test when they do not end within a generous while.
 void WaitForBatches(HWND window);
 
+// A memory device context with a width x height 32-bit top-down bitmap selected, filled with
+// `fill` (0x00RRGGBB); Pixels reads it back, top row first, without the unused byte.
+class PixelCanvas {
+  public:
+    PixelCanvas(int width, int height, uint32_t fill);
+    ~PixelCanvas();
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+    HDC dc() const { return dc_; }
+    // Empty when the bitmap could not be made.
+    std::vector<uint32_t> Pixels() const;
+
+  private:
+    int width_;
+    int height_;
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
 // The group frames as PaintPanelFrames draws them at `dpi` on a white width x height bitmap: its
 // 32-bit pixels, top row first, 0x00RRGGBB.
 std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi = USER_DEFAULT_SCREEN_DPI);
