@@ -76,10 +76,11 @@ class ConsoleHost : public ConversionHost {
         PrintText(true, InUseLine(path, language_) + "\n");
     }
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
+    void FileDone(const char* path, const ConversionReport& report) override {
+        // The reader's own lines first, as the diagnostics of the reason that follows.
+        ReplayCapturedOutput(report.detail.lines);
         FinishDiagnosticLine();
-        const FileOutcome outcome{path, accepted, result, report};
+        const FileOutcome outcome{path, report};
         const OutcomeReason reason = ReasonOf(outcome);
         {
             const std::lock_guard<std::mutex> guard(countsLock_);
@@ -117,9 +118,8 @@ class SequentialConsoleHost : public ConsoleHost {
   public:
     using ConsoleHost::ConsoleHost;
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
-        ConsoleHost::FileDone(path, accepted, result, report);
+    void FileDone(const char* path, const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, report);
         std::fflush(stdout);
     }
 };
@@ -129,9 +129,8 @@ class CapturingConsoleHost : public ConsoleHost {
   public:
     using ConsoleHost::ConsoleHost;
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
-        ConsoleHost::FileDone(path, accepted, result, report);
+    void FileDone(const char* path, const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, report);
         CaptureThreadOutput(nullptr);
     }
 };

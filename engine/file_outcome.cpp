@@ -1,98 +1,70 @@
 #include "engine/file_outcome.h"
 
-#include "image/rgba_image.h"
-
 namespace {
 
-OutcomeReason ReadReason(int readerResult) {
-    switch (readerResult) {
-        case kImageCannotOpen:
-            return OutcomeReason::kPictureMissing;
-        case kImageBadData:
-            return OutcomeReason::kPictureBroken;
-        case kImageNoMemory:
-            return OutcomeReason::kPictureNoMemory;
-        case kImageNotSupported:
-            return OutcomeReason::kPictureNotSupported;
-        case kImageTooLarge:
-            return OutcomeReason::kPictureTooLarge;
-        default:
-            return OutcomeReason::kUnknown;
-    }
-}
-
-// The reasons of one output, by cause: held, not writable, disk full, backup; one row per
-// OutputKind, in the order of its values.
-struct OutputReasons {
-    OutcomeReason held;
-    OutcomeReason notWritable;
-    OutcomeReason diskFull;
-    OutcomeReason backup;
-};
-constexpr OutputReasons kOutputReasons[] = {
-    {OutcomeReason::kCopyHeld, OutcomeReason::kCopyNotWritable, OutcomeReason::kCopyDiskFull,
-     OutcomeReason::kCopyBackup},
-    {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
-     OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup},
-    {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable, OutcomeReason::kEffectDiskFull,
-     OutcomeReason::kEffectBackup},
-    {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
-     OutcomeReason::kPmxBackup},
+// One reason: the step, the output (for the output step only) and the cause it stands for.
+struct ReasonRow {
+    FailureStage stage;
+    OutputKind output;
+    FailureCause cause;
+    OutcomeReason reason;
 };
 
-OutcomeReason OutputReason(OutputKind output, OutputFailure cause) {
-    const OutputReasons& reasons = kOutputReasons[static_cast<int>(output)];
-    switch (cause) {
-        case OutputFailure::kHeld:
-            return reasons.held;
-        case OutputFailure::kNotWritable:
-            return reasons.notWritable;
-        case OutputFailure::kDiskFull:
-            return reasons.diskFull;
-        case OutputFailure::kBackup:
-            return reasons.backup;
-        // Only the picture copy has an encoder; the text writers only write.
-        case OutputFailure::kEncoderRefused:
-            return output == OutputKind::kCopy ? OutcomeReason::kCopyEncoderRefused
-                                               : reasons.notWritable;
-        case OutputFailure::kNoMemory:
-            return output == OutputKind::kCopy ? OutcomeReason::kCopyNoMemory
-                                               : OutcomeReason::kUnknown;
-        case OutputFailure::kNone:
-            break;
-    }
-    return OutcomeReason::kUnknown;
-}
+constexpr OutputKind kAnyOutput = OutputKind::kCopy;  // the steps before the outputs have none
+
+// clang-format off
+constexpr ReasonRow kReasons[] = {
+    {FailureStage::kPlan, kAnyOutput, FailureCause::kNotPictureName, OutcomeReason::kNotPictureName},
+    {FailureStage::kPlan, kAnyOutput, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
+    {FailureStage::kPlan, kAnyOutput, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
+    {FailureStage::kPlan, kAnyOutput, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kNoMemory,       OutcomeReason::kPictureNoMemory},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kNotSupported,   OutcomeReason::kPictureNotSupported},
+    {FailureStage::kRead, kAnyOutput, FailureCause::kTooLarge,       OutcomeReason::kPictureTooLarge},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kHeld,           OutcomeReason::kCopyHeld},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kNotWritable,    OutcomeReason::kCopyNotWritable},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kDiskFull,       OutcomeReason::kCopyDiskFull},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kEncoderRefused, OutcomeReason::kCopyEncoderRefused},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kNoMemory,       OutcomeReason::kCopyNoMemory},
+    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kBackup,         OutcomeReason::kCopyBackup},
+    // The text writers have no encoder: a refusal is a write that failed.
+    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kHeld,           OutcomeReason::kAccessoryHeld},
+    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kNotWritable,    OutcomeReason::kAccessoryNotWritable},
+    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kEncoderRefused, OutcomeReason::kAccessoryNotWritable},
+    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kDiskFull,       OutcomeReason::kAccessoryDiskFull},
+    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kBackup,         OutcomeReason::kAccessoryBackup},
+    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kHeld,           OutcomeReason::kEffectHeld},
+    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kNotWritable,    OutcomeReason::kEffectNotWritable},
+    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kEncoderRefused, OutcomeReason::kEffectNotWritable},
+    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kDiskFull,       OutcomeReason::kEffectDiskFull},
+    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kBackup,         OutcomeReason::kEffectBackup},
+    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kHeld,           OutcomeReason::kPmxHeld},
+    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kNotWritable,    OutcomeReason::kPmxNotWritable},
+    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kEncoderRefused, OutcomeReason::kPmxNotWritable},
+    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kDiskFull,       OutcomeReason::kPmxDiskFull},
+    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kBackup,         OutcomeReason::kPmxBackup},
+};
+// clang-format on
 
 }  // namespace
 
-OutcomeReason ReasonOf(bool accepted, int result, const ConversionReport& report) {
-    if (!accepted) return OutcomeReason::kNotPictureName;
-    if (result >= 0) return OutcomeReason::kConverted;
-    switch (report.failure) {
-        case kFailureNotPicture:
-            return OutcomeReason::kNotPictureName;
-        case kFailureTextureName:
-            return OutcomeReason::kTextureNameRefused;
-        case kFailureTextureQuote:
-            return OutcomeReason::kTextureNameQuote;
-        case kFailureWrittenByDrop:
-            return OutcomeReason::kWrittenByDrop;
-        case kFailureUnreadable:
-            return ReadReason(report.detail);
-        case kFailureHeldPicture:
-            return OutcomeReason::kPictureHeld;
-        case kFailureOutput:
-            return OutputReason(report.output, report.cause);
-        case kFailureNone:
-            break;
+OutcomeReason ReasonOf(const ConversionReport& report) {
+    if (report.stage == FailureStage::kNone) return OutcomeReason::kConverted;
+    const OutputKind output = report.stage == FailureStage::kOutput ? report.output : kAnyOutput;
+    for (const ReasonRow& row : kReasons) {
+        if (row.stage == report.stage && row.output == output && row.cause == report.cause) {
+            return row.reason;
+        }
     }
     return OutcomeReason::kUnknown;
 }
 
 OutcomeReason ReasonOf(const FileOutcome& outcome) {
     if (outcome.emptyFolder) return OutcomeReason::kEmptyFolder;
-    return ReasonOf(outcome.accepted, outcome.result, outcome.report);
+    return ReasonOf(outcome.report);
 }
 
 OutcomeKind KindOf(OutcomeReason reason) {

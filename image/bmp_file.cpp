@@ -503,9 +503,9 @@ int WriteBmpFile(const BmpHeader& header, const char* path) {
     return kImageOk;
 }
 
-int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+namespace {
+
+int DecodeBmp(const char* path, PictureResult* read) {
     FileHandle file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
     BmpLayout layout;
@@ -536,11 +536,16 @@ int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     }
     if (result != kImageOk) return result;
 
-    StoreCornerColor(block.get(), corner);
-    if (width != nullptr) *width = layout.width;
-    if (height != nullptr) *height = layout.height;
-    *pixels = std::move(block);
+    read->width = layout.width;
+    read->height = layout.height;
+    read->pixels = std::move(block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadBmp(const char* path) {
+    return ReadPicture(path, DecodeBmp);
 }
 
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {

@@ -48,5 +48,5 @@ struct BmpHeader {
 // first, as blue, green, red, alpha; the block is left as it is.
 int WriteBmpFile(const BmpHeader& header, const char* path);
 
-int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadBmp(const char* path);
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path);

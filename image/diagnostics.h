@@ -50,13 +50,9 @@ struct OversizedPicture {
 // pixels in all").
 std::string DescribeOversizedPicture(const OversizedPicture& picture);
 
-// Prints the reader's line "File [PATH] is too large: " and the description, and keeps the
-// picture for this thread's front end, which takes it once the reader has returned.
+// Prints the reader's line "File [PATH] is too large: " and the description, and gives the
+// picture to the result of the reading under way on this thread (ReadPicture in rgba_image.h).
 void ReportOversizedPicture(const char* path, const OversizedPicture& picture);
-
-// The picture ReportOversizedPicture last told of on this thread, which is forgotten then;
-// false when there is none.
-bool TakeOversizedPicture(OversizedPicture* picture);
 
 // Text for standard output or standard error. Text for standard error is preceded by a flush of
 // standard output and followed by a flush of standard error, so that the two keep their order
@@ -80,3 +76,22 @@ void CaptureThreadOutput(CapturedOutput* capture);
 // Prints the pieces of a capture to the streams as PrintText would have, then flushes
 // standard output.
 void PrintCapturedOutput(const CapturedOutput& capture);
+
+// Prints the pieces of a capture as if they were printed here and now: into this thread's
+// capture when it has one, else to the streams, leaving the line open when the capture did.
+void ReplayCapturedOutput(const CapturedOutput& capture);
+
+// For the time it lives, everything this thread prints through this module goes into `capture`
+// and, when the reader under way reports a picture too large, its size into `oversized`; the
+// thread's previous capture is restored after.
+class ScopedReaderCapture {
+  public:
+    ScopedReaderCapture(CapturedOutput* capture, OversizedPicture* oversized);
+    ~ScopedReaderCapture();
+    ScopedReaderCapture(const ScopedReaderCapture&) = delete;
+    ScopedReaderCapture& operator=(const ScopedReaderCapture&) = delete;
+
+  private:
+    CapturedOutput* previousCapture_;
+    OversizedPicture* previousOversized_;
+};

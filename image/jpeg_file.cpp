@@ -326,20 +326,25 @@ void JpegErrorExit(j_common_ptr common) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
 
-int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+namespace {
+
+int DecodeJpeg(const char* path, PictureResult* read) {
     JpegReadState state;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     const int result = DecodeJpeg(&state, path);
     if (result != kImageOk) return result;
 
-    StoreCornerColor(state.block.get(), corner);
-    if (width != nullptr) *width = static_cast<int>(state.info.image_width);
-    if (height != nullptr) *height = static_cast<int>(state.info.image_height);
-    *pixels = std::move(state.block);
+    read->width = static_cast<int>(state.info.image_width);
+    read->height = static_cast<int>(state.info.image_height);
+    read->pixels = std::move(state.block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadJpeg(const char* path) {
+    return ReadPicture(path, DecodeJpeg);
 }
 
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {

@@ -22,7 +22,7 @@ struct JpegErrorManager {
 // recovery point of the JpegErrorManager that `common->err` points into.
 [[noreturn]] void JpegErrorExit(j_common_ptr common);
 
-int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadJpeg(const char* path);
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);
 
 // Writes width * height packed R,G,B pixels, rows top to bottom, as a JPEG file.

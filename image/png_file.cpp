@@ -320,9 +320,9 @@ int WritePngChunks(PngWriteState* state) {
 
 }  // namespace
 
-int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+namespace {
+
+int DecodePng(const char* path, PictureResult* read) {
     PngReadState state;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
@@ -340,11 +340,16 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     if (result != kImageOk) return result;
     state.file.reset();
 
-    StoreCornerColor(state.block.get(), corner);
-    if (width != nullptr) *width = static_cast<int>(state.width);
-    if (height != nullptr) *height = static_cast<int>(state.height);
-    *pixels = std::move(state.block);
+    read->width = static_cast<int>(state.width);
+    read->height = static_cast<int>(state.height);
+    read->pixels = std::move(state.block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadPng(const char* path) {
+    return ReadPicture(path, DecodePng);
 }
 
 int SavePng(int width, int height, uint8_t* pixels, const char* path) {

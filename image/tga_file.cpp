@@ -341,9 +341,9 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
     return kImageOk;
 }
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+namespace {
+
+int DecodeTga(const char* path, PictureResult* read) {
     FileHandle file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
@@ -399,11 +399,16 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
                  : ReadUncompressedRows(file.get(), path, header, layout, image.get());
     if (result != kImageOk) return result;
 
-    StoreCornerColor(image.get(), corner);
-    if (width != nullptr) *width = imageWidth;
-    if (height != nullptr) *height = imageHeight;
-    *pixels = std::move(image);
+    read->width = imageWidth;
+    read->height = imageHeight;
+    read->pixels = std::move(image);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadTga(const char* path) {
+    return ReadPicture(path, DecodeTga);
 }
 
 int SaveTga(int width, int height, uint8_t* pixels, const char* path) {

@@ -33,5 +33,5 @@ struct TgaHeader {
 // the block is left as it is) and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);

@@ -120,9 +120,8 @@ class WindowBatch : public ParallelBatchHost {
         bool StopRequested() override { return batch_.worker_.stop; }
 
         // Read by the batch's thread only after the engine has marked the path done.
-        void FileDone(const char* path, bool accepted, int result,
-                      const ConversionReport& report) override {
-            outcome = FileOutcome{path, accepted, result, report, false};
+        void FileDone(const char* path, const ConversionReport& report) override {
+            outcome = FileOutcome{path, report, false};
             told = true;
         }
 

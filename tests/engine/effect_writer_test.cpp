@@ -321,7 +321,7 @@ TEST(WriteEffectFile, TheConversionWritesTheEffectEvenWithoutOtherOutputs) {
     options.effectKind = kEffectBillboard;
     testing::internal::CaptureStdout();
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(AsString(ReadFileBytes(dir.File("sign.fx"))), Effect(2, 0, 0));
     EXPECT_FALSE(FileExists(dir.File("sign.x")));

@@ -279,7 +279,7 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
         ASSERT_TRUE(held.held());
         converted = ConvertRecorded(dir.File("pic.png"), ConversionOptions());
     }
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report), OutcomeReason::kPictureHeld);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kPictureHeld);
     EXPECT_FALSE(FileExists(dir.File("pic.x")));
 }
 #endif
@@ -324,8 +324,7 @@ TEST(OutputStep, AnEncoderThatRefusesThePictureLeavesTheOldCopy) {
     options.effectKind = kEffectBillboard;
     const Converted converted = ConvertRecorded(dir.File("wide.png"), options);
     EXPECT_LT(converted.result, 0);
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report),
-              OutcomeReason::kCopyEncoderRefused);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kCopyEncoderRefused);
     EXPECT_TRUE(FolderFiles(dir.path()) == before);
 }
 
@@ -342,8 +341,7 @@ TEST(OutputStep, EveryTargetIsProbedBeforeTheFirstIsWritten) {
     options.convertImage = 1;
     options.effectKind = kEffectNormal;
     const Converted converted = ConvertRecorded(dir.File("pic.png"), options);
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report),
-              OutcomeReason::kEffectNotWritable);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kEffectNotWritable);
     EXPECT_TRUE(FolderFiles(dir.path()) == before);
 }
 
@@ -373,8 +371,7 @@ DropResult Drop(const std::vector<std::string>& paths, const ConversionOptions& 
     testing::internal::GetCapturedStdout();
     std::vector<std::pair<std::string, OutcomeReason>> byPath;
     for (const auto& outcome : host.outcomes) {
-        byPath.emplace_back(outcome.path,
-                            ReasonOf(outcome.accepted, outcome.result, outcome.report));
+        byPath.emplace_back(outcome.path, ReasonOf(outcome.report));
     }
     std::sort(byPath.begin(), byPath.end());
     for (const auto& entry : byPath) drop.reasons.push_back(entry.second);

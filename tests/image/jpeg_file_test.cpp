@@ -267,7 +267,6 @@ TEST(JpegReader, RefusesBrokenFiles) {
         EXPECT_EQ(load.pixels, nullptr);
     }
     EXPECT_EQ(LoadFile(dir.File("missing.jpg")).result, kImageCannotOpen);
-    EXPECT_EQ(LoadJpeg(whole.c_str(), nullptr, nullptr, nullptr, nullptr), kImageCannotOpen);
 }
 
 TEST(JpegReader, DecodesCorpusPairsOfTheSameCoefficientsAlike) {

@@ -194,7 +194,6 @@ TEST(PngReader, RefusesWhatTheLibraryCannotRead) {
         EXPECT_EQ(load.pixels, nullptr);
     }
     EXPECT_EQ(LoadFile(dir.File("missing.png")).result, kImageCannotOpen);
-    EXPECT_EQ(LoadPng(path.c_str(), nullptr, nullptr, nullptr, nullptr), kImageCannotOpen);
 }
 
 // The chunk types of a PNG file, in order.
