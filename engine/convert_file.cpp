@@ -1,6 +1,5 @@
 #include "engine/convert_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,12 +8,11 @@
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
 #include "engine/edge_fill.h"
-#include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
+#include "engine/output_kinds.h"
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
-#include "engine/pmx_writer.h"
 #include "engine/transparency_passes.h"
 #include "image/exif_orientation.h"
 #include "image/rgba_image.h"
@@ -34,17 +32,6 @@ ConversionReport OutputFailureReport(OutputKind output, FailureCause cause) {
     return report;
 }
 
-FailureCause WriterFailureOf(int result) {
-    switch (result) {
-        case kImageCannotOpen:
-            return FailureCause::kNotWritable;
-        case kImageNoMemory:
-            return FailureCause::kNoMemory;
-        default:
-            return FailureCause::kEncoderRefused;
-    }
-}
-
 FailureCause ReadFailureOf(int result) {
     switch (result) {
         case kImageCannotOpen:
@@ -60,48 +47,6 @@ FailureCause ReadFailureOf(int result) {
         default:
             return FailureCause::kUnknown;
     }
-}
-
-struct DecodedPicture {
-    PixelBlock pixels;
-    int width = 0;
-    int height = 0;
-    uint8_t corner[3] = {0, 0, 0};
-    std::vector<PixelRect> outline;  // empty: the accessory is the whole rectangle
-};
-
-// Writes the new content of one output to its temporary file. Returns the cause of a failure.
-FailureCause WriteOutput(const ConversionPlan& plan, const PendingOutput& pending,
-                         const DecodedPicture& picture) {
-    const char* path = pending.tempPath.c_str();
-    errno = 0;
-    switch (pending.target.kind) {
-        case OutputKind::kCopy: {
-            const int result =
-                plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), path);
-            if (result == 0) return FailureCause::kNone;
-            return FailureOfWrite(errno, WriterFailureOf(result));
-        }
-        case OutputKind::kAccessory:
-            if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture.width, picture.height,
-                                   plan.options, picture.outline)) {
-                return FailureCause::kNone;
-            }
-            break;
-        case OutputKind::kPmx:
-            if (WritePmxFile(path, plan.path.c_str(), plan.texturePath.c_str(), picture.width,
-                             picture.height, plan.options, picture.outline)) {
-                return FailureCause::kNone;
-            }
-            break;
-        case OutputKind::kEffect:
-            if (WriteEffectFileAt(path, plan.options.effectKind, plan.options.effectLightingOff,
-                                  plan.options.effectAntiAliasOff)) {
-                return FailureCause::kNone;
-            }
-            break;
-    }
-    return FailureOfWrite(errno, FailureCause::kNotWritable);
 }
 
 // Reads the picture the plan names, turned upright when the plan says so.
@@ -170,7 +115,8 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
         return OutputFailureReport(plan.targets[i].kind, failure);
     }
     for (PendingOutput& output : pending) {
-        const FailureCause failure = WriteOutput(plan, output, *picture);
+        const FailureCause failure =
+            OutputKindOf(output.target.kind).write(plan, *picture, output.tempPath.c_str());
         if (output.target.kind == OutputKind::kCopy) picture->pixels.reset();
         if (failure != FailureCause::kNone) return OutputFailureReport(output.target.kind, failure);
     }
@@ -185,75 +131,85 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
 
 }  // namespace
 
-ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,
-                              const PictureFormat* contentsFormat) {
+namespace {
+
+// The converted copy and the passes that go with it, as the options say for the reader's format.
+void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
+    // A format the host application cannot read (one without a writer) always gets a copy:
+    // in the chosen format when converting, else PNG.
+    const bool hostReads = plan->readFormat->writer != nullptr;
+    if (options.convertImage != 1 && hostReads) return;
+    plan->copyFormat = options.convertImage == 1 ? &FormatOfOutput(options.outputFormat)
+                                                 : FormatOfCode(kFormatPng);
+    plan->turnUpright = plan->readFormat->code == kFormatJpg;
+    // The transparency passes belong to "convert the picture"; a copy made only because the
+    // host cannot read the format is the picture as it is.
+    const bool passes = options.convertImage == 1;
+    plan->colorKey = passes && options.colorKeyCorner == 1;
+    // A JPEG copy has no alpha: nothing in it is transparent, so cutting alpha changes no byte
+    // written, there is no edge to fill and no outline to follow.
+    const bool copyHasAlpha = plan->copyFormat->code != kFormatJpg;
+    plan->alphaCutThreshold = passes && copyHasAlpha ? options.alphaCutThreshold : 255;
+    plan->edgeFill = passes && options.edgeFill == 1 && copyHasAlpha;
+}
+
+// The texture's names: the file's, and the accessory's form of it in the system code page, which
+// a name without a form there, or with a double quote (which would end the quoted string that
+// carries it), cannot have: then the picture is refused before any file is read or written.
+void PlanTextureNames(ConversionPlan* plan) {
+    plan->textureFileName = LastPathComponent(plan->texturePath.c_str());
+    if (plan->options.makeAccessory != 1) return;
+    if (TextureNameHoldsQuote(plan->texturePath.c_str())) {
+        plan->refusal = FailureCause::kTextureQuote;
+    } else if (!AccessoryTextureName(plan->texturePath.c_str(), &plan->accessoryTextureName)) {
+        plan->refusal = FailureCause::kTextureName;
+    }
+}
+
+ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
+                                   const ConversionOptions& options,
+                                   const PictureFormat* contentsFormat) {
     ConversionPlan plan;
     plan.path = path;
     plan.options = options;
-    std::string basePath;
-    const PictureFormat* inputFormat = DeriveBasePath(path, &basePath);
-    if (inputFormat == nullptr) {
+    if (names.format == nullptr) {
         plan.refusal = FailureCause::kNotPictureName;
         return plan;
     }
     // The contents choose the reader: a picture whose bytes carry another supported format's
     // signature than its name says is read as what it is. The names still follow the name.
-    plan.readFormat = contentsFormat != nullptr ? contentsFormat : inputFormat;
-
-    // A format the host application cannot read (one without a writer) always gets a copy:
-    // in the chosen format when converting, else PNG.
-    const bool hostReads = plan.readFormat->writer != nullptr;
-    const bool makeCopy = options.convertImage == 1 || !hostReads;
-    if (makeCopy) {
-        plan.copyFormat = options.convertImage == 1 ? &FormatOfOutput(options.outputFormat)
-                                                    : FormatOfCode(kFormatPng);
-        plan.turnUpright = plan.readFormat->code == kFormatJpg;
-        // The transparency passes belong to "convert the picture"; a copy made only because
-        // the host cannot read the format is the picture as it is.
-        const bool passes = options.convertImage == 1;
-        plan.colorKey = passes && options.colorKeyCorner == 1;
-        // A JPEG copy has no alpha: nothing in it is transparent, so cutting alpha changes no
-        // byte written, there is no edge to fill and no outline to follow.
-        const bool copyHasAlpha = plan.copyFormat->code != kFormatJpg;
-        plan.alphaCutThreshold = passes && copyHasAlpha ? options.alphaCutThreshold : 255;
-        plan.edgeFill = passes && options.edgeFill == 1 && copyHasAlpha;
+    plan.readFormat = contentsFormat != nullptr ? contentsFormat : names.format;
+    plan.basePath = std::move(names.basePath);
+    plan.baseName = std::move(names.baseName);
+    PlanCopy(options, &plan);
+    plan.texturePath =
+        plan.copyFormat != nullptr ? plan.basePath + plan.copyFormat->extension : plan.path;
+    PlanTextureNames(&plan);
+    if (plan.refusal != FailureCause::kNone) return plan;
+    for (const OutputKindRow& output : OutputKinds()) {
+        if (!output.asked(plan)) continue;
+        const char* extension =
+            output.extension != nullptr ? output.extension : plan.copyFormat->extension;
         plan.targets.push_back(
-            OutputTarget{OutputKind::kCopy, basePath + plan.copyFormat->extension, nullptr});
-    }
-    plan.texturePath = makeCopy ? plan.targets.back().path : std::string(path);
-
-    if (options.makeAccessory == 1) {
-        // The accessory names its texture in the system code page; a name that has no form
-        // there is refused before any file is read or written.
-        // A double quote would end the quoted string that carries the name.
-        std::string textureName;
-        if (TextureNameHoldsQuote(plan.texturePath.c_str())) {
-            plan.refusal = FailureCause::kTextureQuote;
-            return plan;
-        }
-        if (!AccessoryTextureName(plan.texturePath.c_str(), &textureName)) {
-            plan.refusal = FailureCause::kTextureName;
-            return plan;
-        }
-        plan.targets.push_back(
-            OutputTarget{OutputKind::kAccessory, basePath + "x", IsOwnAccessoryText});
-    }
-    // The model names its texture in UTF-16, so any name has a form there.
-    if (options.makePmx == 1) {
-        plan.targets.push_back(OutputTarget{OutputKind::kPmx, basePath + "pmx", IsOwnPmxContents});
+            OutputTarget{output.kind, plan.basePath + extension, output.ownContents});
     }
     plan.fitOutline = (options.makeAccessory == 1 || options.makePmx == 1) &&
                       options.fitOutline == 1 &&
                       (plan.copyFormat == nullptr || plan.copyFormat->code != kFormatJpg);
-    if (options.effectKind == kEffectNormal || options.effectKind == kEffectBillboard) {
-        plan.targets.push_back(OutputTarget{OutputKind::kEffect, basePath + "fx", IsOwnEffectText});
-    }
     return plan;
 }
 
+}  // namespace
+
+ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,
+                              const PictureFormat* contentsFormat) {
+    return PlanNamedConversion(path, NamesOfPicture(path), options, contentsFormat);
+}
+
 ConversionPlan PlanConversion(const char* path, const ConversionOptions& options) {
-    return PlanConversion(path, options,
-                          IsConvertibleName(path) ? FormatOfContents(path) : nullptr);
+    PictureNames names = NamesOfPicture(path);
+    const PictureFormat* contents = names.format != nullptr ? FormatOfContents(path) : nullptr;
+    return PlanNamedConversion(path, std::move(names), options, contents);
 }
 
 ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host) {

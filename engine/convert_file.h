@@ -9,6 +9,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/conversion_report.h"
+#include "engine/outline_mesh.h"
 #include "engine/output_file.h"
 #include "engine/picture_formats.h"
 
@@ -27,11 +28,25 @@ struct ConversionPlan {
     bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
     bool fitOutline = false;      // the accessory and the model follow the visible pixels' outline
                                   // (not on JPEG)
+    // The names, worked out once for every output.
+    std::string basePath;         // every output's path is this followed by its extension
+    std::string baseName;         // the picture's base name as written: the model's name
     std::string texturePath;      // the file the accessory and the model show: the copy, or the
                                   // picture
-    std::vector<OutputTarget> targets;  // copy, accessory, model, effect, those asked for, in
-                                        // order
+    std::string textureFileName;  // its last component, which the model names (UTF-8)
+    std::string accessoryTextureName;   // the same in the system code page, which the accessory
+                                        // names; set when an accessory is asked for
+    std::vector<OutputTarget> targets;  // the outputs asked for, in the output table's order
     ConversionOptions options;
+};
+
+// A picture read and passed as a plan asks, which the outputs' writers take.
+struct DecodedPicture {
+    PixelBlock pixels;
+    int width = 0;
+    int height = 0;
+    uint8_t corner[3] = {0, 0, 0};   // blue, green, red of the top-left pixel
+    std::vector<PixelRect> outline;  // empty: the plane is the whole rectangle
 };
 
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show

@@ -102,10 +102,16 @@ int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionO
     return successes;
 }
 
-std::string ConversionChainKey(const char* path) {
-    std::string basePath;
-    if (DeriveBasePath(path, &basePath) == nullptr) return "";
+namespace {
+
+std::string ChainKeyOfBasePath(const std::string& basePath) {
     return basePath.substr(FolderPartLength(basePath.c_str()));
+}
+
+}  // namespace
+
+std::string ConversionChainKey(const char* path) {
+    return ChainKeyOfBasePath(NamesOfPicture(path).basePath);
 }
 
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
@@ -117,7 +123,7 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
     batch.succeeded.assign(paths.size(), 0);
     std::map<std::string, size_t> chainOfKey;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string key = ConversionChainKey(paths[i]);
+        const std::string key = ChainKeyOfBasePath(plans[i].basePath);
         if (key.empty()) {
             batch.chains.push_back({i});
             continue;

@@ -1,63 +1,59 @@
 #include "engine/file_outcome.h"
 
+#include "engine/output_kinds.h"
+
 namespace {
 
-// One reason: the step, the output (for the output step only) and the cause it stands for.
+// The reasons of the steps before the outputs, by step and cause; an output's reasons are its
+// row's of the output table (engine/output_kinds.h).
 struct ReasonRow {
     FailureStage stage;
-    OutputKind output;
     FailureCause cause;
     OutcomeReason reason;
 };
 
-constexpr OutputKind kAnyOutput = OutputKind::kCopy;  // the steps before the outputs have none
-
 // clang-format off
 constexpr ReasonRow kReasons[] = {
-    {FailureStage::kPlan, kAnyOutput, FailureCause::kNotPictureName, OutcomeReason::kNotPictureName},
-    {FailureStage::kPlan, kAnyOutput, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
-    {FailureStage::kPlan, kAnyOutput, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
-    {FailureStage::kPlan, kAnyOutput, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kNoMemory,       OutcomeReason::kPictureNoMemory},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kNotSupported,   OutcomeReason::kPictureNotSupported},
-    {FailureStage::kRead, kAnyOutput, FailureCause::kTooLarge,       OutcomeReason::kPictureTooLarge},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kHeld,           OutcomeReason::kCopyHeld},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kNotWritable,    OutcomeReason::kCopyNotWritable},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kDiskFull,       OutcomeReason::kCopyDiskFull},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kEncoderRefused, OutcomeReason::kCopyEncoderRefused},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kNoMemory,       OutcomeReason::kCopyNoMemory},
-    {FailureStage::kOutput, OutputKind::kCopy, FailureCause::kBackup,         OutcomeReason::kCopyBackup},
-    // The text writers have no encoder: a refusal is a write that failed.
-    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kHeld,           OutcomeReason::kAccessoryHeld},
-    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kNotWritable,    OutcomeReason::kAccessoryNotWritable},
-    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kEncoderRefused, OutcomeReason::kAccessoryNotWritable},
-    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kDiskFull,       OutcomeReason::kAccessoryDiskFull},
-    {FailureStage::kOutput, OutputKind::kAccessory, FailureCause::kBackup,         OutcomeReason::kAccessoryBackup},
-    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kHeld,           OutcomeReason::kEffectHeld},
-    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kNotWritable,    OutcomeReason::kEffectNotWritable},
-    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kEncoderRefused, OutcomeReason::kEffectNotWritable},
-    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kDiskFull,       OutcomeReason::kEffectDiskFull},
-    {FailureStage::kOutput, OutputKind::kEffect, FailureCause::kBackup,         OutcomeReason::kEffectBackup},
-    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kHeld,           OutcomeReason::kPmxHeld},
-    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kNotWritable,    OutcomeReason::kPmxNotWritable},
-    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kEncoderRefused, OutcomeReason::kPmxNotWritable},
-    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kDiskFull,       OutcomeReason::kPmxDiskFull},
-    {FailureStage::kOutput, OutputKind::kPmx, FailureCause::kBackup,         OutcomeReason::kPmxBackup},
+    {FailureStage::kPlan, FailureCause::kNotPictureName, OutcomeReason::kNotPictureName},
+    {FailureStage::kPlan, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
+    {FailureStage::kPlan, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
+    {FailureStage::kPlan, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
+    {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
+    {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
+    {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
+    {FailureStage::kRead, FailureCause::kNoMemory,       OutcomeReason::kPictureNoMemory},
+    {FailureStage::kRead, FailureCause::kNotSupported,   OutcomeReason::kPictureNotSupported},
+    {FailureStage::kRead, FailureCause::kTooLarge,       OutcomeReason::kPictureTooLarge},
 };
 // clang-format on
+
+OutcomeReason OutputReason(OutputKind output, FailureCause cause) {
+    const OutputReasons& reasons = OutputKindOf(output).reasons;
+    switch (cause) {
+        case FailureCause::kHeld:
+            return reasons.held;
+        case FailureCause::kNotWritable:
+            return reasons.notWritable;
+        case FailureCause::kDiskFull:
+            return reasons.diskFull;
+        case FailureCause::kBackup:
+            return reasons.backup;
+        case FailureCause::kEncoderRefused:
+            return reasons.encoderRefused;
+        case FailureCause::kNoMemory:
+            return reasons.noMemory;
+        default:
+            return OutcomeReason::kUnknown;
+    }
+}
 
 }  // namespace
 
 OutcomeReason ReasonOf(const ConversionReport& report) {
     if (report.stage == FailureStage::kNone) return OutcomeReason::kConverted;
-    const OutputKind output = report.stage == FailureStage::kOutput ? report.output : kAnyOutput;
+    if (report.stage == FailureStage::kOutput) return OutputReason(report.output, report.cause);
     for (const ReasonRow& row : kReasons) {
-        if (row.stage == report.stage && row.output == output && row.cause == report.cause) {
-            return row.reason;
-        }
+        if (row.stage == report.stage && row.cause == report.cause) return row.reason;
     }
     return OutcomeReason::kUnknown;
 }

@@ -1,6 +1,9 @@
 #include "engine/name_rules.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "image/utf8_text.h"
 
@@ -53,34 +56,59 @@ size_t FolderPartLength(const char* path, PathStyle style) {
     return length;
 }
 
-const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, PathStyle style) {
+namespace {
+
+// The one token walk of a name: the file name of the lower-case path cut into "."-separated
+// tokens (a run of dots is one separator; the name's leading dots are kept apart) up to the first
+// token after the first that names a readable format. Returns that format, or null, and the
+// tokens before it as offsets into the path.
+struct TokenSpan {
+    size_t start;
+    size_t end;
+};
+const PictureFormat* WalkNameTokens(std::string_view lowered, size_t tokensStart,
+                                    std::vector<TokenSpan>* tokens) {
+    size_t at = tokensStart;
+    while (true) {
+        at = lowered.find_first_not_of('.', at);
+        if (at == std::string_view::npos) return nullptr;
+        const size_t end = std::min(lowered.find('.', at), lowered.size());
+        if (!tokens->empty()) {
+            const PictureFormat* format = FormatOfNameToken(lowered.substr(at, end - at));
+            if (format != nullptr) return format;
+        }
+        tokens->push_back(TokenSpan{at, end});
+        at = end;
+    }
+}
+
+}  // namespace
+
+PictureNames NamesOfPicture(const char* path, PathStyle style) {
+    PictureNames names;
     const std::string lowered = LowerCasePathForNames(path, style);
     // Only the file name is cut into tokens: the folders, with their dots and their "." and
     // ".." components, keep meaning what they mean, and a name's leading dots stay with it.
     const size_t nameStart = FolderPartLength(lowered.c_str(), style);
     const size_t tokensStart = lowered.find_first_not_of('.', nameStart);
-    if (tokensStart == std::string::npos) return nullptr;
-    std::string base = lowered.substr(0, tokensStart);
-    std::string_view rest = std::string_view(lowered).substr(tokensStart);
-    bool firstToken = true;
-    while (true) {
-        const size_t start = rest.find_first_not_of('.');
-        if (start == std::string_view::npos) return nullptr;
-        rest.remove_prefix(start);
-        const size_t end = rest.find('.');
-        const std::string_view token = rest.substr(0, end);
-        rest.remove_prefix(token.size());
-        if (!firstToken) {
-            base += '.';
-            const PictureFormat* format = FormatOfNameToken(token);
-            if (format != nullptr) {
-                if (basePath != nullptr) *basePath = std::move(base);
-                return format;
-            }
-        }
-        base.append(token);
-        firstToken = false;
+    if (tokensStart == std::string::npos) return names;
+    std::vector<TokenSpan> tokens;
+    names.format = WalkNameTokens(lowered, tokensStart, &tokens);
+    if (names.format == nullptr) return names;
+    names.basePath = lowered.substr(0, tokensStart);
+    for (const TokenSpan& token : tokens) {
+        names.basePath.append(lowered, token.start, token.end - token.start);
+        names.basePath += '.';
     }
+    // The same cut on the name as it is written: its capitals, and its runs of dots, kept.
+    names.baseName.assign(path + nameStart, tokens.back().end - nameStart);
+    return names;
+}
+
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, PathStyle style) {
+    PictureNames names = NamesOfPicture(path, style);
+    if (names.format != nullptr && basePath != nullptr) *basePath = std::move(names.basePath);
+    return names.format;
 }
 
 bool WithinPathLimit(const char* path) {
@@ -104,6 +132,6 @@ const char* TextureNameOfCp932Path(const char* path) {
     return name;
 }
 
-const char* TextureNameOf(const char* path, PathStyle style) {
+const char* LastPathComponent(const char* path, PathStyle style) {
     return path + FolderPartLength(path, style);
 }

@@ -36,11 +36,20 @@ std::string LowerCasePathForNames(const char* path, PathStyle style = kPlatformP
 // POSIX; "\\" or "/" on Windows), 0 when there is none.
 size_t FolderPartLength(const char* path, PathStyle style = kPlatformPathStyle);
 
-// Cuts the file name of the lower-case path into "."-separated tokens (a run of dots is one
-// separator; the name's leading dots are kept apart) and finds the first token after the first
-// that names a readable format of the format table. Returns that format and, when `basePath` is
-// given, the folder part unchanged, the leading dots, then the tokens before it each followed
-// by one "."; null when no token names a format.
+// The names a picture path gives its outputs, from one walk over its file name's tokens: the
+// name is cut into "."-separated tokens (a run of dots is one separator; the name's leading dots
+// are kept apart), and the first token after the first that names a readable format of the
+// format table ends it.
+struct PictureNames {
+    const PictureFormat* format = nullptr;  // the format that token names; null: none does
+    std::string basePath;  // of the lower-case path: the folder part unchanged, the leading dots,
+                           // then the tokens before that token each followed by one "."
+    std::string baseName;  // the file name as written, up to the end of the token before it
+};
+PictureNames NamesOfPicture(const char* path, PathStyle style = kPlatformPathStyle);
+
+// The format and, when `basePath` is given, the base path of NamesOfPicture; null when no token
+// names a format.
 const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
                                     PathStyle style = kPlatformPathStyle);
 
@@ -61,6 +70,7 @@ bool IsConvertibleName(const char* path);
 // second byte 0x5C does not separate. Returns a pointer into `path`.
 const char* TextureNameOfCp932Path(const char* path);
 
-// The texture name of a picture path on this platform: everything after its folder part (so on
-// Windows after the last single-byte "\\" or "/"). Returns a pointer into `path`.
-const char* TextureNameOf(const char* path, PathStyle style = kPlatformPathStyle);
+// The last component of a path on this platform: everything after its folder part (so on
+// Windows after the last "\\" or "/"), the name a texture is known by in its folder. Returns a
+// pointer into `path`.
+const char* LastPathComponent(const char* path, PathStyle style = kPlatformPathStyle);

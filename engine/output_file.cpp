@@ -88,7 +88,7 @@ PendingOutput::~PendingOutput() {
 bool NextBackupPath(const std::string& targetPath, std::string* backupPath) {
     std::vector<std::string> names;
     if (!PlatformListNamesStartingWith(targetPath.c_str(), &names)) return false;
-    const std::string targetName = TextureNameOf(targetPath.c_str());
+    const std::string targetName = LastPathComponent(targetPath.c_str());
     int highest = 0;
     for (const std::string& name : names) {
         const int number = BackupNumberOf(name, targetName);

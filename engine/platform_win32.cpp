@@ -38,7 +38,7 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     }
     std::wstring pattern = wide;
     // A drive root already ends in its separator.
-    if (*TextureNameOf(path) != '\0') pattern += L'\\';
+    if (*LastPathComponent(path) != '\0') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);

@@ -136,8 +136,8 @@ class WindowBatch : public ParallelBatchHost {
         while (nextEmptyFolder_ < drop_.emptyFolders.size() &&
                drop_.emptyFolders[nextEmptyFolder_].first <= index) {
             BatchEvent event = NewEvent(BatchEventKind::kFolderEmpty);
-            event.outcome = FileOutcome{drop_.emptyFolders[nextEmptyFolder_].second, false, -1,
-                                        ConversionReport(), true};
+            event.outcome =
+                FileOutcome{drop_.emptyFolders[nextEmptyFolder_].second, ConversionReport(), true};
             PushEvent(worker_, std::move(event));
             ++nextEmptyFolder_;
         }

@@ -81,7 +81,7 @@ std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
     std::wstring text = LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) +
                         L" / " + std::to_wstring(run.count);
     if (!run.lastStarted.empty()) {
-        text += L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+        text += L"  " + WideText(LastPathComponent(run.lastStarted.c_str()));
     }
     return text;
 }

@@ -29,7 +29,7 @@ FileHandle OpenHandle(HANDLE handle) {
 }
 
 std::string Joined(const std::string& folder, const char* name) {
-    if (folder.empty() || *TextureNameOf(folder.c_str()) == '\0') return folder + name;
+    if (folder.empty() || *LastPathComponent(folder.c_str()) == '\0') return folder + name;
     return folder + "\\" + name;
 }
 
