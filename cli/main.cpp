@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "cli/cli_options.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
 #include "engine/file_outcome.h"
-#include "image/diagnostics.h"
 #include "strings/load_text.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
@@ -20,7 +20,7 @@
 // Needs the declarations of windows.h.
 #include <shellapi.h>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #endif
 
 namespace {
@@ -38,7 +38,7 @@ void Print(FILE* stream, const std::string& text) {
     DWORD mode;
     if (GetConsoleMode(handle, &mode)) {
         std::fflush(stream);
-        const std::wstring wide = WidePath(text.c_str());
+        const std::wstring wide = WideOfUtf8(text.c_str());
         DWORD written = 0;
         if (!wide.empty()) {
             WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "engine/name_rules.h"
 #include "engine/plane_mesh.h"
 #include "engine/platform.h"
 #include "engine/text_sink.h"
-#include "image/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {

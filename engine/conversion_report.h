@@ -3,8 +3,8 @@
 // both front ends print.
 #pragma once
 
+#include "base/diagnostics.h"
 #include "engine/output_file.h"
-#include "image/diagnostics.h"
 
 // The step that stopped a conversion.
 enum class FailureStage : int {

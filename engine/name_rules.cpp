@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 
 namespace {
 

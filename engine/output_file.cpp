@@ -21,7 +21,7 @@ constexpr size_t kLongestOwnFileBytes = 512 * 1024;
 
 // Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
 bool ReadSmallFile(const char* path, std::string* contents) {
-    const FileHandle file = OpenFile(path, "rb");
+    const StdioFile file = OpenFile(path, "rb");
     uint64_t size = 0;
     if (!file || !RemainingBytes(file.get(), &size) || size > kLongestOwnFileBytes) return false;
     contents->resize(static_cast<size_t>(size));

@@ -53,12 +53,10 @@ bool PmxAsked(const ConversionPlan& plan) {
     return plan.options.makePmx == 1;
 }
 
-FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
-                      const char* path) {
+FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture, const char* path) {
     errno = 0;
-    return TextWriterFailure(WritePmxModel(path, plan.baseName, plan.textureFileName,
-                                           picture.width, picture.height, plan.options,
-                                           picture.outline));
+    return TextWriterFailure(WritePmxModel(path, plan.baseName, plan.textureFileName, picture.width,
+                                           picture.height, plan.options, picture.outline));
 }
 
 bool EffectAsked(const ConversionPlan& plan) {

@@ -31,7 +31,7 @@ using OutputAsked = bool (*)(const ConversionPlan& plan);
 
 struct OutputKindRow {
     OutputKind kind;
-    const char* extension;  // after the base path; null: the converted copy's format's
+    const char* extension;        // after the base path; null: the converted copy's format's
     OwnContentsTest ownContents;  // null: a file found there is always backed up
     OutputAsked asked;
     OutputWriter write;

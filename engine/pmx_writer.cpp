@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
 #include "engine/plane_mesh.h"
 #include "image/file_handle.h"
-#include "image/utf8_text.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -105,7 +105,7 @@ int VertexIndexSize(size_t vertices) {
 // UTF-16 of a UTF-8 name; a malformed name (possible outside Windows) as its ASCII form.
 std::u16string Utf16OfName(std::string_view utf8) {
     std::u16string text;
-    if (Utf8ToUtf16(utf8, &text)) return text;
+    if (Utf16OfUtf8(utf8, &text)) return text;
     return AsciiFormOfName(utf8);
 }
 
@@ -279,7 +279,7 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
                    const std::vector<PixelRect>& pieces) {
     const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
                                                  pieces, VELLUMAR_VERSION);
-    FileHandle file = OpenFile(pmxPath, "wb");
+    StdioFile file = OpenFile(pmxPath, "wb");
     if (!file) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
     return std::fclose(file.release()) == 0;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
@@ -162,7 +162,7 @@ int ReadFirstFrame(GifFileType* gif, const char* path, int transparentIndex, uin
 namespace {
 
 int DecodeGif(const char* path, PictureResult* read) {
-    FileHandle file = OpenFile(path, "rb");
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     GifStream stream;

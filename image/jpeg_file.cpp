@@ -1,14 +1,31 @@
 #include "image/jpeg_file.h"
 
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h uses size_t and FILE without including their headers, and jerror.h needs it.
+#include <jpeglib.h>
+// After jpeglib.h.
 #include <jerror.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
+
+// The library's error manager followed by the point a library error jumps back to.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf recovery;
+};
+
+// The reader's error exit: prints the library's message, then our line, then jumps back to the
+// recovery point of the JpegErrorManager that `common->err` points into.
+[[noreturn]] void JpegErrorExit(j_common_ptr common);
 
 // The module's messages; none names the file.
 enum Message { kLibraryError, kNotCompleted, kLibraryNoMemory, kMessageCount };
@@ -52,7 +69,7 @@ void JpegOutputMessage(j_common_ptr common) {
 struct JpegReadState {
     JpegErrorManager error{};
     jpeg_decompress_struct info{};
-    FileHandle file;
+    StdioFile file;
     PixelBlock block;
 
     ~JpegReadState() { jpeg_destroy_decompress(&info); }
@@ -61,7 +78,7 @@ struct JpegReadState {
 struct JpegWriteState {
     JpegErrorManager error{};
     jpeg_compress_struct info{};
-    FileHandle file;
+    StdioFile file;
 
     ~JpegWriteState() { jpeg_destroy_compress(&info); }
 };
@@ -317,6 +334,8 @@ int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE co
 
 }  // namespace
 
+namespace {
+
 void JpegErrorExit(j_common_ptr common) {
     // A picture too large is told by the reader once back, with its size, instead.
     if (!common->is_decompressor || !IsSizeError(common->err->msg_code)) {
@@ -325,6 +344,8 @@ void JpegErrorExit(j_common_ptr common) {
     }
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
+
+}  // namespace
 
 namespace {
 

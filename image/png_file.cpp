@@ -10,7 +10,7 @@
 #include <iterator>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
@@ -44,7 +44,7 @@ void PngLibraryWarning(png_structp, png_const_charp message) {
 // The library state of one call, destroyed on every return. It lives in the caller of the
 // functions that set the library's recovery point, so a jump back never skips a destructor.
 struct PngReadState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_uint_32 width = 0;
@@ -59,7 +59,7 @@ struct PngReadState {
 };
 
 struct PngWriteState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     libdeflate_compressor* compressor = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 
 // Result codes shared by every reader and writer.
 enum ImageResult : int {

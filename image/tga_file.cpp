@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
@@ -325,7 +325,7 @@ int ReadRunLengthRows(FILE* file, const char* path, const TgaHeader& header,
 }  // namespace
 
 int WriteTgaFile(const TgaHeader& header, const char* path) {
-    FileHandle file = OpenPictureFile(path, "wb");
+    StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
@@ -344,7 +344,7 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
 namespace {
 
 int DecodeTga(const char* path, PictureResult* read) {
-    FileHandle file = OpenPictureFile(path, "rb");
+    StdioFile file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
@@ -423,7 +423,6 @@ int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
     header.height = static_cast<uint16_t>(height);
     header.pixelDepth = 32;
     header.descriptor = 0;
-    header.rowBytes = width * 4;
     header.pixels = pixels;  // borrowed: the caller keeps the block
     return WriteTgaFile(header, path);
 }

@@ -25,7 +25,6 @@ struct TgaHeader {
     uint16_t height = 0;
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
-    int32_t rowBytes = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
 };
 

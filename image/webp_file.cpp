@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
@@ -72,7 +72,7 @@ bool DecodeFirstFrame(const uint8_t* data, size_t size, uint8_t* block, size_t b
 namespace {
 
 int DecodeWebp(const char* path, PictureResult* read) {
-    FileHandle file = OpenFile(path, "rb");
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     // The decoder takes the whole file at once; its RIFF header says how long that is, and the

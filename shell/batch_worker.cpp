@@ -11,7 +11,7 @@
 #include "engine/conversion_host.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
-#include "shell/main_window.h"
+#include "shell/ui_text.h"
 
 struct BatchWorker {
     HWND window = nullptr;
@@ -172,11 +172,10 @@ void RunBatch(BatchWorker& worker, const BatchRequest& request) {
     for (const std::string& path : drop.paths) paths.push_back(path.c_str());
     const int jobs = request.jobs > 0 ? request.jobs : WindowBatchJobsNow();
     WindowBatch batch(worker, drop, request.language);
-    const int successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, batch);
+    ConvertDroppedFilesInParallel(paths, request.options, jobs, batch);
     if (worker.stop) return;
     batch.Finish();
     BatchEvent done = NewEvent(BatchEventKind::kBatchDone);
-    done.successes = successes;
     done.count = paths.size();
     PushEvent(worker, std::move(done));
 }

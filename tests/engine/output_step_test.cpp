@@ -161,7 +161,7 @@ class SmallDisk {
 
     // Writes a filler file until the disk refuses another byte.
     void Fill() {
-        const FileHandle file = OpenFile(File("filler").c_str(), "wb");
+        const StdioFile file = OpenFile(File("filler").c_str(), "wb");
         const Bytes block(512, 'f');
         while (std::fwrite(block.data(), 1, block.size(), file.get()) == block.size() &&
                std::fflush(file.get()) == 0) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "image/bmp_file.h"
-#include "image/diagnostics.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+// jpeglib.h uses size_t and FILE without including their headers.
+#include <jpeglib.h>
+
+#include <cstdio>
+
+#include "base/diagnostics.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"

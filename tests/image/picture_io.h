@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/rgba_image.h"
 #include "tests/support/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "image/bmp_file.h"
-#include "image/diagnostics.h"
 #include "image/gif_file.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"

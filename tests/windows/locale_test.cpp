@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/convert_file.h"
 #include "image/tga_file.h"
-#include "image/utf8_text.h"
 #include "strings/load_text.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
@@ -127,7 +127,7 @@ WideRun RunWide(const std::wstring& commandLine) {
 }
 
 std::wstring Wide(const std::string& utf8) {
-    return WidePath(utf8.c_str());
+    return WideOfUtf8(utf8.c_str());
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/convert_file.h"
 #include "engine/file_outcome.h"
 #include "image/rgba_image.h"
-#include "image/utf8_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/results_dialog.h"
@@ -121,7 +121,7 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     EXPECT_TRUE(watcher.Finish());
     EXPECT_EQ(caption, L"Results");
     EXPECT_EQ(button, L"Close");
-    EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WidePath(picture.c_str())),
+    EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WideOfUtf8(picture.c_str())),
               std::wstring::npos);
     EXPECT_NE(list.find(EnglishEntry(IDS_REASON_FIRST +
                                      static_cast<int>(OutcomeReason::kNotPictureName))),
