@@ -23,6 +23,7 @@
 #include "engine/file_outcome.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
+#include "engine/pmx_writer.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -64,13 +65,17 @@ std::vector<OutputCase> OneOutputEach() {
     ConversionOptions effect;
     effect.makeAccessory = 0;
     effect.effectKind = kEffectNormal;
+    ConversionOptions pmx;
+    pmx.makeAccessory = 0;
+    pmx.makePmx = 1;
     return {{OutputKind::kCopy, "pic.tga", copy},
             {OutputKind::kAccessory, "pic.x", accessory},
-            {OutputKind::kEffect, "pic.fx", effect}};
+            {OutputKind::kEffect, "pic.fx", effect},
+            {OutputKind::kPmx, "pic.pmx", pmx}};
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
-// accessory of another size and origin, the billboard effect.
+// accessory of another size and origin, the billboard effect, the model of another picture.
 Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
     switch (kind) {
@@ -89,6 +94,12 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
         case OutputKind::kEffect:
             EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
             break;
+        case OutputKind::kPmx: {
+            ConversionOptions options;
+            options.textureOrigin = kOriginTopRight;
+            EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+            break;
+        }
     }
     const Bytes bytes = ReadFileBytes(path);
     std::filesystem::remove(PathOfUtf8(path));
