@@ -5,37 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/utf8_text.h"
-
-namespace {
-
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
-}
-
-}  // namespace
-
-void LowerCaseCopy(char* dst, const char* src) {
-    if (dst == nullptr) return;
-    size_t i = 0;
-    while (src[i] != '\0') {
-        const unsigned char byte = static_cast<unsigned char>(src[i]);
-        if (IsLeadByte(byte)) {
-            dst[i] = src[i];
-            if (src[i + 1] == '\0') {
-                ++i;
-                break;
-            }
-            dst[i + 1] = src[i + 1];
-            i += 2;
-        } else {
-            dst[i] = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 0x20) : src[i];
-            ++i;
-        }
-    }
-    dst[i] = '\0';
-}
-
 std::string LowerCasePathForNames(const char* path, PathStyle style) {
     std::string lowered(path);
     const size_t nameStart = style == PathStyle::kWindows ? 0 : FolderPartLength(path, style);
@@ -111,25 +80,8 @@ const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, Pat
     return names.format;
 }
 
-bool WithinPathLimit(const char* path) {
-    return Utf16Length(path) <= kMaxPathUnits;
-}
-
 bool IsConvertibleName(const char* path) {
     return DeriveBasePath(path, nullptr) != nullptr;
-}
-
-const char* TextureNameOfCp932Path(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (IsLeadByte(static_cast<unsigned char>(*p))) {
-            if (p[1] == '\0') break;
-            ++p;
-        } else if (*p == '\\') {
-            name = p + 1;
-        }
-    }
-    return name;
 }
 
 const char* LastPathComponent(const char* path, PathStyle style) {

@@ -1,5 +1,5 @@
-// Name rules shared by the batch, the per-file conversion and the accessory writer: the
-// lower-case copy, the picture token, the base path and the texture name. Paths are UTF-8 on
+// Name rules shared by the batch, the per-file conversion and the writers: the lower-case path,
+// the picture token, the base path, the base name and the last path component. Paths are UTF-8 on
 // every platform, whose bytes 0x80 and above never stand for an ASCII letter or a separator, so
 // the rules look only at ASCII bytes.
 #pragma once
@@ -8,14 +8,6 @@
 #include <string>
 
 #include "engine/picture_formats.h"
-
-// The code page 932 form of the lower-case copy, which the window applied to the narrow paths
-// it used to hand over. The UTF-8 rules below give the same names for every path that code
-// page 932 can hold; the tests and the fuzz target hold them to that.
-// Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
-// lowered. Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character, which is copied
-// unchanged with its second byte. A null `dst` does nothing.
-void LowerCaseCopy(char* dst, const char* src);
 
 // The two forms of path the rules know. Each function below without a style takes this
 // platform's; the other form is there for the tests and the fuzz target, which check the
@@ -59,16 +51,8 @@ const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
 // cut one would name another file.
 constexpr size_t kMaxPathUnits = 259;
 
-// True when the UTF-8 path is well-formed and within kMaxPathUnits UTF-16 units.
-bool WithinPathLimit(const char* path);
-
 // True when the path's name marks it as a picture the tool converts.
 bool IsConvertibleName(const char* path);
-
-// The last component of a code page 932 path: everything after the last "\" met as a single
-// byte, stepping over double-byte characters with the lead-byte rule of LowerCaseCopy, so a
-// second byte 0x5C does not separate. Returns a pointer into `path`.
-const char* TextureNameOfCp932Path(const char* path);
 
 // The last component of a path on this platform: everything after its folder part (so on
 // Windows after the last "\\" or "/"), the name a texture is known by in its folder. Returns a

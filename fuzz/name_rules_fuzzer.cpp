@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/name_rules.h"
+#include "tests/support/cp932_rules.h"
 
 namespace {
 

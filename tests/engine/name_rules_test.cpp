@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/accessory_writer.h"
 #include "engine/conversion_options.h"
+#include "tests/support/cp932_rules.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -308,6 +310,8 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
 // bytes is within it, and so are 259 kanji (518 such bytes); 260 units are not, nor a character
 // outside the Basic Multilingual Plane that would make the 260th unit.
 TEST(WithinPathLimit, CountsUtf16UnitsUpToMaxPathLessOne) {
+    // Well-formed UTF-8 within kMaxPathUnits UTF-16 units, as the window counts a dropped path.
+    auto WithinPathLimit = [](const char* path) { return Utf16Length(path) <= kMaxPathUnits; };
     const std::string folder = "C:\\";
     auto repeated = [](const std::string& piece, size_t times) {
         std::string text;
