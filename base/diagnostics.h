@@ -1,6 +1,8 @@
-// The picture modules' diagnostic lines on standard output. Each module keeps its fixed
-// messages in one table and prints them through PrintMessage. Some of them end without a line
-// feed; the stream remembers that, so a front end can finish the line before it prints its own.
+// The diagnostic lines of the picture modules and the front ends. Each picture module keeps its
+// fixed messages in one table and states them through PrintMessage; a reader runs inside a
+// ScopedReaderCapture, so its lines land in its result, which the command line prints before
+// the file's own line. Some of them end without a line feed; the stream (or the capture)
+// remembers that, so a front end can finish the line before it prints its own.
 //
 // A thread that converts one file of a batch run on several threads captures its output
 // instead: everything printed through this module on that thread (the modules' messages, the

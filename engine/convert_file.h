@@ -1,4 +1,4 @@
-// Per-file conversion: one accepted dropped path in, up to four files out beside it (the
+// Per-file conversion: one dropped path in, up to four files out beside it (the
 // converted copy, the accessory, the PMX model, the effect file). A conversion is planned first,
 // from the path and the options alone, then run.
 #pragma once

@@ -136,6 +136,63 @@ TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
     EXPECT_EQ(FileExists(dir.File("Set1.2/logo.final.tga.org")), !kNamesAreCaseSensitive);
 }
 
+// The plan works out every name once: the base path (lower case), the base name as written (the
+// model's name), the texture file and its accessory form, and each output's path from the base.
+TEST(PlanConversion, WorksOutEveryNameOnceFromTheName) {
+    struct Case {
+        const char* path;
+        bool copy;
+        const char* basePath;
+        const char* baseName;
+        const char* textureFileName;
+        std::vector<std::string> targets;
+    };
+    const Case cases[] = {
+        {"/art/Sign.PNG",
+         false,
+         "/art/sign.",
+         "Sign",
+         "Sign.PNG",
+         {"/art/sign.x", "/art/sign.pmx"}},
+        {"/art/..my..Sign.v2.tga.bak",
+         true,
+         "/art/..my.sign.v2.",
+         "..my..Sign.v2",
+         "..my.sign.v2.tga",
+         {"/art/..my.sign.v2.tga", "/art/..my.sign.v2.x", "/art/..my.sign.v2.pmx"}},
+        {"/art/photo.png.jpg",
+         true,
+         "/art/photo.",
+         "photo",
+         "photo.tga",
+         {"/art/photo.tga", "/art/photo.x", "/art/photo.pmx"}},
+        {"/art/anim.GIF",
+         false,
+         "/art/anim.",
+         "anim",
+         "anim.png",
+         {"/art/anim.png", "/art/anim.x", "/art/anim.pmx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ConversionOptions options = c.copy ? CopyAsTga() : ConversionOptions();
+        options.makePmx = 1;
+        const ConversionPlan plan = PlanConversion(c.path, options, nullptr);
+        ASSERT_EQ(plan.refusal, FailureCause::kNone);
+        EXPECT_EQ(plan.basePath, c.basePath);
+        EXPECT_EQ(plan.baseName, c.baseName);
+        EXPECT_EQ(plan.textureFileName, c.textureFileName);
+        EXPECT_EQ(plan.accessoryTextureName, c.textureFileName);  // ASCII: the same bytes
+        std::vector<std::string> targets;
+        for (const OutputTarget& target : plan.targets) targets.push_back(target.path);
+        EXPECT_EQ(targets, c.targets);
+    }
+    const ConversionPlan notPicture =
+        PlanConversion("/art/notes.txt", ConversionOptions(), nullptr);
+    EXPECT_EQ(notPicture.refusal, FailureCause::kNotPictureName);
+    EXPECT_TRUE(notPicture.targets.empty());
+}
+
 TEST(ConvertOneFile, ANameWithTextAfterThePictureTokenIsReadAsThatFormat) {
     TempDir dir;
     const std::string picture = dir.File("logo.tga.txt");

@@ -49,4 +49,3 @@ inline const char* TextureNameOfCp932Path(const char* path) {
     }
     return name;
 }
-
