@@ -332,10 +332,6 @@ int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE co
     return kImageOk;
 }
 
-}  // namespace
-
-namespace {
-
 void JpegErrorExit(j_common_ptr common) {
     // A picture too large is told by the reader once back, with its size, instead.
     if (!common->is_decompressor || !IsSizeError(common->err->msg_code)) {
@@ -344,10 +340,6 @@ void JpegErrorExit(j_common_ptr common) {
     }
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
-
-}  // namespace
-
-namespace {
 
 int DecodeJpeg(const char* path, PictureResult* read) {
     JpegReadState state;
@@ -372,8 +364,4 @@ int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
     // The library reads R,G,B out of each four-byte pixel itself (libjpeg-turbo's extended
     // colour spaces), converting the same way as from packed rows.
     return WriteJpegFile(width, height, pixels, JCS_EXT_RGBX, 4, path);
-}
-
-int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path) {
-    return WriteJpegFile(width, height, rgb, JCS_RGB, 3, path);
 }

@@ -8,6 +8,3 @@
 
 PictureResult LoadJpeg(const char* path);
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);
-
-// Writes width * height packed R,G,B pixels, rows top to bottom, as a JPEG file.
-int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path);

@@ -376,8 +376,8 @@ TEST(JpegWriter, DropsAlphaAndKeepsTheColourOfTransparentPixels) {
 }
 
 // The writer hands the library the block's four-byte rows where they lie; the file must be the
-// one the packed R,G,B rows of the same picture give, whatever the fourth byte holds, for sides
-// that are and are not multiples of the library's blocks.
+// one libjpeg writes from the packed R,G,B rows of the same picture at quality 100, whatever the
+// fourth byte holds, for sides that are and are not multiples of the library's blocks.
 TEST(JpegWriter, WritesTheBlockAsItsPackedRowsWould) {
     TempDir dir;
     for (const auto& [width, height] :
@@ -392,8 +392,11 @@ TEST(JpegWriter, WritesTheBlockAsItsPackedRowsWould) {
         const Bytes original = block;
         std::string output;
         ASSERT_EQ(SaveFile(width, height, block.data(), dir.File("block.jpg"), &output), kImageOk);
-        ASSERT_EQ(SaveJpegRgb(width, height, packed.data(), dir.File("packed.jpg").c_str()),
-                  kImageOk);
+        JpegFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        fixture.samples = packed;
+        WriteJpegFixture(dir.File("packed.jpg"), fixture);
         EXPECT_EQ(block, original);
         EXPECT_EQ(ReadFileBytes(dir.File("block.jpg")), ReadFileBytes(dir.File("packed.jpg")));
     }
