@@ -129,10 +129,6 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
     return ConversionReport();
 }
 
-}  // namespace
-
-namespace {
-
 // The converted copy and the passes that go with it, as the options say for the reader's format.
 void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
     // A format the host application cannot read (one without a writer) always gets a copy:
