@@ -76,9 +76,11 @@ class ConsoleHost : public ConversionHost {
         PrintText(true, InUseLine(path, language_) + "\n");
     }
 
+    // The reader's own lines, where it used to print them: before a lock message of the picture
+    // and the file's line, as the diagnostics of the reason that follows.
+    void PictureRead(const ReadDetail& detail) override { ReplayCapturedOutput(detail.lines); }
+
     void FileDone(const char* path, const ConversionReport& report) override {
-        // The reader's own lines first, as the diagnostics of the reason that follows.
-        ReplayCapturedOutput(report.detail.lines);
         FinishDiagnosticLine();
         const FileOutcome outcome{path, report};
         const OutcomeReason reason = ReasonOf(outcome);

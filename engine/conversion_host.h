@@ -16,6 +16,10 @@ class ConversionHost {
     // reports the failure.
     virtual void TargetInUse(const char* path) = 0;
 
+    // Once the reader has returned, before anything else of the picture is told: what it said
+    // (its lines, which the command line prints as they came; the report carries them as well).
+    virtual void PictureRead(const ReadDetail& /*detail*/) {}
+
     // Before the turn of path `position` (counted from 1) of the `count` paths of a batch.
     virtual void FileStarting(const char* /*path*/, size_t /*position*/, size_t /*count*/) {}
 

@@ -212,6 +212,7 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
     if (plan.refusal != FailureCause::kNone) return Failure(FailureStage::kPlan, plan.refusal);
     DecodedPicture picture;
     ConversionReport report = DecodePicture(plan, &picture);
+    host.PictureRead(report.detail);
     if (!IsConverted(report)) return report;
     ConversionReport outcome = RunPasses(plan, &picture);
     if (IsConverted(outcome)) outcome = WriteOutputs(plan, host, &picture);

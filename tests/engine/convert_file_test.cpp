@@ -246,9 +246,11 @@ TEST(ConvertOneFile, FailsWithoutWritingForNoPictureTokenOrAnUnreadablePicture) 
     const Converted noToken = ConvertRecorded(dir.File("README"), CopyAsTga());
     EXPECT_EQ(noToken.result, -1);
     EXPECT_EQ(noToken.report.cause, FailureCause::kNotPictureName);
+    EXPECT_TRUE(noToken.calls.empty()) << "refused before it is read";
     const Converted missing = ConvertRecorded(dir.File("missing.tga"), CopyAsTga());
     EXPECT_EQ(missing.result, -1);
     EXPECT_EQ(missing.report.cause, FailureCause::kCannotOpen);
+    EXPECT_EQ(missing.calls, std::vector<std::string>{"read"});
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -275,6 +275,8 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
             EXPECT_EQ(converted.report.cause, OutputFailure::kHeld);
             EXPECT_EQ(converted.inUse, std::vector<std::string>{
                                            LowerCasePathForNames(dir.File(output.target).c_str())});
+            // What the reader said comes first, as the command line prints it.
+            EXPECT_EQ(converted.calls, (std::vector<std::string>{"read", "in use"}));
             EXPECT_TRUE(FolderFiles(dir.path()) == before);
         }
     }

@@ -16,13 +16,19 @@ class RecordingHost : public ConversionHost {
         ConversionReport report;
     };
 
-    void TargetInUse(const char* path) override { inUse.emplace_back(path); }
+    void TargetInUse(const char* path) override {
+        inUse.emplace_back(path);
+        calls.emplace_back("in use");
+    }
+    void PictureRead(const ReadDetail&) override { calls.emplace_back("read"); }
     void FileDone(const char* path, const ConversionReport& report) override {
         outcomes.push_back(Outcome{path, report});
+        calls.emplace_back("done");
     }
 
     std::vector<std::string> inUse;  // every path reported in use, in order
     std::vector<Outcome> outcomes;   // every path of the batches, in order
+    std::vector<std::string> calls;  // "read", "in use" and "done", in the order they came
 };
 
 // The old shape of a conversion's result, for tests that compare it: 0 converted, -1 not.
@@ -35,6 +41,7 @@ struct Converted {
     int result;  // 0: converted, -1: not
     ConversionReport report;
     std::vector<std::string> inUse;  // the paths the host was told are in use
+    std::vector<std::string> calls;  // RecordingHost::calls
 };
 
 inline Converted ConvertRecorded(const std::string& path, const ConversionOptions& options) {
@@ -45,5 +52,6 @@ inline Converted ConvertRecorded(const std::string& path, const ConversionOption
     converted.result = ResultOf(converted.report);
     testing::internal::GetCapturedStdout();
     converted.inUse = host.inUse;
+    converted.calls = host.calls;
     return converted;
 }
