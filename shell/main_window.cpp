@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <memory>
 #include <string>
 #include <utility>
@@ -92,7 +91,7 @@ std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
     std::wstring text = LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) +
                         L" / " + std::to_wstring(run.count);
     if (!run.lastStarted.empty()) {
-        text += L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+        text += L"  " + WideText(LastPathComponent(run.lastStarted.c_str()));
     }
     return text;
 }
@@ -183,7 +182,7 @@ LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
     state->optionFile = given->optionFile;
     state->languageOption = given->languageOption;
     state->language = given->language;
-    state->accelerators = LoadAcceleratorsW(creation->hInstance, MAKEINTRESOURCEW(IDC_VELLUMAR));
+    state->accelerators = LoadAcceleratorsW(creation->hInstance, MAKEINTRESOURCEW(IDR_MAIN_MENU));
     DragAcceptFiles(window, TRUE);
     CreateOptionPanel(&state->panel, window, creation->hInstance, state->language);
     if (!state->optionFile.empty()) {
@@ -646,7 +645,7 @@ HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride)
     const POINT origin = MainWindowOrigin(workArea, size);
 
     // The menu of the UI language rather than the one the system would pick for the class.
-    const HMENU menu = LoadMenuOfLanguage(instance, IDC_VELLUMAR, creation.language);
+    const HMENU menu = LoadMenuOfLanguage(instance, IDR_MAIN_MENU, creation.language);
     const HWND window =
         CreateWindowExW(0, className.c_str(), title.c_str(), kMainWindowStyle, origin.x, origin.y,
                         size.cx, size.cy, nullptr, menu, instance, &creation);
@@ -760,46 +759,6 @@ void SetWindowBatchJobs(HWND window, int jobs) {
 bool BatchInProgress(HWND window) {
     const MainWindowState* state = StateOf(window);
     return state != nullptr && (state->batchesPending > 0 || state->closing);
-}
-
-bool ShowTargetInUseMessage(HWND owner, const char* path, UiLanguage language) {
-    const std::wstring text =
-        PathAsOnDisk(WideText(path)) + LoadTextWide(IDS_LOCKED_SUFFIX, language);
-    return MessageBoxW(owner, text.c_str(), LoadTextWide(IDS_APP_TITLE, language).c_str(),
-                       MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
-}
-
-std::wstring PathAsOnDisk(const std::wstring& path) {
-    // The root stays as given: "C:\" with its letter raised, or "\\server\share\".
-    size_t done = 0;
-    std::wstring spelt;
-    if (path.size() >= 2 && path[1] == L':') {
-        spelt = path.substr(0, 2);
-        spelt[0] = static_cast<wchar_t>(std::towupper(spelt[0]));
-        done = 2;
-    } else if (path.rfind(L"\\\\", 0) == 0) {
-        const size_t server = path.find(L'\\', 2);
-        const size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
-        done = share == std::wstring::npos ? path.size() : share;
-        spelt = path.substr(0, done);
-    }
-    while (done < path.size()) {
-        const size_t start = path.find_first_not_of(L"\\/", done);
-        spelt += path.substr(done, (start == std::wstring::npos ? path.size() : start) - done);
-        if (start == std::wstring::npos) break;
-        size_t end = path.find_first_of(L"\\/", start);
-        if (end == std::wstring::npos) end = path.size();
-        const std::wstring part = path.substr(start, end - start);
-        WIN32_FIND_DATAW found;
-        const HANDLE search = part.find_first_of(L"*?") == std::wstring::npos
-                                  ? FindFirstFileW((spelt + part).c_str(), &found)
-                                  : INVALID_HANDLE_VALUE;
-        if (search == INVALID_HANDLE_VALUE) return spelt + path.substr(start);
-        FindClose(search);
-        spelt += found.cFileName;
-        done = end;
-    }
-    return spelt;
 }
 
 const OptionPanel* PanelOfWindow(HWND window) {

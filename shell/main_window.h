@@ -74,15 +74,5 @@ void SetWindowBatchJobs(HWND window, int jobs);
 // True while a batch of the window is queued or running, or the window waits to close.
 bool BatchInProgress(HWND window);
 
-// Tells the user that `path` is held by another program: a warning box owned by `owner` (null:
-// none) with the path as it is on disk (its folders' and its name's own capitals) followed by
-// string 303, the program's title as caption, and Retry and Cancel, in `language`. True when the
-// user chose Retry.
-bool ShowTargetInUseMessage(HWND owner, const char* path, UiLanguage language = UserUiLanguage({}));
-
-// `path` with each folder and the file's name spelt as on disk, and the drive letter in
-// capitals; the parts that do not exist stay as given.
-std::wstring PathAsOnDisk(const std::wstring& path);
-
 // The panel of a main window, or null when the window has none (not created, or destroyed).
 const OptionPanel* PanelOfWindow(HWND window);

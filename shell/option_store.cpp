@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/option_table.h"
-#include "image/utf8_text.h"
 #include "shell/ui_text.h"
 
 namespace {
@@ -30,12 +30,12 @@ FileHandle OpenHandle(HANDLE handle) {
 }
 
 std::string Joined(const std::string& folder, const char* name) {
-    if (folder.empty() || *TextureNameOf(folder.c_str()) == '\0') return folder + name;
+    if (folder.empty() || *LastPathComponent(folder.c_str()) == '\0') return folder + name;
     return folder + "\\" + name;
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesW(WidePath(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WideOfUtf8(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A folder is writable when a file can be created in it; an option file already there must
@@ -45,7 +45,7 @@ bool FileExists(const std::string& path) {
 bool IsWritableFolder(const std::string& folder) {
     const std::string existing = Joined(folder, kFileName);
     if (FileExists(existing)) {
-        return OpenHandle(CreateFileW(WidePath(existing.c_str()).c_str(), GENERIC_WRITE,
+        return OpenHandle(CreateFileW(WideOfUtf8(existing.c_str()).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)) != nullptr;
     }
@@ -54,7 +54,7 @@ bool IsWritableFolder(const std::string& folder) {
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
         const std::string probe = probeStart + std::to_string(attempt) + ".tmp";
         const FileHandle created = OpenHandle(
-            CreateFileW(WidePath(probe.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            CreateFileW(WideOfUtf8(probe.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (created != nullptr) return true;
         if (GetLastError() != ERROR_FILE_EXISTS) return false;
@@ -83,7 +83,7 @@ bool WriteWhole(const std::wstring& path, const std::string& text) {
 // The value of `key` in the section, in UTF-8; empty when there is none.
 std::string ReadValue(const std::wstring& file, const char* key) {
     wchar_t value[kValueUnits] = L"";
-    GetPrivateProfileStringW(kSection, WidePath(key).c_str(), L"", value, kValueUnits,
+    GetPrivateProfileStringW(kSection, WideOfUtf8(key).c_str(), L"", value, kValueUnits,
                              file.c_str());
     return Utf8Text(value);
 }
@@ -144,12 +144,12 @@ std::string UnescapedFolder(const std::wstring& value) {
         folder += static_cast<char>(high << 4 | low);
         i += 2;
     }
-    return WidePath(folder.c_str()).empty() ? std::string() : folder;
+    return WideOfUtf8(folder.c_str()).empty() ? std::string() : folder;
 }
 
 std::string ReadFolder(const std::wstring& file, const char* key) {
     std::wstring value(kFolderValueUnits, L'\0');
-    const DWORD length = GetPrivateProfileStringW(kSection, WidePath(key).c_str(), L"",
+    const DWORD length = GetPrivateProfileStringW(kSection, WideOfUtf8(key).c_str(), L"",
                                                   value.data(), kFolderValueUnits, file.c_str());
     value.resize(length);
     return UnescapedFolder(value);
@@ -173,7 +173,7 @@ std::string OptionFilePath() {
 
 bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
     if (!FileExists(file)) return false;
-    const std::wstring wideFile = WidePath(file.c_str());
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
     std::vector<PanelSetting> settings = ReadPanelSettings(panel);
     for (PanelSetting& setting : settings) {
         const std::string text = ReadValue(wideFile, setting.key);
@@ -187,7 +187,7 @@ bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
 RememberedFolders LoadRememberedFolders(const std::string& file) {
     RememberedFolders folders;
     if (file.empty() || !FileExists(file)) return folders;
-    const std::wstring wideFile = WidePath(file.c_str());
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
     folders.open = ReadFolder(wideFile, kOpenFolderKey);
     folders.paste = ReadFolder(wideFile, kPasteFolderKey);
     return folders;
@@ -195,7 +195,7 @@ RememberedFolders LoadRememberedFolders(const std::string& file) {
 
 std::string LoadLanguageOption(const std::string& file) {
     if (file.empty() || !FileExists(file)) return std::string();
-    std::string value = ReadValue(WidePath(file.c_str()), kLanguageKey);
+    std::string value = ReadValue(WideOfUtf8(file.c_str()), kLanguageKey);
     for (char& c : value) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
     }
@@ -216,8 +216,8 @@ bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
         if (!folder->empty()) text += std::string(key) + "=" + EscapedFolder(*folder) + "\r\n";
     }
     const std::string folder = file.substr(0, FolderPartLength(file.c_str()));
-    if (!folder.empty()) CreateDirectoryW(WidePath(folder.c_str()).c_str(), nullptr);
-    const std::wstring wideFile = WidePath(file.c_str());
+    if (!folder.empty()) CreateDirectoryW(WideOfUtf8(folder.c_str()).c_str(), nullptr);
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
     const std::wstring fresh = wideFile + L".new";
     if (!WriteWhole(fresh, text) ||
         !MoveFileExW(fresh.c_str(), wideFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {

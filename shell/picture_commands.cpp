@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
 #include "image/png_file.h"
-#include "image/utf8_text.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
@@ -334,7 +334,7 @@ bool ChoosePasteTarget(HWND owner, UiLanguage language, const std::wstring& name
 }
 
 bool SaveClipboardPicture(ClipboardPicture& picture, const std::string& path) {
-    const std::wstring target = WidePath(path.c_str());
+    const std::wstring target = WideOfUtf8(path.c_str());
     const std::wstring fresh = target + L".new";
     bool written = false;
     if (!picture.png.empty()) {

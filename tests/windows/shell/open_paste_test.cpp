@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "image/png_file.h"
-#include "image/utf8_text.h"
 #include "shell/option_store.h"
 #include "shell/picture_commands.h"
 #include "shell/resources/resource_ids.h"
@@ -330,13 +330,11 @@ TEST_F(OpenPasteTest, PasteSavesTheClipboardsPictureAndConvertsIt) {
     RunWithFileDialog(IDM_PASTE, "", "from-dib");
     EXPECT_EQ(AsciiLower(openedIn_), AsciiLower(folder));
     const std::string saved = folder + "\\from-dib.png";  // the extension added
-    PixelBlock pixels;
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(LoadPng(saved.c_str(), &pixels, &width, &height, nullptr), kImageOk);
-    ASSERT_EQ(width, kPatternWidth);
-    ASSERT_EQ(height, kPatternHeight);
-    EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + pattern.size()), pattern);
+    const PictureResult read = LoadPng(saved.c_str());
+    ASSERT_EQ(read.code, kImageOk);
+    ASSERT_EQ(read.width, kPatternWidth);
+    ASSERT_EQ(read.height, kPatternHeight);
+    EXPECT_EQ(std::vector<uint8_t>(read.pixels.get(), read.pixels.get() + pattern.size()), pattern);
     EXPECT_TRUE(Exists(folder + "\\from-dib.x"));
     Reopen();
     EXPECT_EQ(LoadRememberedFolders(options_).paste, folder);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #include "shell/option_panel.h"
 #include "shell/ui_text.h"
 #include "vellumar_version.h"
@@ -100,8 +100,8 @@ std::string TableString(int id) {
 }
 
 std::wstring WideTableString(TableLanguage language, int id) {
-    return WidePath(language == TableLanguage::kJapanese ? TableText(kJapaneseTable, id)
-                                                         : TableText(kEnglishTable, id));
+    return WideOfUtf8(language == TableLanguage::kJapanese ? TableText(kJapaneseTable, id)
+                                                           : TableText(kEnglishTable, id));
 }
 
 AnsiTempDir::AnsiTempDir() {
