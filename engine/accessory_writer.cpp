@@ -307,16 +307,36 @@ bool TextureNameHoldsQuote(const char* picturePath) {
     return std::strchr(TextureNameOf(picturePath), '"') != nullptr;
 }
 
-bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
-                        const ConversionOptions& options, const std::vector<PixelRect>& pieces) {
+namespace {
+
+// The accessory's text, or false when the texture name cannot be written in it.
+bool AccessoryTextOf(const char* picturePath, int width, int height,
+                     const ConversionOptions& options, const std::vector<PixelRect>& pieces,
+                     std::string* text) {
     std::string textureName;
     if (TextureNameHoldsQuote(picturePath) || !AccessoryTextureName(picturePath, &textureName)) {
         return false;
     }
     AccessoryMesh mesh = BuildAccessoryMesh(width, height, options, pieces);
     mesh.textureName = std::move(textureName);
-    const std::string text = AccessoryText(mesh);
-    return WriteCrLfTextFile(accessoryPath, text);
+    *text = AccessoryText(mesh);
+    return true;
+}
+
+}  // namespace
+
+bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
+                        const ConversionOptions& options, const std::vector<PixelRect>& pieces) {
+    std::string text;
+    return AccessoryTextOf(picturePath, width, height, options, pieces, &text) &&
+           WriteCrLfTextFile(accessoryPath, text);
+}
+
+bool WriteAccessoryStream(FILE* stream, const char* picturePath, int width, int height,
+                          const ConversionOptions& options, const std::vector<PixelRect>& pieces) {
+    std::string text;
+    return AccessoryTextOf(picturePath, width, height, options, pieces, &text) &&
+           WriteCrLfTextStream(stream, text);
 }
 
 bool IsOwnAccessoryText(std::string_view contents) {

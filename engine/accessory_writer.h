@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ AccessoryMesh BuildAccessoryMesh(int width, int height, const ConversionOptions&
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
+
+// The same accessory written to the open `stream` (flushed, left open).
+bool WriteAccessoryStream(FILE* stream, const char* picturePath, int width, int height,
+                          const ConversionOptions& options,
+                          const std::vector<PixelRect>& pieces = {});
 
 // True when `contents` (the bytes of an existing file) are an accessory this writer writes: its
 // fixed text (header, templates, the mesh's layout) with any numbers and any texture name. Only

@@ -62,29 +62,29 @@ struct DecodedPicture {
 // success) and the cause of a failure.
 int WriteOutput(const ConversionPlan& plan, const PendingOutput& pending, DecodedPicture* picture,
                 OutputFailure* cause) {
-    const char* path = pending.tempPath.c_str();
+    FILE* stream = pending.stream.get();
     errno = 0;
     switch (pending.target.kind) {
         case OutputKind::kCopy: {
             const int result = plan.copyFormat->writer(picture->width, picture->height,
-                                                       picture->pixels.get(), path);
+                                                       picture->pixels.get(), stream);
             if (result != 0) *cause = FailureOfWrite(errno, WriterFailureOf(result));
             return result;
         }
         case OutputKind::kAccessory:
-            if (WriteAccessoryFile(path, plan.texturePath.c_str(), picture->width, picture->height,
-                                   plan.options, picture->outline)) {
+            if (WriteAccessoryStream(stream, plan.texturePath.c_str(), picture->width,
+                                     picture->height, plan.options, picture->outline)) {
                 return 0;
             }
             break;
         case OutputKind::kPmx:
-            if (WritePmxFile(path, plan.path.c_str(), plan.texturePath.c_str(), picture->width,
-                             picture->height, plan.options, picture->outline)) {
+            if (WritePmxStream(stream, plan.path.c_str(), plan.texturePath.c_str(), picture->width,
+                               picture->height, plan.options, picture->outline)) {
                 return 0;
             }
             break;
         case OutputKind::kEffect:
-            if (WriteEffectFileAt(path, plan.options.effectKind, plan.options.effectLightingOff,
+            if (WriteEffectStream(stream, plan.options.effectKind, plan.options.effectLightingOff,
                                   plan.options.effectAntiAliasOff)) {
                 return 0;
             }
@@ -257,13 +257,11 @@ int RunConversion(const ConversionPlan& plan, ConversionHost& host, ConversionRe
         if (output.target.kind == OutputKind::kCopy) picture.pixels.reset();
         if (result != 0) return FailOutput(report, output.target.kind, cause, result, result);
     }
-    for (PendingOutput& output : pending) {
-        const OutputFailure failure = CommitOutput(&output);
-        if (failure == OutputFailure::kNone) continue;
-        if (failure == OutputFailure::kHeld) host.TargetInUse(output.target.path.c_str());
-        return FailOutput(report, output.target.kind, failure, 0, kFailed);
-    }
-    return 0;
+    size_t failed = 0;
+    const OutputFailure failure = CommitOutputs(pending, &failed);
+    if (failure == OutputFailure::kNone) return 0;
+    if (failure == OutputFailure::kHeld) host.TargetInUse(pending[failed].target.path.c_str());
+    return FailOutput(report, pending[failed].target.kind, failure, 0, kFailed);
 }
 
 int ConvertOneFile(const char* path, const ConversionOptions& options, ConversionHost& host,

@@ -4,10 +4,13 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
 #include "engine/name_rules.h"
+#include "engine/output_file.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -24,15 +27,21 @@ bool TakeTurn(const ConversionPlan& plan, ConversionHost& host) {
     return result >= 0;
 }
 
-// The form in which two names of one file compare equal: the whole path with its ASCII capitals
-// lowered on Windows, where names ignore case; the path as it is elsewhere.
-std::string FileKey(const std::string& path) {
-#ifdef _WIN32
-    return LowerCasePathForNames(path.c_str());
-#else
-    return path;
-#endif
-}
+// What tells two paths of a drop apart: the identity of the file a path names (device and inode;
+// volume and file id), whatever the spelling; for a path where nothing is yet, its spelling as the
+// file system compares names.
+struct FileOfPath {
+    PlatformFileIdentity identity;
+    bool exists = false;
+    std::string spelling;
+
+    explicit FileOfPath(const std::string& path)
+        : exists(PlatformIdentityOf(path.c_str(), &identity)), spelling(PlatformNameKey(path)) {}
+    friend bool operator<(const FileOfPath& a, const FileOfPath& b) {
+        if (a.exists != b.exists) return a.exists < b.exists;
+        return a.exists ? a.identity < b.identity : a.spelling < b.spelling;
+    }
+};
 
 // The shared state of a parallel batch. Workers take whole chains (the paths of one key, in
 // input order) from the front of the list; the batch's thread waits for the paths in order.
@@ -80,19 +89,38 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
     for (const char* path : paths) plans.push_back(PlanConversion(path, options));
     // A picture that another picture's copy replaces would be read before or after that copy
     // is written, depending on the order: either way it is not the picture the user dropped.
-    std::map<std::string, std::vector<size_t>> writersOfFile;
+    // Files are compared by identity, so "dir/a.tga", "./dir//a.tga" and a link to it are one.
+    std::map<FileOfPath, std::vector<size_t>> writersOfFile;
     for (size_t i = 0; i < plans.size(); ++i) {
         if (plans[i].copyFormat == nullptr || plans[i].refusal != kFailureNone) continue;
-        writersOfFile[FileKey(plans[i].targets.front().path)].push_back(i);
+        writersOfFile[FileOfPath(plans[i].targets.front().path)].push_back(i);
     }
+    // One file dropped twice (a folder and a picture in it, two spellings) converts once: a
+    // second conversion would only write the same outputs again, over the first's.
+    std::map<FileOfPath, size_t> firstOfPicture;
     for (size_t i = 0; i < plans.size(); ++i) {
         if (plans[i].refusal != kFailureNone) continue;
-        const auto writers = writersOfFile.find(FileKey(plans[i].path));
-        if (writers == writersOfFile.end()) continue;
-        for (const size_t writer : writers->second) {
-            if (writer != i) plans[i].refusal = kFailureWrittenByDrop;
+        const FileOfPath picture(plans[i].path);
+        const auto writers = writersOfFile.find(picture);
+        if (writers != writersOfFile.end()) {
+            for (const size_t writer : writers->second) {
+                if (writer != i) plans[i].refusal = kFailureWrittenByDrop;
+            }
+        }
+        if (picture.exists && !firstOfPicture.emplace(picture, i).second) {
+            plans[i].refusal = kFailureWrittenByDrop;
         }
     }
+    // Temporary files that an instance stopped by a kill left where this drop writes are
+    // removed before it writes there.
+    std::set<std::string> folders;
+    for (const ConversionPlan& plan : plans) {
+        if (plan.refusal == kFailureNone && !plan.targets.empty()) {
+            const std::string& target = plan.targets.front().path;
+            folders.insert(target.substr(0, FolderPartLength(target.c_str())));
+        }
+    }
+    for (const std::string& folder : folders) RemoveLeftoverFiles(folder.c_str());
     return plans;
 }
 
@@ -111,7 +139,8 @@ int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionO
 std::string ConversionChainKey(const char* path) {
     std::string basePath;
     if (DeriveBasePath(path, &basePath) == nullptr) return "";
-    return basePath.substr(FolderPartLength(basePath.c_str()));
+    // On Windows names that differ in case of any script (Дом, дом) are one file's.
+    return PlatformNameKey(basePath.substr(FolderPartLength(basePath.c_str())));
 }
 
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,

@@ -11,7 +11,10 @@
 #include "engine/convert_file.h"
 
 // The plans of a drop's paths, all made before the first picture is converted. A picture that the
-// converted copy of another picture of the drop replaces is refused (kFailureWrittenByDrop).
+// converted copy of another picture of the drop replaces is refused (kFailureWrittenByDrop), and
+// so is a picture that an earlier path of the drop names already: files are compared by their
+// identity (PlatformIdentityOf), not by how their paths are spelt. The temporary files that a
+// stopped instance left in the folders the drop writes to are removed (RemoveLeftoverFiles).
 std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
                                      const ConversionOptions& options);
 
@@ -47,6 +50,8 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
 // accessory, the model, the effect, and the backups of those) is named by the base path followed by
 // one more part, so two paths can only meet when the names of their base paths are the same. The
 // key is that name without its folder, so two spellings of one folder still meet (at the cost of
-// also chaining same-named pictures of different folders). Empty for a path the batch refuses by
-// its name.
+// also chaining same-named pictures of different folders), in the form in which the file system
+// compares names (PlatformNameKey: on Windows case is folded in every script). Empty for a path
+// the batch refuses by its name. (A picture that is another name of a file the drop writes is
+// never converted at all: see PlanDrop.)
 std::string ConversionChainKey(const char* path);

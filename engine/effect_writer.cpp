@@ -56,6 +56,12 @@ bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightin
                              EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
 }
 
+bool WriteEffectStream(FILE* stream, int effectKind, int effectLightingOff,
+                       int effectAntiAliasOff) {
+    return WriteCrLfTextStream(stream,
+                               EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
+}
+
 bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
                      int effectAntiAliasOff) {
     if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return true;

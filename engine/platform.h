@@ -5,8 +5,12 @@
 // library, the Windows build the wide API.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "image/file_handle.h"
 
 // Copies `from` to the new file `to`; fails when `to` already exists, so nothing is replaced.
 // True on success.
@@ -16,8 +20,9 @@ bool PlatformCopyFileNew(const char* from, const char* to);
 // is absent or the system cannot say (a name too long, for instance).
 bool PlatformPathExists(const char* path);
 
-// When `path` is a folder, fills `names` with the names of the files directly inside it (not
-// of its sub-folders), in no particular order, and returns true. False for anything else.
+// When `path` is a folder, fills `names` with the names of the regular files directly inside it
+// (not of its sub-folders, FIFOs, devices or sockets; on Windows no name of a device such as
+// "aux.bmp"), in no particular order, and returns true. False for anything else.
 bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names);
 
 // The bytes of UTF-8 `text` in the system code page: the ANSI code page on Windows (without any
@@ -42,13 +47,87 @@ enum class PlatformFailure { kNone, kHeld, kNotWritable, kDiskFull };
 // there is told by PlatformCreateFileBeside.
 PlatformTargetState PlatformProbeTarget(const char* path);
 
-// Creates a new, empty file in the folder of `targetPath` under a name that no file has and that
-// no picture name rule picks up, and gives its path in `tempPath`.
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath);
+// Creates a new, empty file in the folder of `targetPath`, exclusively (never through a link or
+// over a file already there), under this program's own name for a temporary file (see
+// PlatformIsLeftover): a hidden name that no picture name rule picks up. Gives its path in
+// `tempPath` and the file, open for writing, in `stream`; the file is written only through that
+// stream, never opened by its name again.
+PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
+                                         FileHandle* stream);
+
+// A name in the folder of `targetPath` that no file has, of the same own form as a temporary
+// file's, for a file moved aside while a picture's outputs are committed.
+std::string PlatformAsideNameBeside(const char* targetPath);
+
+// Writes the stream's buffered bytes and has the system put them on the disk (fsync;
+// FlushFileBuffers). kNone on success, else the cause (a full disk as such).
+PlatformFailure PlatformFlushToDisk(FILE* stream);
+
+// True when `path` still names the file open as `stream`: the same file, not a link or another
+// file put in its place since it was created.
+bool PlatformIsSameFile(FILE* stream, const char* path);
+
+// Gives the file open as `stream` the permissions of the file at `like` (on POSIX its mode, and
+// its owner where the system allows), so a replaced file keeps them. Nothing on Windows, whose
+// replacing move keeps the replaced file's attributes and access lists itself.
+void PlatformKeepPermissions(FILE* stream, const char* like);
 
 // Moves the file `from` over `to` in one step (the file system's rename; on Windows with
 // write-through), replacing `to` if it is there. On failure both stay as they were.
 PlatformFailure PlatformReplaceFile(const char* from, const char* to);
+
+// Moves the file `from` to the name `to`, which must be free: a file that took the name
+// meanwhile is never replaced. On failure both stay as they were.
+PlatformFailure PlatformMoveFileNew(const char* from, const char* to);
+
+// Replaces the file `target` with the file `from`, keeping the replaced file under the free
+// name `aside` in the same folder (so it can be moved back). POSIX: a hard link at `aside`, then
+// the rename (a file system without links gets a rename to `aside` first); Windows: ReplaceFileW
+// with `aside` as its backup, which keeps the target's attributes and access lists. On failure
+// `target` and `from` stay as they were and `aside` is free.
+PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
+                                            const char* aside);
+
+// Has the system put the folder of `path`'s entries (names created, moved, removed) on the
+// disk (fsync of the folder on POSIX; on Windows the moves are written through already).
+void PlatformFlushFolder(const char* path);
+
+// True when the entry `name` of a folder is a temporary or moved-aside file of this program
+// that its instance left behind when it was stopped (killed, or the machine went down): of this
+// program's own naming, made by a process that is no longer running (its id and start time are in
+// the name, so a new process with a reused id does not count). A moved-aside file is never the
+// only copy of a file the user needs: it is an own file, or its backup took its numbered name
+// before it was moved aside.
+bool PlatformIsLeftover(const char* folder, const char* name);
+
+// The names of the entries of the folder of `pathPrefix` (the folder part of the path, "." when
+// it has none) that are this program's own temporary or moved-aside files. False when the folder
+// cannot be listed.
+bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names);
+
+// The identity of a file: its device and inode (the volume serial number and file id on
+// Windows). Two paths name the same file exactly when both have an identity and the identities
+// are equal, whatever their spellings (links, "..", "//", case on Windows).
+struct PlatformFileIdentity {
+    uint64_t device = 0;
+    uint64_t file = 0;
+    uint64_t fileHigh = 0;  // the upper half of a 128-bit file id (ReFS); 0 elsewhere
+    friend bool operator==(const PlatformFileIdentity&, const PlatformFileIdentity&) = default;
+    friend auto operator<=>(const PlatformFileIdentity&, const PlatformFileIdentity&) = default;
+};
+
+// The identity of what `path` names (following links), or false when nothing is there or the
+// system cannot tell. Never blocks: a FIFO or device is not opened for it.
+bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity);
+
+// True when two names of files in one folder name the same entry there: equal bytes on POSIX;
+// on Windows equal when the file system's upper-casing (of every script, not only ASCII) makes
+// them equal.
+bool PlatformNamesEqual(const std::string& a, const std::string& b);
+
+// The form of a name in which two names that PlatformNamesEqual calls equal are equal: the name
+// on POSIX, its upper-case form on Windows.
+std::string PlatformNameKey(const std::string& name);
 
 // Removes the file `path`; true when it is gone.
 bool PlatformRemoveFile(const char* path);

@@ -1,12 +1,15 @@
 // POSIX platform services: the filesystem library; names pass as the bytes they are.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -33,8 +36,12 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     if (error) return false;
     names->clear();
     for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        // Only regular files (or links to one) can be pictures: a FIFO or a device would block
+        // or never end when read.
         std::error_code typeError;
-        if (!entry->is_directory(typeError)) names->push_back(entry->path().filename().string());
+        if (entry->is_regular_file(typeError)) {
+            names->push_back(entry->path().filename().string());
+        }
     }
     return !error;
 }
@@ -66,33 +73,200 @@ PlatformTargetState PlatformProbeTarget(const char* path) {
     return PlatformTargetState::kFile;
 }
 
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath) {
+namespace {
+
+// This program's own names for its temporary and moved-aside files:
+// ".vellumar-PID-START-N.tmp" and ".vellumar-PID-START-N.old", where START is the process's
+// start time as the system counts it, so a later process with the same id is told apart.
+constexpr std::string_view kOwnPrefix = ".vellumar-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kAsideSuffix = ".old";
+
+// The start time of process `pid` in clock ticks since boot (field 22 of /proc/PID/stat), or
+// 0 when the system does not tell it.
+unsigned long long ProcessStartTime(long pid) {
+    const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
+    const FileHandle file = OpenFile(statPath.c_str(), "rb");
+    if (!file) return 0;
+    char text[1024];
+    const size_t length = std::fread(text, 1, sizeof text - 1, file.get());
+    text[length] = '\0';
+    // The command name (field 2) is in parentheses and may hold anything, so counting starts
+    // after its last ")".
+    const char* at = std::strrchr(text, ')');
+    if (at == nullptr) return 0;
+    for (int field = 2; field < 22 && at != nullptr; ++field) at = std::strchr(at + 1, ' ');
+    return at == nullptr ? 0 : std::strtoull(at + 1, nullptr, 10);
+}
+
+const std::string& OwnNameStem() {
+    static const std::string stem = std::string(kOwnPrefix) + std::to_string(getpid()) + "-" +
+                                    std::to_string(ProcessStartTime(getpid())) + "-";
+    return stem;
+}
+
+std::string OwnFreeName(const char* targetPath, std::string_view suffix) {
     static std::atomic<unsigned> counter{0};
-    const std::string folder(targetPath, FolderPartLength(targetPath));
+    return std::string(targetPath, FolderPartLength(targetPath)) + OwnNameStem() +
+           std::to_string(counter++) + std::string(suffix);
+}
+
+PlatformFailure FailureOrNotWritable(int error) {
+    const PlatformFailure failure = PlatformFailureOfErrno(error);
+    return failure == PlatformFailure::kNone ? PlatformFailure::kNotWritable : failure;
+}
+
+// True for the errors of a file system that keeps no second name of a file.
+bool LinksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == EMLINK ||
+           error == ENOSYS;
+}
+
+}  // namespace
+
+PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
+                                         FileHandle* stream) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // A leading dot and no picture extension: never listed as a picture of a dropped folder.
-        const std::string path = folder + ".vellumar-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(counter++) + ".tmp";
+        const std::string path = OwnFreeName(targetPath, kTempSuffix);
         // Created with the mode every new file gets, so the output ends up as if written in
-        // place.
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
+        // place. O_EXCL refuses a name already taken, even by a link, so nothing is written
+        // through one.
+        const int descriptor =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno == EEXIST) continue;
+            return FailureOrNotWritable(errno);
+        }
+        FILE* file = fdopen(descriptor, "wb");
+        if (file == nullptr) {
+            const int error = errno;
             close(descriptor);
-            *tempPath = path;
-            return PlatformFailure::kNone;
+            unlink(path.c_str());
+            return FailureOrNotWritable(error);
         }
-        if (errno != EEXIST) {
-            const PlatformFailure failure = PlatformFailureOfErrno(errno);
-            return failure == PlatformFailure::kNone ? PlatformFailure::kNotWritable : failure;
-        }
+        *tempPath = path;
+        stream->reset(file);
+        return PlatformFailure::kNone;
     }
     return PlatformFailure::kNotWritable;
 }
 
+std::string PlatformAsideNameBeside(const char* targetPath) {
+    for (;;) {
+        std::string path = OwnFreeName(targetPath, kAsideSuffix);
+        if (!PlatformPathExists(path.c_str())) return path;
+    }
+}
+
+PlatformFailure PlatformFlushToDisk(FILE* stream) {
+    if (std::fflush(stream) != 0 || fsync(fileno(stream)) != 0) {
+        return FailureOrNotWritable(errno);
+    }
+    return PlatformFailure::kNone;
+}
+
+bool PlatformIsSameFile(FILE* stream, const char* path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fileno(stream), &open) == 0 && lstat(path, &named) == 0 &&
+           S_ISREG(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+void PlatformKeepPermissions(FILE* stream, const char* like) {
+    struct stat status;
+    if (stat(like, &status) != 0) return;
+    const int descriptor = fileno(stream);
+    // The owner first: changing it may clear the set-id bits, which the mode then restores.
+    // Only root may give a file away; for anybody else the file stays theirs.
+    if (fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+        // A file of another owner keeps at least its group where the caller belongs to it.
+        (void)!fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+    }
+    fchmod(descriptor, status.st_mode & 07777);
+}
+
 PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
     if (std::rename(from, to) == 0) return PlatformFailure::kNone;
-    const PlatformFailure failure = PlatformFailureOfErrno(errno);
-    return failure == PlatformFailure::kNone ? PlatformFailure::kNotWritable : failure;
+    return FailureOrNotWritable(errno);
+}
+
+PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
+    // A second name made by link() is refused when the name is taken, so nothing is replaced.
+    if (link(from, to) == 0) {
+        unlink(from);
+        return PlatformFailure::kNone;
+    }
+    if (!LinksUnsupported(errno)) return FailureOrNotWritable(errno);
+    if (PlatformPathExists(to)) return PlatformFailure::kNotWritable;
+    return PlatformReplaceFile(from, to);
+}
+
+PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
+                                            const char* aside) {
+    // With a second name at `aside`, the target never goes missing: the rename replaces it in
+    // one step, and the old file lives on under `aside`.
+    if (link(target, aside) != 0) {
+        if (!LinksUnsupported(errno)) return FailureOrNotWritable(errno);
+        if (std::rename(target, aside) != 0) return FailureOrNotWritable(errno);
+    }
+    if (std::rename(from, target) == 0) return PlatformFailure::kNone;
+    const int error = errno;
+    struct stat status;
+    if (stat(target, &status) == 0) {
+        unlink(aside);
+    } else {
+        std::rename(aside, target);
+    }
+    return FailureOrNotWritable(error);
+}
+
+void PlatformFlushFolder(const char* path) {
+    const size_t folderLength = FolderPartLength(path);
+    const std::string folder = folderLength == 0 ? "." : std::string(path, folderLength);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+bool PlatformIsLeftover(const char*, const char* name) {
+    std::string_view rest(name);
+    if (!rest.starts_with(kOwnPrefix)) return false;
+    if (!rest.ends_with(kAsideSuffix) && !rest.ends_with(kTempSuffix)) return false;
+    rest.remove_prefix(kOwnPrefix.size());
+    char* end = nullptr;
+    const std::string text(rest);
+    const long pid = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '-' || pid <= 0) return false;
+    const char* startText = end + 1;
+    const unsigned long long start = std::strtoull(startText, &end, 10);
+    if (end == startText || *end != '-') return false;
+    // A running process that started when the name says is the instance that owns the file.
+    const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return !running || ProcessStartTime(pid) != start;
+}
+
+bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names) {
+    const size_t folderLength = FolderPartLength(pathPrefix);
+    const std::string prefix = std::string(pathPrefix, folderLength) + std::string(kOwnPrefix);
+    return PlatformListNamesStartingWith(prefix.c_str(), names);
+}
+
+bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    identity->device = static_cast<uint64_t>(status.st_dev);
+    identity->file = static_cast<uint64_t>(status.st_ino);
+    identity->fileHigh = 0;
+    return true;
+}
+
+bool PlatformNamesEqual(const std::string& a, const std::string& b) {
+    return a == b;
+}
+
+std::string PlatformNameKey(const std::string& name) {
+    return name;
 }
 
 bool PlatformRemoveFile(const char* path) {

@@ -1,11 +1,17 @@
 // Win32 platform services through the wide API (paths arrive as UTF-8), and the ANSI code page's
 // converters.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/name_rules.h"
 #include "engine/platform.h"
@@ -46,8 +52,10 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     if (first == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     const std::unique_ptr<void, FindCloser> find(first);
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names->push_back(Utf8OfWide(entry.cFileName, std::wcslen(entry.cFileName)));
+        // A device's name (possible on a folder Wine maps from Linux) opens the device.
+        std::string name = Utf8OfWide(entry.cFileName, std::wcslen(entry.cFileName));
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsWindowsDeviceName(name)) {
+            names->push_back(std::move(name));
         }
     } while (FindNextFileW(first, &entry));
     return GetLastError() == ERROR_NO_MORE_FILES;
@@ -139,30 +147,235 @@ PlatformTargetState PlatformProbeTarget(const char* path) {
     return PlatformTargetState::kFile;
 }
 
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath) {
-    const size_t folderLength = FolderPartLength(targetPath);
-    const std::string folder =
-        folderLength == 0 ? std::string(".") : std::string(targetPath, folderLength);
-    const std::wstring wideFolder = WidePath(folder.c_str());
-    if (wideFolder.empty()) return PlatformFailure::kNotWritable;
-    // The system picks a free name ("vlmXXXX.tmp", no picture extension) and creates the file.
-    wchar_t name[MAX_PATH + 1];
-    if (GetTempFileNameW(wideFolder.c_str(), L"vlm", 0, name) == 0) {
+namespace {
+
+// This program's own names for its temporary and moved-aside files:
+// ".vellumar-PID-START-N.tmp" and ".vellumar-PID-START-N.old", where START is the process's
+// creation time, so a later process with the same id is told apart.
+constexpr std::string_view kOwnPrefix = ".vellumar-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kAsideSuffix = ".old";
+
+// The creation time of process `pid` in 100-nanosecond units, 0 when it cannot be asked (it is
+// not running, or belongs to somebody the caller may not ask about: then kStartUnknown).
+constexpr unsigned long long kStartUnknown = ~0ull;
+unsigned long long ProcessStartTime(DWORD pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED ? kStartUnknown : 0;
+    FILETIME created, exited, kernel, user;
+    unsigned long long start = kStartUnknown;
+    DWORD exitCode = 0;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        start =
+            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    }
+    // A process that has ended but whose handle somebody still holds is not running.
+    if (GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) start = 0;
+    CloseHandle(process);
+    return start;
+}
+
+const std::string& OwnNameStem() {
+    static const std::string stem = std::string(kOwnPrefix) +
+                                    std::to_string(GetCurrentProcessId()) + "-" +
+                                    std::to_string(ProcessStartTime(GetCurrentProcessId())) + "-";
+    return stem;
+}
+
+std::string FolderWithSeparator(const char* targetPath) {
+    return std::string(targetPath, FolderPartLength(targetPath));
+}
+
+std::string OwnFreeName(const char* targetPath, std::string_view suffix) {
+    static std::atomic<unsigned> counter{0};
+    return FolderWithSeparator(targetPath) + OwnNameStem() + std::to_string(counter++) +
+           std::string(suffix);
+}
+
+struct FileIndex {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    DWORD links = 0;
+};
+
+bool IndexOfHandle(HANDLE handle, FileIndex* index) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) return false;
+    *index = FileIndex{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                       information.nFileIndexLow, information.nNumberOfLinks};
+    return true;
+}
+
+// The index of what `path` names, opened without any access right and with every sharing, so
+// neither a file held by another program nor the opening itself changes anything. A device's
+// name is refused before it is opened.
+bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
+    if (IsWindowsDeviceName(TextureNameOf(path))) return false;
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return false;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known =
+        IndexOfHandle(handle, index) &&
+        (followLinks || !(GetFileAttributesW(wide.c_str()) &
+                          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)));
+    CloseHandle(handle);
+    return known;
+}
+
+}  // namespace
+
+PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
+                                         FileHandle* stream) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = OwnFreeName(targetPath, kTempSuffix);
+        const std::wstring wide = WidePath(path.c_str());
+        if (wide.empty()) return PlatformFailure::kNotWritable;
+        // CREATE_NEW refuses a name already taken, link or file. Others may read the file while
+        // it is written, but not write, move or remove it.
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            return FailureOfError(error);
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+        if (file == nullptr) {
+            if (descriptor < 0) {
+                CloseHandle(handle);
+            } else {
+                _close(descriptor);
+            }
+            DeleteFileW(wide.c_str());
+            return PlatformFailure::kNotWritable;
+        }
+        // The picture libraries write 4 or 8 KiB at a time; see OpenPictureFile.
+        std::setvbuf(file, nullptr, _IOFBF, kStreamChunkBytes);
+        *tempPath = path;
+        stream->reset(file);
+        return PlatformFailure::kNone;
+    }
+    return PlatformFailure::kNotWritable;
+}
+
+std::string PlatformAsideNameBeside(const char* targetPath) {
+    for (;;) {
+        std::string path = OwnFreeName(targetPath, kAsideSuffix);
+        if (!PlatformPathExists(path.c_str())) return path;
+    }
+}
+
+PlatformFailure PlatformFlushToDisk(FILE* stream) {
+    if (std::fflush(stream) != 0) {
+        const PlatformFailure failure = PlatformFailureOfErrno(errno);
+        return failure == PlatformFailure::kNone ? PlatformFailure::kNotWritable : failure;
+    }
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
         return FailureOfError(GetLastError());
     }
-    *tempPath = Utf8OfWide(name, std::wcslen(name));
     return PlatformFailure::kNone;
 }
 
-PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
+bool PlatformIsSameFile(FILE* stream, const char* path) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    FileIndex open;
+    FileIndex named;
+    return handle != INVALID_HANDLE_VALUE && IndexOfHandle(handle, &open) &&
+           IndexOfPath(path, false, &named) && open.volume == named.volume &&
+           open.high == named.high && open.low == named.low;
+}
+
+void PlatformKeepPermissions(FILE*, const char*) {}
+
+PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
     const std::wstring wideFrom = WidePath(from);
     const std::wstring wideTo = WidePath(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
-    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
         return PlatformFailure::kNone;
     }
     return FailureOfError(GetLastError());
+}
+
+PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
+                                            const char* aside) {
+    const std::wstring wideFrom = WidePath(from);
+    const std::wstring wideTarget = WidePath(target);
+    const std::wstring wideAside = WidePath(aside);
+    if (wideFrom.empty() || wideTarget.empty() || wideAside.empty()) {
+        return PlatformFailure::kNotWritable;
+    }
+    // The target keeps its attributes and access lists; its old file goes to `aside`.
+    if (ReplaceFileW(wideTarget.c_str(), wideFrom.c_str(), wideAside.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        return PlatformFailure::kNone;
+    }
+    const DWORD error = GetLastError();
+    // The old file was moved aside but the new one could not take its name: it goes back.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        MoveFileExW(wideAside.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    return FailureOfError(error);
+}
+
+void PlatformFlushFolder(const char*) {}
+
+bool PlatformIsLeftover(const char*, const char* name) {
+    std::string_view rest(name);
+    if (rest.size() <= kOwnPrefix.size() ||
+        !PlatformNamesEqual(std::string(rest.substr(0, kOwnPrefix.size())),
+                            std::string(kOwnPrefix))) {
+        return false;
+    }
+    if (!rest.ends_with(kAsideSuffix) && !rest.ends_with(kTempSuffix)) return false;
+    rest.remove_prefix(kOwnPrefix.size());
+    const std::string text(rest);
+    char* end = nullptr;
+    const unsigned long pid = std::strtoul(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '-') return false;
+    const char* startText = end + 1;
+    const unsigned long long start = std::strtoull(startText, &end, 10);
+    if (end == startText || *end != '-') return false;
+    const unsigned long long running = ProcessStartTime(static_cast<DWORD>(pid));
+    return running != kStartUnknown && running != start;
+}
+
+bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names) {
+    const std::string prefix = FolderWithSeparator(pathPrefix) + std::string(kOwnPrefix);
+    return PlatformListNamesStartingWith(prefix.c_str(), names);
+}
+
+bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
+    FileIndex index;
+    if (!IndexOfPath(path, true, &index)) return false;
+    identity->device = index.volume;
+    identity->file = (static_cast<uint64_t>(index.high) << 32) | index.low;
+    identity->fileHigh = 0;
+    return true;
+}
+
+bool PlatformNamesEqual(const std::string& a, const std::string& b) {
+    const std::wstring wideA = WidePath(a.c_str());
+    const std::wstring wideB = WidePath(b.c_str());
+    if (wideA.empty() || wideB.empty()) return a == b;
+    return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string PlatformNameKey(const std::string& name) {
+    std::wstring wide = WidePath(name.c_str());
+    if (wide.empty()) return name;
+    // One unit to one unit, as the file system's own upper-case table maps names.
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Utf8OfWide(wide.data(), wide.size());
 }
 
 bool PlatformRemoveFile(const char* path) {

@@ -300,6 +300,15 @@ bool WritePmxFile(const char* pmxPath, const char* picturePath, const char* text
     return std::fclose(file.release()) == 0;
 }
 
+bool WritePmxStream(FILE* stream, const char* picturePath, const char* texturePath, int width,
+                    int height, const ConversionOptions& options,
+                    const std::vector<PixelRect>& pieces) {
+    const std::string bytes =
+        PmxModelBytes(picturePath, texturePath, width, height, options, pieces, VELLUMAR_VERSION);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           std::fflush(stream) == 0;
+}
+
 bool IsOwnPmxContents(std::string_view contents) {
     if (contents.size() > kLongestOwnPmxBytes) return false;
     // The magic and version 2.0, eight globals with UTF-16LE texts; then the model's two names

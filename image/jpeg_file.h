@@ -24,6 +24,7 @@ struct JpegErrorManager {
 
 int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);
+int SaveJpegStream(int width, int height, uint8_t* pixels, FILE* stream);
 
 // Writes width * height packed R,G,B pixels, rows top to bottom, as a JPEG file.
 int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path);

@@ -7,3 +7,4 @@
 
 int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
 int SavePng(int width, int height, uint8_t* pixels, const char* path);
+int SavePngStream(int width, int height, uint8_t* pixels, FILE* stream);

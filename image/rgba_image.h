@@ -59,3 +59,6 @@ void ExpandBgrToRgba(uint8_t* block, int width, int height);
 using PictureReader = int (*)(const char* path, PixelBlock* pixels, int* width, int* height,
                               uint8_t* corner);
 using PictureWriter = int (*)(int width, int height, uint8_t* pixels, const char* path);
+// A writer into a stream its caller opened (and closes): the same bytes as the writer into a
+// path, flushed from the stream's buffer before it returns (errno tells why a write failed).
+using PictureStreamWriter = int (*)(int width, int height, uint8_t* pixels, FILE* stream);
