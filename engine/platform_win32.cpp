@@ -295,6 +295,17 @@ bool PlatformIsSameFile(FILE* stream, const char* path) {
 
 void PlatformKeepPermissions(FILE*, const char*) {}
 
+PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
+    const std::wstring wideFrom = WidePath(from);
+    const std::wstring wideTo = WidePath(to);
+    if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return PlatformFailure::kNone;
+    }
+    return FailureOfError(GetLastError());
+}
+
 PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
     const std::wstring wideFrom = WidePath(from);
     const std::wstring wideTo = WidePath(to);

@@ -410,7 +410,8 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
           "completed.\nfailed: cut.jpg",
           "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
           "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
-          "処理が完了しました。成功：20 / 27（スキップ 2）（失敗 5）\n"}) {
+          // p0.png is named twice: one file, converted once.
+          "処理が完了しました。成功：19 / 27（スキップ 3）（失敗 5）\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
     }
     const auto expectedFiles = FolderContents(dir.path() / "one");
