@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/memory_budget.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
 #include "engine/platform.h"
@@ -49,9 +50,11 @@ struct ParallelBatch {
     std::vector<std::vector<size_t>> chains;  // ordered by each chain's first path
     std::mutex lock;
     std::condition_variable turnOver;
-    size_t nextChain = 0;         // guarded by lock
-    std::vector<char> done;       // per path, guarded by lock
-    std::vector<char> succeeded;  // per path, written before done is set
+    size_t nextChain = 0;             // guarded by lock
+    std::vector<char> done;           // per path, guarded by lock
+    std::vector<char> succeeded;      // per path, written before done is set
+    std::vector<uint64_t> peakBytes;  // per path: EstimatePeakBytes
+    MemoryAdmission* memory = nullptr;
 };
 
 void RunWorker(ParallelBatch* batch, const std::vector<ConversionPlan>& plans,
@@ -69,8 +72,11 @@ void RunWorker(ParallelBatch* batch, const std::vector<ConversionPlan>& plans,
             // the batch's thread finishes them in order and returns.
             bool success = false;
             if (!fileHost.StopRequested()) {
+                // Only as many pictures at once as the memory holds.
+                batch->memory->Enter(batch->peakBytes[index]);
                 fileHost.FileStarting(plans[index].path.c_str(), index + 1, plans.size());
                 success = TakeTurn(plans[index], fileHost);
+                batch->memory->Leave(batch->peakBytes[index]);
             }
             std::lock_guard<std::mutex> guard(batch->lock);
             batch->succeeded[index] = success;
@@ -146,10 +152,20 @@ std::string ConversionChainKey(const char* path) {
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
                                   const ConversionOptions& options, int jobs,
                                   ParallelBatchHost& host) {
+    return ConvertDroppedFilesInParallel(paths, options, jobs, host,
+                                         PlatformAvailableMemoryBytes());
+}
+
+int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
+                                  const ConversionOptions& options, int jobs,
+                                  ParallelBatchHost& host, uint64_t memoryBytes) {
     const std::vector<ConversionPlan> plans = PlanDrop(paths, options);
     ParallelBatch batch;
     batch.done.assign(paths.size(), 0);
     batch.succeeded.assign(paths.size(), 0);
+    MemoryAdmission memory(memoryBytes);
+    batch.memory = &memory;
+    for (const ConversionPlan& plan : plans) batch.peakBytes.push_back(EstimatePeakBytes(plan));
     std::map<std::string, size_t> chainOfKey;
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string key = ConversionChainKey(paths[i]);

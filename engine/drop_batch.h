@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ class ParallelBatchHost {
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
                                   const ConversionOptions& options, int jobs,
                                   ParallelBatchHost& host);
+
+// The same with the memory the pictures may take given: a picture begins only while the peak
+// estimates (EstimatePeakBytes) of the pictures under way and its own fit in `memoryBytes`, or
+// when no other picture is under way. The call above gives the memory available when the batch
+// begins (PlatformAvailableMemoryBytes).
+int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
+                                  const ConversionOptions& options, int jobs,
+                                  ParallelBatchHost& host, uint64_t memoryBytes);
 
 // Every file a conversion reads or writes (the picture, the converted copy and its backup, the
 // accessory, the model, the effect, and the backups of those) is named by the base path followed by

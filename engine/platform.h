@@ -105,6 +105,12 @@ bool PlatformIsLeftover(const char* folder, const char* name);
 // cannot be listed.
 bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names);
 
+// The memory this process may still take, in bytes: the smaller of the physical memory free
+// now and what every limit set on the process leaves (POSIX: its address-space and data limits
+// less what it holds, its cgroup's memory.max less memory.current; Windows: its job object's
+// memory limits). UINT64_MAX when the system tells nothing.
+uint64_t PlatformAvailableMemoryBytes();
+
 // The identity of a file: its device and inode (the volume serial number and file id on
 // Windows). Two paths name the same file exactly when both have an identity and the identities
 // are equal, whatever their spellings (links, "..", "//", case on Windows).

@@ -2,11 +2,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +253,74 @@ bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* name
     const size_t folderLength = FolderPartLength(pathPrefix);
     const std::string prefix = std::string(pathPrefix, folderLength) + std::string(kOwnPrefix);
     return PlatformListNamesStartingWith(prefix.c_str(), names);
+}
+
+namespace {
+
+// The number after `key` in a "key value" file such as /proc/meminfo, or false.
+bool ReadNumberAfter(const char* path, std::string_view key, uint64_t* value) {
+    const FileHandle file = OpenFile(path, "rb");
+    if (!file) return false;
+    char line[256];
+    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+        if (std::string_view(line).starts_with(key)) {
+            *value = std::strtoull(line + key.size(), nullptr, 10);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first line of a small file, without its line end.
+std::string FirstLine(const std::string& path) {
+    const FileHandle file = OpenFile(path.c_str(), "rb");
+    char line[4096];
+    if (!file || std::fgets(line, sizeof line, file.get()) == nullptr) return "";
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+uint64_t LeftUnder(uint64_t limit, uint64_t used) {
+    return used >= limit ? 0 : limit - used;
+}
+
+}  // namespace
+
+uint64_t PlatformAvailableMemoryBytes() {
+    uint64_t available = UINT64_MAX;
+    uint64_t kib = 0;
+    if (ReadNumberAfter("/proc/meminfo", "MemAvailable:", &kib)) available = kib * 1024;
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    // /proc/self/statm: the address space's size and the data's, in pages (fields 1 and 6).
+    uint64_t fields[7] = {};
+    const std::string statm = FirstLine("/proc/self/statm");
+    const char* at = statm.c_str();
+    for (uint64_t& field : fields) {
+        char* end = nullptr;
+        field = std::strtoull(at, &end, 10);
+        at = end;
+    }
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        available = std::min(available, LeftUnder(limit.rlim_cur, fields[0] * page));
+    }
+    if (getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        available = std::min(available, LeftUnder(limit.rlim_cur, fields[5] * page));
+    }
+    // cgroup v2: "0::/PATH" names the group whose memory.max holds the process.
+    const std::string group = FirstLine("/proc/self/cgroup");
+    if (group.starts_with("0::")) {
+        const std::string folder = "/sys/fs/cgroup" + group.substr(3);
+        const std::string max = FirstLine(folder + "/memory.max");
+        if (!max.empty() && max != "max") {
+            const uint64_t current =
+                std::strtoull(FirstLine(folder + "/memory.current").c_str(), nullptr, 10);
+            available =
+                std::min(available, LeftUnder(std::strtoull(max.c_str(), nullptr, 10), current));
+        }
+    }
+    return available;
 }
 
 bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {

@@ -4,8 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -362,6 +364,27 @@ bool PlatformIsLeftover(const char*, const char* name) {
 bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names) {
     const std::string prefix = FolderWithSeparator(pathPrefix) + std::string(kOwnPrefix);
     return PlatformListNamesStartingWith(prefix.c_str(), names);
+}
+
+uint64_t PlatformAvailableMemoryBytes() {
+    uint64_t available = UINT64_MAX;
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) {
+        available = std::min<uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job;
+    if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
+                                  nullptr)) {
+        const DWORD flags = job.BasicLimitInformation.LimitFlags;
+        if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
+            available = std::min<uint64_t>(available, job.ProcessMemoryLimit);
+        }
+        if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY) {
+            available = std::min<uint64_t>(available, job.JobMemoryLimit);
+        }
+    }
+    return available;
 }
 
 bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {

@@ -153,6 +153,7 @@ int ReadPngHeader(PngReadState* state, const char* path) {
     int interlace = 0;
     png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth, &colorType,
                  &interlace, nullptr, nullptr);
+    if (ExceedsPixelBudget(path, state->width, state->height)) return kImageTooLarge;
     if (!ImageDataCanFit(state, bitDepth)) png_error(state->png, "image data cannot fit in file");
     if (RequestRgbaRows(state->png, colorType, bitDepth)) {
         // Interlaced pictures are delivered as whole rows; asked for before the update so that

@@ -17,6 +17,12 @@ enum ImageResult : int {
     kImageTooLarge = -5,      // the picture is larger than the reader's limit
 };
 
+// The most pixels any reader decodes: 2^28 (268,435,456), a block of 1 GiB, as for the largest
+// GIF or WebP picture (16383 a side). A header alone can declare far more (a PNG of a million
+// pixels a side, a TGA of 65535); such a picture is refused from its header, before any block is
+// obtained.
+constexpr uint64_t kPictureMaxPixels = uint64_t{1} << 28;
+
 // An owned block of bytes. Allocation goes through AllocateBlock, which reports failure
 // instead of throwing, so readers can turn it into kImageNoMemory.
 using PixelBlock = std::unique_ptr<uint8_t[]>;

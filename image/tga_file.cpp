@@ -386,6 +386,7 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
 
     const int imageWidth = header.width;
     const int imageHeight = header.height;
+    if (ExceedsPixelBudget(path, header.width, header.height)) return kImageTooLarge;
     size_t imageBytes = 0;
     CheckedImageBytes(imageWidth, imageHeight, 4, &imageBytes);
     const size_t count = imageBytes / 4;
