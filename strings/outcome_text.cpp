@@ -39,6 +39,29 @@ int OutcomeKindTextId(OutcomeKind kind) {
     return IDS_OUTCOME_FAILED;
 }
 
+namespace {
+
+// The last component of a folder's path, a separator at its end left aside.
+std::string FolderName(const std::string& path) {
+    const size_t end = path.find_last_not_of("\\/");
+    if (end == std::string::npos) return path;
+    const size_t start = path.find_last_of("\\/", end);
+    return path.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+}  // namespace
+
+std::string EmptyFoldersText(const std::vector<std::string>& folders, UiLanguage language) {
+    std::string text;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        text +=
+            LoadTextUtf8(i == 0 ? IDS_EMPTY_FOLDER_PREFIX : IDS_EMPTY_FOLDER_SEPARATOR, language) +
+            FolderName(folders[i]);
+    }
+    if (!folders.empty()) text += LoadTextUtf8(IDS_EMPTY_FOLDER_SUFFIX, language);
+    return text;
+}
+
 std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language) {
     std::string text = LoadTextUtf8(IDS_DONE_PREFIX, language) + std::to_string(counts.converted) +
                        " / " + std::to_string(total);

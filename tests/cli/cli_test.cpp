@@ -187,6 +187,32 @@ TEST(VellumarProgram, TakesAFolderAsThePicturesDirectlyInsideIt) {
     EXPECT_FALSE(FileExists(dir.File("art/b.tga.x")));
 }
 
+// A folder without pictures is named on the final line, as the window's status bar names it, and
+// the run does not count as all converted: alone or beside a picture, the exit status is 1.
+TEST(VellumarProgram, NamesAFolderWithoutPicturesAndExitsWithOne) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("empty"));
+    std::filesystem::create_directories(dir.File("notes"));
+    WriteFileBytes(dir.File("notes/readme.txt"), {'h', 'i'});
+    WriteTga(dir.File("good.tga"), 2, 2);
+    struct Case {
+        const char* arguments;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"empty", "処理が完了しました。成功：0 / 0（画像のないフォルダ：empty）\n"},
+        {"good.tga empty/ notes",
+         "converted: good.tga\n"
+         "処理が完了しました。成功：1 / 1（画像のないフォルダ：empty、notes）\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult run = RunVellumar(c.arguments, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
 TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     TempDir dir;
     WriteTga(dir.File("good.tga"), 2, 2);
