@@ -1,7 +1,9 @@
 #include "engine/output_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -73,7 +75,54 @@ int BackupNumberOf(const std::string& name, const std::string& targetName) {
     return number >= 2 ? number : 0;
 }
 
+// This program's own names for its temporary and moved-aside files:
+// ".vellumar-PID-START-N.tmp" and ".vellumar-PID-START-N.old", with the process's id and start
+// time (PlatformProcessStart), so the files of an instance that was stopped are told from those
+// of one still running. A leading dot and no picture extension: never listed as a picture.
+constexpr std::string_view kOwnPrefix = ".vellumar-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kAsideSuffix = ".old";
+
+std::string OwnName(const char* targetPath, std::string_view suffix) {
+    static const std::string stem = std::string(kOwnPrefix) + std::to_string(PlatformProcessId()) +
+                                    "-" +
+                                    std::to_string(PlatformProcessStart(PlatformProcessId())) + "-";
+    static std::atomic<unsigned long long> counter{0};
+    return std::string(targetPath, FolderPartLength(targetPath)) + stem +
+           std::to_string(counter++) + std::string(suffix);
+}
+
+// True for a name of the own form whose process is not running any more (or runs with another
+// start time: a later process given the same id).
+bool IsLeftoverName(std::string_view name) {
+    if (!name.starts_with(kOwnPrefix)) return false;
+    if (!name.ends_with(kTempSuffix) && !name.ends_with(kAsideSuffix)) return false;
+    const std::string rest(name.substr(kOwnPrefix.size()));
+    char* end = nullptr;
+    const unsigned long long pid = std::strtoull(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != '-') return false;
+    const char* startText = end + 1;
+    const unsigned long long start = std::strtoull(startText, &end, 10);
+    if (end == startText || *end != '-') return false;
+    const unsigned long long running = PlatformProcessStart(pid);
+    return running != kProcessStartUnknown && running != start;
+}
+
 }  // namespace
+
+OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, FileHandle* stream) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = OwnName(targetPath, kTempSuffix);
+        bool nameTaken = false;
+        const PlatformFailure created = PlatformCreateNewFile(path.c_str(), stream, &nameTaken);
+        if (created == PlatformFailure::kNone) {
+            *tempPath = path;
+            return OutputFailure::kNone;
+        }
+        if (!nameTaken) return OutputFailureOf(created);
+    }
+    return OutputFailure::kNotWritable;
+}
 
 PendingOutput::PendingOutput(PendingOutput&& other) noexcept
     : target(std::move(other.target)),
@@ -120,8 +169,7 @@ OutputFailure PrepareOutput(const OutputTarget& target, PendingOutput* pending) 
     }
     // The temporary file goes beside the target, so the move is one step of one file system;
     // creating it also finds a folder that refuses new files or is missing.
-    return OutputFailureOf(
-        PlatformCreateFileBeside(target.path.c_str(), &pending->tempPath, &pending->stream));
+    return CreateFileBeside(target.path.c_str(), &pending->tempPath, &pending->stream);
 }
 
 OutputFailure FailureOfWrite(int savedErrno, OutputFailure writerFailure) {
@@ -153,11 +201,10 @@ OutputFailure FinishTemporaryFile(PendingOutput* pending) {
 OutputFailure WriteBackupCopy(PendingOutput* pending) {
     const char* targetPath = pending->target.path.c_str();
     FileHandle copy;
-    const PlatformFailure created =
-        PlatformCreateFileBeside(targetPath, &pending->backupTempPath, &copy);
-    if (created != PlatformFailure::kNone) {
-        return created == PlatformFailure::kDiskFull ? OutputFailure::kDiskFull
-                                                     : OutputFailure::kBackup;
+    const OutputFailure created = CreateFileBeside(targetPath, &pending->backupTempPath, &copy);
+    if (created != OutputFailure::kNone) {
+        return created == OutputFailure::kDiskFull ? OutputFailure::kDiskFull
+                                                   : OutputFailure::kBackup;
     }
     const FileHandle original = OpenFile(targetPath, "rb");
     if (!original) return OutputFailure::kBackup;
@@ -242,7 +289,9 @@ OutputFailure CommitOne(PendingOutput* pending, CommitStep* step) {
     }
     PlatformFailure moved = PlatformFailure::kNone;
     if (PlatformPathExists(targetPath)) {
-        step->asidePath = PlatformAsideNameBeside(targetPath);
+        do {
+            step->asidePath = OwnName(targetPath, kAsideSuffix);
+        } while (PlatformPathExists(step->asidePath.c_str()));
         moved = PlatformReplaceKeepingAside(pending->tempPath.c_str(), targetPath,
                                             step->asidePath.c_str());
         if (moved != PlatformFailure::kNone) step->asidePath.clear();
@@ -298,12 +347,10 @@ OutputFailure CommitOutput(PendingOutput* pending) {
 }
 
 void RemoveLeftoverFiles(const char* pathPrefix) {
-    std::vector<std::string> names;
-    if (!PlatformListOwnFiles(pathPrefix, &names)) return;
     const std::string folder(pathPrefix, FolderPartLength(pathPrefix));
+    std::vector<std::string> names;
+    if (!PlatformListNamesStartingWith((folder + std::string(kOwnPrefix)).c_str(), &names)) return;
     for (const std::string& name : names) {
-        if (PlatformIsLeftover(folder.c_str(), name.c_str())) {
-            PlatformRemoveFile((folder + name).c_str());
-        }
+        if (IsLeftoverName(name)) PlatformRemoveFile((folder + name).c_str());
     }
 }

@@ -78,8 +78,16 @@ OutputFailure CommitOutputs(std::span<PendingOutput> pending, size_t* failedInde
 // CommitOutputs for one output.
 OutputFailure CommitOutput(PendingOutput* pending);
 
+// Creates a new, empty file in the folder of `targetPath` under this program's own name for a
+// temporary file (".vellumar-PID-START-N.tmp": hidden, no picture extension), exclusively, and
+// gives its path and the stream it is to be written through (PlatformCreateNewFile).
+OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, FileHandle* stream);
+
 // Removes, from the folder of `pathPrefix`, the temporary and moved-aside files this program's
-// instances left there when they were stopped before their end (PlatformIsLeftover).
+// instances left there when they were stopped before their end: of the own naming, made by a
+// process that no longer runs (or another one that got its id). A moved-aside file is never the
+// only copy of a file the user needs: it is an own file, or its backup took its numbered name
+// before it was moved aside.
 void RemoveLeftoverFiles(const char* pathPrefix);
 
 // The name the next backup of `targetPath` takes: NAME.org, NAME.org2, NAME.org3, ..., the first

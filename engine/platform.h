@@ -47,17 +47,21 @@ enum class PlatformFailure { kNone, kHeld, kNotWritable, kDiskFull };
 // there is told by PlatformCreateFileBeside.
 PlatformTargetState PlatformProbeTarget(const char* path);
 
-// Creates a new, empty file in the folder of `targetPath`, exclusively (never through a link or
-// over a file already there), under this program's own name for a temporary file (see
-// PlatformIsLeftover): a hidden name that no picture name rule picks up. Gives its path in
-// `tempPath` and the file, open for writing, in `stream`; the file is written only through that
-// stream, never opened by its name again.
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
-                                         FileHandle* stream);
+// Creates the new, empty file `path` exclusively (never through a link or over a file already
+// there: then `nameTaken` is set) and gives it, open for writing, in `stream`; the file is
+// written only through that stream, never opened by its name again. Others may read it while it
+// is open, but on Windows neither write, move nor remove it.
+PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken);
 
-// A name in the folder of `targetPath` that no file has, of the same own form as a temporary
-// file's, for a file moved aside while a picture's outputs are committed.
-std::string PlatformAsideNameBeside(const char* targetPath);
+// The id of this process.
+unsigned long long PlatformProcessId();
+
+// When process `pid` started, as the system counts it (so that a later process with the same id
+// is told apart); kProcessNotRunning when no such process runs, kProcessStartUnknown when the
+// system does not say (the process belongs to somebody the caller may not ask about).
+constexpr unsigned long long kProcessNotRunning = 0;
+constexpr unsigned long long kProcessStartUnknown = ~0ull;
+unsigned long long PlatformProcessStart(unsigned long long pid);
 
 // Writes the stream's buffered bytes and has the system put them on the disk (fsync;
 // FlushFileBuffers). kNone on success, else the cause (a full disk as such).
@@ -91,19 +95,6 @@ PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target
 // Has the system put the folder of `path`'s entries (names created, moved, removed) on the
 // disk (fsync of the folder on POSIX; on Windows the moves are written through already).
 void PlatformFlushFolder(const char* path);
-
-// True when the entry `name` of a folder is a temporary or moved-aside file of this program
-// that its instance left behind when it was stopped (killed, or the machine went down): of this
-// program's own naming, made by a process that is no longer running (its id and start time are in
-// the name, so a new process with a reused id does not count). A moved-aside file is never the
-// only copy of a file the user needs: it is an own file, or its backup took its numbered name
-// before it was moved aside.
-bool PlatformIsLeftover(const char* folder, const char* name);
-
-// The names of the entries of the folder of `pathPrefix` (the folder part of the path, "." when
-// it has none) that are this program's own temporary or moved-aside files. False when the folder
-// cannot be listed.
-bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names);
 
 // The memory this process may still take, in bytes: the smaller of the physical memory free
 // now and what every limit set on the process leaves (POSIX: its address-space and data limits

@@ -78,16 +78,9 @@ PlatformTargetState PlatformProbeTarget(const char* path) {
 
 namespace {
 
-// This program's own names for its temporary and moved-aside files:
-// ".vellumar-PID-START-N.tmp" and ".vellumar-PID-START-N.old", where START is the process's
-// start time as the system counts it, so a later process with the same id is told apart.
-constexpr std::string_view kOwnPrefix = ".vellumar-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::string_view kAsideSuffix = ".old";
-
 // The start time of process `pid` in clock ticks since boot (field 22 of /proc/PID/stat), or
 // 0 when the system does not tell it.
-unsigned long long ProcessStartTime(long pid) {
+unsigned long long StartTimeInStat(unsigned long long pid) {
     const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
     const FileHandle file = OpenFile(statPath.c_str(), "rb");
     if (!file) return 0;
@@ -100,18 +93,6 @@ unsigned long long ProcessStartTime(long pid) {
     if (at == nullptr) return 0;
     for (int field = 2; field < 22 && at != nullptr; ++field) at = std::strchr(at + 1, ' ');
     return at == nullptr ? 0 : std::strtoull(at + 1, nullptr, 10);
-}
-
-const std::string& OwnNameStem() {
-    static const std::string stem = std::string(kOwnPrefix) + std::to_string(getpid()) + "-" +
-                                    std::to_string(ProcessStartTime(getpid())) + "-";
-    return stem;
-}
-
-std::string OwnFreeName(const char* targetPath, std::string_view suffix) {
-    static std::atomic<unsigned> counter{0};
-    return std::string(targetPath, FolderPartLength(targetPath)) + OwnNameStem() +
-           std::to_string(counter++) + std::string(suffix);
 }
 
 PlatformFailure FailureOrNotWritable(int error) {
@@ -127,38 +108,36 @@ bool LinksUnsupported(int error) {
 
 }  // namespace
 
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
-                                         FileHandle* stream) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = OwnFreeName(targetPath, kTempSuffix);
-        // Created with the mode every new file gets, so the output ends up as if written in
-        // place. O_EXCL refuses a name already taken, even by a link, so nothing is written
-        // through one.
-        const int descriptor =
-            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor < 0) {
-            if (errno == EEXIST) continue;
-            return FailureOrNotWritable(errno);
-        }
-        FILE* file = fdopen(descriptor, "wb");
-        if (file == nullptr) {
-            const int error = errno;
-            close(descriptor);
-            unlink(path.c_str());
-            return FailureOrNotWritable(error);
-        }
-        *tempPath = path;
-        stream->reset(file);
-        return PlatformFailure::kNone;
+PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken) {
+    *nameTaken = false;
+    // Created with the mode every new file gets, so the output ends up as if written in place.
+    // O_EXCL refuses a name already taken, even by a link, so nothing is written through one.
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        *nameTaken = errno == EEXIST;
+        return FailureOrNotWritable(errno);
     }
-    return PlatformFailure::kNotWritable;
+    FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        unlink(path);
+        return FailureOrNotWritable(error);
+    }
+    stream->reset(file);
+    return PlatformFailure::kNone;
 }
 
-std::string PlatformAsideNameBeside(const char* targetPath) {
-    for (;;) {
-        std::string path = OwnFreeName(targetPath, kAsideSuffix);
-        if (!PlatformPathExists(path.c_str())) return path;
-    }
+unsigned long long PlatformProcessId() {
+    return static_cast<unsigned long long>(getpid());
+}
+
+unsigned long long PlatformProcessStart(unsigned long long pid) {
+    if (pid == 0 || pid > static_cast<unsigned long long>(INT32_MAX)) return kProcessNotRunning;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return kProcessNotRunning;
+    const unsigned long long start = StartTimeInStat(pid);
+    // A running process whose start the system does not tell (no /proc) is told by its id alone.
+    return start == 0 ? kProcessStartUnknown : start;
 }
 
 PlatformFailure PlatformFlushToDisk(FILE* stream) {
@@ -230,29 +209,6 @@ void PlatformFlushFolder(const char* path) {
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
-}
-
-bool PlatformIsLeftover(const char*, const char* name) {
-    std::string_view rest(name);
-    if (!rest.starts_with(kOwnPrefix)) return false;
-    if (!rest.ends_with(kAsideSuffix) && !rest.ends_with(kTempSuffix)) return false;
-    rest.remove_prefix(kOwnPrefix.size());
-    char* end = nullptr;
-    const std::string text(rest);
-    const long pid = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '-' || pid <= 0) return false;
-    const char* startText = end + 1;
-    const unsigned long long start = std::strtoull(startText, &end, 10);
-    if (end == startText || *end != '-') return false;
-    // A running process that started when the name says is the instance that owns the file.
-    const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    return !running || ProcessStartTime(pid) != start;
-}
-
-bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names) {
-    const size_t folderLength = FolderPartLength(pathPrefix);
-    const std::string prefix = std::string(pathPrefix, folderLength) + std::string(kOwnPrefix);
-    return PlatformListNamesStartingWith(prefix.c_str(), names);
 }
 
 namespace {

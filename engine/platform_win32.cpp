@@ -151,49 +151,6 @@ PlatformTargetState PlatformProbeTarget(const char* path) {
 
 namespace {
 
-// This program's own names for its temporary and moved-aside files:
-// ".vellumar-PID-START-N.tmp" and ".vellumar-PID-START-N.old", where START is the process's
-// creation time, so a later process with the same id is told apart.
-constexpr std::string_view kOwnPrefix = ".vellumar-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::string_view kAsideSuffix = ".old";
-
-// The creation time of process `pid` in 100-nanosecond units, 0 when it cannot be asked (it is
-// not running, or belongs to somebody the caller may not ask about: then kStartUnknown).
-constexpr unsigned long long kStartUnknown = ~0ull;
-unsigned long long ProcessStartTime(DWORD pid) {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED ? kStartUnknown : 0;
-    FILETIME created, exited, kernel, user;
-    unsigned long long start = kStartUnknown;
-    DWORD exitCode = 0;
-    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
-        start =
-            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-    }
-    // A process that has ended but whose handle somebody still holds is not running.
-    if (GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) start = 0;
-    CloseHandle(process);
-    return start;
-}
-
-const std::string& OwnNameStem() {
-    static const std::string stem = std::string(kOwnPrefix) +
-                                    std::to_string(GetCurrentProcessId()) + "-" +
-                                    std::to_string(ProcessStartTime(GetCurrentProcessId())) + "-";
-    return stem;
-}
-
-std::string FolderWithSeparator(const char* targetPath) {
-    return std::string(targetPath, FolderPartLength(targetPath));
-}
-
-std::string OwnFreeName(const char* targetPath, std::string_view suffix) {
-    static std::atomic<unsigned> counter{0};
-    return FolderWithSeparator(targetPath) + OwnNameStem() + std::to_string(counter++) +
-           std::string(suffix);
-}
-
 struct FileIndex {
     DWORD volume = 0;
     DWORD high = 0;
@@ -232,46 +189,62 @@ bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
 
 }  // namespace
 
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath,
-                                         FileHandle* stream) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = OwnFreeName(targetPath, kTempSuffix);
-        const std::wstring wide = WidePath(path.c_str());
-        if (wide.empty()) return PlatformFailure::kNotWritable;
-        // CREATE_NEW refuses a name already taken, link or file. Others may read the file while
-        // it is written, but not write, move or remove it.
-        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-            return FailureOfError(error);
-        }
-        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-        FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
-        if (file == nullptr) {
-            if (descriptor < 0) {
-                CloseHandle(handle);
-            } else {
-                _close(descriptor);
-            }
-            DeleteFileW(wide.c_str());
-            return PlatformFailure::kNotWritable;
-        }
-        // The picture libraries write 4 or 8 KiB at a time; see OpenPictureFile.
-        std::setvbuf(file, nullptr, _IOFBF, kStreamChunkBytes);
-        *tempPath = path;
-        stream->reset(file);
-        return PlatformFailure::kNone;
+PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken) {
+    *nameTaken = false;
+    const std::wstring wide = WidePath(path);
+    if (wide.empty() || IsWindowsDeviceName(TextureNameOf(path))) {
+        return PlatformFailure::kNotWritable;
     }
-    return PlatformFailure::kNotWritable;
+    // CREATE_NEW refuses a name already taken, link or file. Others may read the file while it
+    // is written, but not write, move or remove it.
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return FailureOfError(error);
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        if (descriptor < 0) {
+            CloseHandle(handle);
+        } else {
+            _close(descriptor);
+        }
+        DeleteFileW(wide.c_str());
+        return PlatformFailure::kNotWritable;
+    }
+    // The picture libraries write 4 or 8 KiB at a time; see OpenPictureFile.
+    std::setvbuf(file, nullptr, _IOFBF, kStreamChunkBytes);
+    stream->reset(file);
+    return PlatformFailure::kNone;
 }
 
-std::string PlatformAsideNameBeside(const char* targetPath) {
-    for (;;) {
-        std::string path = OwnFreeName(targetPath, kAsideSuffix);
-        if (!PlatformPathExists(path.c_str())) return path;
+unsigned long long PlatformProcessId() {
+    return GetCurrentProcessId();
+}
+
+unsigned long long PlatformProcessStart(unsigned long long pid) {
+    if (pid > 0xFFFFFFFFull) return kProcessNotRunning;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED ? kProcessStartUnknown : kProcessNotRunning;
     }
+    FILETIME created, exited, kernel, user;
+    unsigned long long start = kProcessStartUnknown;
+    DWORD exitCode = 0;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        start =
+            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    }
+    // A process that has ended but whose handle somebody still holds is not running.
+    if (GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) {
+        start = kProcessNotRunning;
+    }
+    CloseHandle(process);
+    return start;
 }
 
 PlatformFailure PlatformFlushToDisk(FILE* stream) {
@@ -340,31 +313,6 @@ PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target
 }
 
 void PlatformFlushFolder(const char*) {}
-
-bool PlatformIsLeftover(const char*, const char* name) {
-    std::string_view rest(name);
-    if (rest.size() <= kOwnPrefix.size() ||
-        !PlatformNamesEqual(std::string(rest.substr(0, kOwnPrefix.size())),
-                            std::string(kOwnPrefix))) {
-        return false;
-    }
-    if (!rest.ends_with(kAsideSuffix) && !rest.ends_with(kTempSuffix)) return false;
-    rest.remove_prefix(kOwnPrefix.size());
-    const std::string text(rest);
-    char* end = nullptr;
-    const unsigned long pid = std::strtoul(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '-') return false;
-    const char* startText = end + 1;
-    const unsigned long long start = std::strtoull(startText, &end, 10);
-    if (end == startText || *end != '-') return false;
-    const unsigned long long running = ProcessStartTime(static_cast<DWORD>(pid));
-    return running != kStartUnknown && running != start;
-}
-
-bool PlatformListOwnFiles(const char* pathPrefix, std::vector<std::string>* names) {
-    const std::string prefix = FolderWithSeparator(pathPrefix) + std::string(kOwnPrefix);
-    return PlatformListNamesStartingWith(prefix.c_str(), names);
-}
 
 uint64_t PlatformAvailableMemoryBytes() {
     uint64_t available = UINT64_MAX;

@@ -285,7 +285,7 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     WriteFileBytes(target, {1, 2});
     std::string temp;
     FileHandle stream;
-    ASSERT_EQ(PlatformCreateFileBeside(target.c_str(), &temp, &stream), PlatformFailure::kNone);
+    ASSERT_EQ(CreateFileBeside(target.c_str(), &temp, &stream), OutputFailure::kNone);
     EXPECT_EQ(temp.substr(0, dir.File("").size()), dir.File(""));
     EXPECT_FALSE(IsConvertibleName(temp.c_str()));
     // Written through the stream it was created with; closed before it is moved.
