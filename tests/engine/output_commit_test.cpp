@@ -407,3 +407,25 @@ TEST(OutputCommit, SpellingsOfOneFileAreOneFile) {
     }
     std::filesystem::current_path(previous);
 }
+
+// Windows compares names ignoring case in every script, so "Дом.tga.org" is a backup of
+// "дом.tga" there and the next one is numbered above it, and pictures whose names differ only so
+// take their turns in one chain; POSIX names are the bytes they are.
+TEST(OutputCommit, NamesCompareAsTheFileSystemComparesThem) {
+    TempDir dir;
+    WriteFileBytes(dir.File("\xD0\x94\xD0\xBE\xD0\xBC.tga.org"), {'o'});  // Дом.tga.org
+    std::string backup;
+    ASSERT_TRUE(NextBackupPath(dir.File("\xD0\xB4\xD0\xBE\xD0\xBC.tga"), &backup));  // дом.tga
+#ifdef _WIN32
+    const bool foldsCase = true;
+#else
+    const bool foldsCase = false;
+#endif
+    EXPECT_EQ(backup, dir.File("\xD0\xB4\xD0\xBE\xD0\xBC.tga.org") + (foldsCase ? "2" : ""));
+    EXPECT_EQ(ConversionChainKey("\xD0\x94\xD0\xBE\xD0\xBC.png") ==
+                  ConversionChainKey("\xD0\xB4\xD0\xBE\xD0\xBC.tga"),
+              foldsCase);
+    EXPECT_EQ(ConversionChainKey("\xC3\x89T\xC3\x89.PNG") ==
+                  ConversionChainKey("\xC3\xA9t\xC3\xA9.png"),  // ÉTÉ.PNG, été.png
+              foldsCase);
+}
