@@ -84,11 +84,11 @@ constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kAsideSuffix = ".old";
 
 std::string OwnName(const char* targetPath, std::string_view suffix) {
-    static const std::string stem = std::string(kOwnPrefix) + std::to_string(PlatformProcessId()) +
-                                    "-" +
-                                    std::to_string(PlatformProcessStart(PlatformProcessId())) + "-";
+    // Asked each time, not kept: a child process (after fork) names its files as its own.
+    const unsigned long long pid = PlatformProcessId();
     static std::atomic<unsigned long long> counter{0};
-    return std::string(targetPath, FolderPartLength(targetPath)) + stem +
+    return std::string(targetPath, FolderPartLength(targetPath)) + std::string(kOwnPrefix) +
+           std::to_string(pid) + "-" + std::to_string(PlatformProcessStart(pid)) + "-" +
            std::to_string(counter++) + std::string(suffix);
 }
 

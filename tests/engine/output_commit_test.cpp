@@ -7,8 +7,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -292,6 +294,47 @@ TEST(OutputCommit, AFifoNamedLikeAPictureBlocksNothing) {
     EXPECT_LT(host.outcomes[0].result, 0);
     EXPECT_TRUE(FileExists(dir.File("good.x")));
     EXPECT_FALSE(FileExists(dir.File("x.x")));
+}
+#endif
+
+#ifndef _WIN32
+// A conversion killed with its temporary files written (a child process, stopped by SIGKILL
+// after preparing its outputs, or after writing them) leaves its targets as they were, and the
+// next drop in that folder removes what it left and converts as if it had never run.
+TEST(OutputCommit, AKilledConversionLeavesNothingTheNextDropKeeps) {
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "killed after writing" : "killed after preparing");
+        TempDir dir;
+        WritePicture(dir.File("pic.png"), 4, 4);
+        WriteFileBytes(dir.File("pic.x"), {'m', 'i', 'n', 'e'});
+        const auto before = FolderState(dir.path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PreparedPicture picture;
+            PrepareThree(dir, &picture);
+            if (written) {
+                for (PendingOutput& output : picture.pending) std::fflush(output.stream.get());
+            }
+            raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto left = FolderState(dir.path());
+        EXPECT_EQ(left.size(), before.size() + 3);  // its three temporary files
+        for (const auto& [name, bytes] : before) EXPECT_EQ(left.at(name), bytes) << name;
+
+        const std::string picture = dir.File("pic.png");
+        RecordingHost host;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ConvertDroppedFiles({picture.c_str()}, ConversionOptions(), host), 1);
+        testing::internal::GetCapturedStdout();
+        std::map<std::string, Bytes> expected = before;
+        expected["pic.x"] = ReadFileBytes(dir.File("pic.x"));
+        expected["pic.x.org"] = {'m', 'i', 'n', 'e'};
+        EXPECT_TRUE(FolderState(dir.path()) == expected);
+    }
 }
 #endif
 
