@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/rgba_image.h"
-
 namespace {
 // Whether the last diagnostic printed to the stream left its line open. Only the stream's
 // state, never a batch's; a thread that captures its output keeps its own. Atomic, because
@@ -108,13 +106,6 @@ void ReportOversizedPicture(const char* path, const OversizedPicture& picture) {
     SetLineOpen(false);
     lastOversized = picture;
     hasOversized = true;
-}
-
-bool ExceedsPixelBudget(const char* path, uint64_t width, uint64_t height) {
-    // Each side fits in 32 bits, so the product does not overflow.
-    if (width * height <= kPictureMaxPixels) return false;
-    ReportOversizedPicture(path, {width, height, kPictureMaxPixels, true});
-    return true;
 }
 
 bool TakeOversizedPicture(OversizedPicture* picture) {

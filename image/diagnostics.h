@@ -54,10 +54,6 @@ std::string DescribeOversizedPicture(const OversizedPicture& picture);
 // picture for this thread's front end, which takes it once the reader has returned.
 void ReportOversizedPicture(const char* path, const OversizedPicture& picture);
 
-// True, having reported it (ReportOversizedPicture), when a canvas of width x height pixels is
-// beyond kPictureMaxPixels; the reader then returns kImageTooLarge.
-bool ExceedsPixelBudget(const char* path, uint64_t width, uint64_t height);
-
 // The picture ReportOversizedPicture last told of on this thread, which is forgotten then;
 // false when there is none.
 bool TakeOversizedPicture(OversizedPicture* picture);

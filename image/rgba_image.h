@@ -23,6 +23,10 @@ enum ImageResult : int {
 // obtained.
 constexpr uint64_t kPictureMaxPixels = uint64_t{1} << 28;
 
+// True, having reported it (ReportOversizedPicture), when a canvas of width x height pixels is
+// beyond kPictureMaxPixels; the reader then returns kImageTooLarge.
+bool ExceedsPixelBudget(const char* path, uint64_t width, uint64_t height);
+
 // An owned block of bytes. Allocation goes through AllocateBlock, which reports failure
 // instead of throwing, so readers can turn it into kImageNoMemory.
 using PixelBlock = std::unique_ptr<uint8_t[]>;
