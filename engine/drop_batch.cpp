@@ -15,17 +15,11 @@
 
 namespace {
 
-// One path's turn: refused by its name or converted as planned; true on success.
+// One path's turn, converted or refused as planned; true on success.
 bool TakeTurn(const ConversionPlan& plan, ConversionHost& host) {
-    ConversionReport report;
-    if (plan.refusal == kFailureNotPicture) {
-        report.failure = kFailureNotPicture;
-        host.FileDone(plan.path.c_str(), false, -1, report);
-        return false;
-    }
-    const int result = RunConversion(plan, host, &report);
-    host.FileDone(plan.path.c_str(), true, result, report);
-    return result >= 0;
+    const ConversionReport report = RunConversion(plan, host);
+    host.FileDone(plan.path.c_str(), report);
+    return IsConverted(report);
 }
 
 // What tells two paths of a drop apart: the identity of the file a path names (device and inode;
@@ -98,30 +92,30 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
     // Files are compared by identity, so "dir/a.tga", "./dir//a.tga" and a link to it are one.
     std::map<FileOfPath, std::vector<size_t>> writersOfFile;
     for (size_t i = 0; i < plans.size(); ++i) {
-        if (plans[i].copyFormat == nullptr || plans[i].refusal != kFailureNone) continue;
+        if (plans[i].copyFormat == nullptr || plans[i].refusal != FailureCause::kNone) continue;
         writersOfFile[FileOfPath(plans[i].targets.front().path)].push_back(i);
     }
     // One file dropped twice (a folder and a picture in it, two spellings) converts once: a
     // second conversion would only write the same outputs again, over the first's.
     std::map<FileOfPath, size_t> firstOfPicture;
     for (size_t i = 0; i < plans.size(); ++i) {
-        if (plans[i].refusal != kFailureNone) continue;
+        if (plans[i].refusal != FailureCause::kNone) continue;
         const FileOfPath picture(plans[i].path);
         const auto writers = writersOfFile.find(picture);
         if (writers != writersOfFile.end()) {
             for (const size_t writer : writers->second) {
-                if (writer != i) plans[i].refusal = kFailureWrittenByDrop;
+                if (writer != i) plans[i].refusal = FailureCause::kWrittenByDrop;
             }
         }
         if (picture.exists && !firstOfPicture.emplace(picture, i).second) {
-            plans[i].refusal = kFailureWrittenByDrop;
+            plans[i].refusal = FailureCause::kWrittenByDrop;
         }
     }
     // Temporary files that an instance stopped by a kill left where this drop writes are
     // removed before it writes there.
     std::set<std::string> folders;
     for (const ConversionPlan& plan : plans) {
-        if (plan.refusal == kFailureNone && !plan.targets.empty()) {
+        if (plan.refusal == FailureCause::kNone && !plan.targets.empty()) {
             const std::string& target = plan.targets.front().path;
             folders.insert(target.substr(0, FolderPartLength(target.c_str())));
         }
@@ -142,11 +136,17 @@ int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionO
     return successes;
 }
 
-std::string ConversionChainKey(const char* path) {
-    std::string basePath;
-    if (DeriveBasePath(path, &basePath) == nullptr) return "";
-    // On Windows names that differ in case of any script (Дом, дом) are one file's.
+namespace {
+
+// On Windows names that differ in case of any script (Дом, дом) are one file's.
+std::string ChainKeyOfBasePath(const std::string& basePath) {
     return PlatformNameKey(basePath.substr(FolderPartLength(basePath.c_str())));
+}
+
+}  // namespace
+
+std::string ConversionChainKey(const char* path) {
+    return ChainKeyOfBasePath(NamesOfPicture(path).basePath);
 }
 
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
@@ -168,7 +168,7 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
     for (const ConversionPlan& plan : plans) batch.peakBytes.push_back(EstimatePeakBytes(plan));
     std::map<std::string, size_t> chainOfKey;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string key = ConversionChainKey(paths[i]);
+        const std::string key = ChainKeyOfBasePath(plans[i].basePath);
         if (key.empty()) {
             batch.chains.push_back({i});
             continue;

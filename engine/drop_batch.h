@@ -12,7 +12,7 @@
 #include "engine/convert_file.h"
 
 // The plans of a drop's paths, all made before the first picture is converted. A picture that the
-// converted copy of another picture of the drop replaces is refused (kFailureWrittenByDrop), and
+// converted copy of another picture of the drop replaces is refused (FailureCause::kWrittenByDrop),
 // so is a picture that an earlier path of the drop names already: files are compared by their
 // identity (PlatformIdentityOf), not by how their paths are spelt. The temporary files that a
 // stopped instance left in the folders the drop writes to are removed (RemoveLeftoverFiles).

@@ -28,7 +28,8 @@ CanvasProbe ProbeOf(int formatCode) {
 }  // namespace
 
 uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
-    if (plan.refusal != kFailureNone || plan.readFormat == nullptr) return kConversionBaseBytes;
+    if (plan.refusal != FailureCause::kNone || plan.readFormat == nullptr)
+        return kConversionBaseBytes;
     const CanvasProbe probe = ProbeOf(plan.readFormat->code);
     uint64_t width = 0;
     uint64_t height = 0;

@@ -23,7 +23,7 @@ constexpr size_t kLongestOwnFileBytes = 512 * 1024;
 
 // Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
 bool ReadSmallFile(const char* path, std::string* contents) {
-    const FileHandle file = OpenFile(path, "rb");
+    const StdioFile file = OpenFile(path, "rb");
     uint64_t size = 0;
     if (!file || !RemainingBytes(file.get(), &size) || size > kLongestOwnFileBytes) return false;
     contents->resize(static_cast<size_t>(size));
@@ -110,7 +110,7 @@ bool IsLeftoverName(std::string_view name) {
 
 }  // namespace
 
-OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, FileHandle* stream) {
+OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, StdioFile* stream) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = OwnName(targetPath, kTempSuffix);
         bool nameTaken = false;
@@ -141,7 +141,7 @@ PendingOutput::~PendingOutput() {
 bool NextBackupPath(const std::string& targetPath, std::string* backupPath) {
     std::vector<std::string> names;
     if (!PlatformListNamesStartingWith(targetPath.c_str(), &names)) return false;
-    const std::string targetName = TextureNameOf(targetPath.c_str());
+    const std::string targetName = LastPathComponent(targetPath.c_str());
     int highest = 0;
     for (const std::string& name : names) {
         const int number = BackupNumberOf(name, targetName);
@@ -200,13 +200,13 @@ OutputFailure FinishTemporaryFile(PendingOutput* pending) {
 // when this returns kNone.
 OutputFailure WriteBackupCopy(PendingOutput* pending) {
     const char* targetPath = pending->target.path.c_str();
-    FileHandle copy;
+    StdioFile copy;
     const OutputFailure created = CreateFileBeside(targetPath, &pending->backupTempPath, &copy);
     if (created != OutputFailure::kNone) {
         return created == OutputFailure::kDiskFull ? OutputFailure::kDiskFull
                                                    : OutputFailure::kBackup;
     }
-    const FileHandle original = OpenFile(targetPath, "rb");
+    const StdioFile original = OpenFile(targetPath, "rb");
     if (!original) return OutputFailure::kBackup;
     std::vector<char> chunk(kStreamChunkBytes);
     for (;;) {

@@ -11,21 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/failure_cause.h"
 #include "image/file_handle.h"
 
 // The outputs of a picture. The PMX model came last, so the others keep their values.
 enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3 };
 
-// Why an output was not written.
-enum class OutputFailure : int {
-    kNone = 0,
-    kHeld,            // another program holds the target (the host application, typically)
-    kNotWritable,     // a read-only file or folder, a folder with the name, no such folder
-    kDiskFull,        // the disk has no room for the new content
-    kEncoderRefused,  // the writer refused the content (a JPEG wider than its format allows)
-    kNoMemory,        // the writer could not obtain memory
-    kBackup,          // the file to be replaced could not be backed up, so it was kept
-};
+// Why an output was not written: the causes of engine/failure_cause.h that an output can have.
+using OutputFailure = FailureCause;
 
 // True for the contents of a file this program wrote, which is replaced without a backup.
 using OwnContentsTest = bool (*)(std::string_view contents);
@@ -45,7 +38,7 @@ struct OutputTarget {
 struct PendingOutput {
     OutputTarget target;
     std::string tempPath;
-    FileHandle stream;
+    StdioFile stream;
     std::string backupTempPath;  // the backup's temporary file, while CommitOutputs makes it
     bool backUp = false;         // the file at the target is kept as a numbered backup first
 
@@ -81,7 +74,7 @@ OutputFailure CommitOutput(PendingOutput* pending);
 // Creates a new, empty file in the folder of `targetPath` under this program's own name for a
 // temporary file (".vellumar-PID-START-N.tmp": hidden, no picture extension), exclusively, and
 // gives its path and the stream it is to be written through (PlatformCreateNewFile).
-OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, FileHandle* stream);
+OutputFailure CreateFileBeside(const char* targetPath, std::string* tempPath, StdioFile* stream);
 
 // Removes, from the folder of `pathPrefix`, the temporary and moved-aside files this program's
 // instances left there when they were stopped before their end: of the own naming, made by a

@@ -51,7 +51,7 @@ PlatformTargetState PlatformProbeTarget(const char* path);
 // there: then `nameTaken` is set) and gives it, open for writing, in `stream`; the file is
 // written only through that stream, never opened by its name again. Others may read it while it
 // is open, but on Windows neither write, move nor remove it.
-PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken);
+PlatformFailure PlatformCreateNewFile(const char* path, StdioFile* stream, bool* nameTaken);
 
 // The id of this process.
 unsigned long long PlatformProcessId();

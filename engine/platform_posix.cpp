@@ -82,7 +82,7 @@ namespace {
 // 0 when the system does not tell it.
 unsigned long long StartTimeInStat(unsigned long long pid) {
     const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const FileHandle file = OpenFile(statPath.c_str(), "rb");
+    const StdioFile file = OpenFile(statPath.c_str(), "rb");
     if (!file) return 0;
     char text[1024];
     const size_t length = std::fread(text, 1, sizeof text - 1, file.get());
@@ -108,7 +108,7 @@ bool LinksUnsupported(int error) {
 
 }  // namespace
 
-PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken) {
+PlatformFailure PlatformCreateNewFile(const char* path, StdioFile* stream, bool* nameTaken) {
     *nameTaken = false;
     // Created with the mode every new file gets, so the output ends up as if written in place.
     // O_EXCL refuses a name already taken, even by a link, so nothing is written through one.
@@ -215,7 +215,7 @@ namespace {
 
 // The number after `key` in a "key value" file such as /proc/meminfo, or false.
 bool ReadNumberAfter(const char* path, std::string_view key, uint64_t* value) {
-    const FileHandle file = OpenFile(path, "rb");
+    const StdioFile file = OpenFile(path, "rb");
     if (!file) return false;
     char line[256];
     while (std::fgets(line, sizeof line, file.get()) != nullptr) {
@@ -229,7 +229,7 @@ bool ReadNumberAfter(const char* path, std::string_view key, uint64_t* value) {
 
 // The first line of a small file, without its line end.
 std::string FirstLine(const std::string& path) {
-    const FileHandle file = OpenFile(path.c_str(), "rb");
+    const StdioFile file = OpenFile(path.c_str(), "rb");
     char line[4096];
     if (!file || std::fgets(line, sizeof line, file.get()) == nullptr) return "";
     std::string text(line);

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/platform.h"
-#include "image/utf8_text.h"
 
 namespace {
 struct FindCloser {
@@ -26,19 +26,19 @@ struct FindCloser {
 }  // namespace
 
 bool PlatformCopyFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTo = WidePath(to);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTo = WideOfUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return false;
     return CopyFileW(wideFrom.c_str(), wideTo.c_str(), TRUE) != 0;
 }
 
 bool PlatformPathExists(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -46,7 +46,7 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     }
     std::wstring pattern = wide;
     // A drive root already ends in its separator.
-    if (*TextureNameOf(path) != '\0') pattern += L'\\';
+    if (*LastPathComponent(path) != '\0') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
@@ -66,7 +66,7 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
 bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     bytes->clear();
     if (*text == '\0') return true;
-    const std::wstring wide = WidePath(text);
+    const std::wstring wide = WideOfUtf8(text);
     if (wide.empty()) return false;
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8) {
@@ -123,7 +123,7 @@ PlatformFailure FailureOfError(DWORD error) {
 }  // namespace
 
 PlatformTargetState PlatformProbeTarget(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return PlatformTargetState::kNotWritable;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -170,8 +170,8 @@ bool IndexOfHandle(HANDLE handle, FileIndex* index) {
 // neither a file held by another program nor the opening itself changes anything. A device's
 // name is refused before it is opened.
 bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
-    if (IsWindowsDeviceName(TextureNameOf(path))) return false;
-    const std::wstring wide = WidePath(path);
+    if (IsWindowsDeviceName(LastPathComponent(path))) return false;
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return false;
     const DWORD flags =
         FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
@@ -189,10 +189,10 @@ bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
 
 }  // namespace
 
-PlatformFailure PlatformCreateNewFile(const char* path, FileHandle* stream, bool* nameTaken) {
+PlatformFailure PlatformCreateNewFile(const char* path, StdioFile* stream, bool* nameTaken) {
     *nameTaken = false;
-    const std::wstring wide = WidePath(path);
-    if (wide.empty() || IsWindowsDeviceName(TextureNameOf(path))) {
+    const std::wstring wide = WideOfUtf8(path);
+    if (wide.empty() || IsWindowsDeviceName(LastPathComponent(path))) {
         return PlatformFailure::kNotWritable;
     }
     // CREATE_NEW refuses a name already taken, link or file. Others may read the file while it
@@ -271,8 +271,8 @@ bool PlatformIsSameFile(FILE* stream, const char* path) {
 void PlatformKeepPermissions(FILE*, const char*) {}
 
 PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTo = WidePath(to);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTo = WideOfUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -282,8 +282,8 @@ PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
 }
 
 PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTo = WidePath(to);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTo = WideOfUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
         return PlatformFailure::kNone;
@@ -293,9 +293,9 @@ PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
 
 PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
                                             const char* aside) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTarget = WidePath(target);
-    const std::wstring wideAside = WidePath(aside);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTarget = WideOfUtf8(target);
+    const std::wstring wideAside = WideOfUtf8(aside);
     if (wideFrom.empty() || wideTarget.empty() || wideAside.empty()) {
         return PlatformFailure::kNotWritable;
     }
@@ -345,15 +345,15 @@ bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
 }
 
 bool PlatformNamesEqual(const std::string& a, const std::string& b) {
-    const std::wstring wideA = WidePath(a.c_str());
-    const std::wstring wideB = WidePath(b.c_str());
+    const std::wstring wideA = WideOfUtf8(a.c_str());
+    const std::wstring wideB = WideOfUtf8(b.c_str());
     if (wideA.empty() || wideB.empty()) return a == b;
     return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 std::string PlatformNameKey(const std::string& name) {
-    std::wstring wide = WidePath(name.c_str());
+    std::wstring wide = WideOfUtf8(name.c_str());
     if (wide.empty()) return name;
     // One unit to one unit, as the file system's own upper-case table maps names.
     CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
@@ -361,13 +361,13 @@ std::string PlatformNameKey(const std::string& name) {
 }
 
 bool PlatformRemoveFile(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return false;
     return DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool PlatformListNamesStartingWith(const char* pathPrefix, std::vector<std::string>* names) {
-    const std::wstring pattern = WidePath((std::string(pathPrefix) + "*").c_str());
+    const std::wstring pattern = WideOfUtf8((std::string(pathPrefix) + "*").c_str());
     if (pattern.empty()) return false;
     names->clear();
     WIN32_FIND_DATAW entry;

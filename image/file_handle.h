@@ -17,14 +17,14 @@
 #include <unistd.h>
 #endif
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 
 struct FileCloser {
     void operator()(FILE* file) const {
         if (file != nullptr) std::fclose(file);
     }
 };
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+using StdioFile = std::unique_ptr<FILE, FileCloser>;
 
 // True when the file name `name` (the last component of a path) names a Windows device: CON,
 // PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (also with the superscript digits ¹ ² ³), CONIN$ or
@@ -56,15 +56,15 @@ inline bool IsWindowsDeviceName(std::string_view name) {
 // socket is refused on the open handle before anything is read (the open itself never waits,
 // for a FIFO without a writer, say), and on Windows a device's name (IsWindowsDeviceName) before
 // it is opened; errno is then ENODEV.
-inline FileHandle OpenFile(const char* path, const char* mode) {
+inline StdioFile OpenFile(const char* path, const char* mode) {
     const std::string_view modeText(mode);
     const bool reading = modeText.starts_with('r') && modeText.find('+') == std::string_view::npos;
 #ifdef _WIN32
-    const std::wstring widePath = WidePath(path);
-    const std::wstring wideMode = WidePath(mode);
+    const std::wstring widePath = WideOfUtf8(path);
+    const std::wstring wideMode = WideOfUtf8(mode);
     if (widePath.empty() || wideMode.empty()) {
         errno = EINVAL;
-        return FileHandle();
+        return StdioFile();
     }
     const std::string_view pathText(path);
     const size_t utf8NameStart = pathText.find_last_of("\\/:");
@@ -72,32 +72,32 @@ inline FileHandle OpenFile(const char* path, const char* mode) {
                                 ? pathText
                                 : pathText.substr(utf8NameStart + 1))) {
         errno = ENODEV;
-        return FileHandle();
+        return StdioFile();
     }
-    FileHandle file(_wfopen(widePath.c_str(), wideMode.c_str()));
+    StdioFile file(_wfopen(widePath.c_str(), wideMode.c_str()));
     // The C runtime's status of a handle comes from GetFileType: only a disk file is regular.
     struct _stat64 status;
     if (file && reading &&
         (_fstat64(_fileno(file.get()), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)) {
         errno = ENODEV;
-        return FileHandle();
+        return StdioFile();
     }
     return file;
 #else
-    if (!reading) return FileHandle(std::fopen(path, mode));
+    if (!reading) return StdioFile(std::fopen(path, mode));
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return FileHandle();
+    if (descriptor < 0) return StdioFile();
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         errno = ENODEV;
-        return FileHandle();
+        return StdioFile();
     }
     // Reads of a regular file wait for the disk as usual.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(descriptor, "rb");
     if (file == nullptr) close(descriptor);
-    return FileHandle(file);
+    return StdioFile(file);
 #endif
 }
 
@@ -117,8 +117,8 @@ inline size_t RowsPerChunk(size_t rowBytes) {
 // of its own, thousands for a large picture, and each call through Wine costs several times a
 // native one. With a chunk-sized buffer they are a few hundred. (The C library on Linux sizes
 // its buffers itself.)
-inline FileHandle OpenPictureFile(const char* path, const char* mode) {
-    FileHandle file = OpenFile(path, mode);
+inline StdioFile OpenPictureFile(const char* path, const char* mode) {
+    StdioFile file = OpenFile(path, mode);
 #ifdef _WIN32
     if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kStreamChunkBytes);
 #endif

@@ -107,6 +107,6 @@ bool ProbeGifCanvas(FILE* file, uint64_t* width, uint64_t* height) {
 }
 
 bool ProbeCanvasOfFile(const char* path, CanvasProbe probe, uint64_t* width, uint64_t* height) {
-    const FileHandle file = OpenFile(path, "rb");
+    const StdioFile file = OpenFile(path, "rb");
     return file && probe(file.get(), width, height);
 }

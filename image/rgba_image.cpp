@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 #if defined(__linux__)
@@ -134,4 +134,18 @@ void ExpandBgrToRgba(uint8_t* block, int width, int height) {
         block[i * 4 + 2] = blue;
         block[i * 4 + 3] = 255;
     }
+}
+
+PictureResult ReadPicture(const char* path, PictureDecoder decode) {
+    PictureResult read;
+    {
+        const ScopedReaderCapture capture(&read.detail, &read.oversized);
+        read.code = decode(path, &read);
+    }
+    if (read.code != kImageOk) {
+        read.pixels.reset();
+        read.width = 0;
+        read.height = 0;
+    }
+    return read;
 }

@@ -25,7 +25,6 @@ struct TgaHeader {
     uint16_t height = 0;
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
-    int32_t rowBytes = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
 };
 
@@ -35,6 +34,6 @@ int WriteTgaFile(const TgaHeader& header, const char* path);
 // The same into an open stream, which stays open.
 int WriteTgaStream(const TgaHeader& header, FILE* file);
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);
 int SaveTgaStream(int width, int height, uint8_t* pixels, FILE* stream);

@@ -151,10 +151,9 @@ TEST(MemoryBudget, ABatchRunsOnlyAsManyPicturesAsTheMemoryHolds) {
             if (std::string(path).ends_with("p5.png") && now != 1) *bigNotAlone = true;
             RecordingHost::FileStarting(path, index, count);
         }
-        void FileDone(const char* path, bool accepted, int result,
-                      const ConversionReport& report) override {
+        void FileDone(const char* path, const ConversionReport& report) override {
             --*running;
-            RecordingHost::FileDone(path, accepted, result, report);
+            RecordingHost::FileDone(path, report);
         }
     };
     struct Batch : ParallelBatchHost {

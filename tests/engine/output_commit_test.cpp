@@ -291,7 +291,7 @@ TEST(OutputCommit, AFifoNamedLikeAPictureBlocksNothing) {
     EXPECT_EQ(ConvertDroppedFiles({fifo.c_str(), good.c_str()}, ConversionOptions(), host), 1);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(host.outcomes.size(), 2u);
-    EXPECT_LT(host.outcomes[0].result, 0);
+    EXPECT_FALSE(IsConverted(host.outcomes[0].report));
     EXPECT_TRUE(FileExists(dir.File("good.x")));
     EXPECT_FALSE(FileExists(dir.File("x.x")));
 }
@@ -442,9 +442,7 @@ TEST(OutputCommit, SpellingsOfOneFileAreOneFile) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(successes, 1);
         ASSERT_EQ(host.outcomes.size(), 2u);
-        EXPECT_EQ(
-            ReasonOf(host.outcomes[1].accepted, host.outcomes[1].result, host.outcomes[1].report),
-            c.secondReason);
+        EXPECT_EQ(ReasonOf(host.outcomes[1].report), c.secondReason);
         // Never a second backup of what the drop itself wrote.
         EXPECT_FALSE(FileExists(dir.File("dir/a.tga.org2")));
     }

@@ -17,7 +17,7 @@
 #include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
-#include "shell/main_window.h"
+#include "shell/ui_text.h"
 #include "strings/load_text.h"
 #include "tests/support/test_support.h"
 #include "vellumar_version.h"
@@ -284,7 +284,7 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     const std::string target = dir.File("pic.tga");
     WriteFileBytes(target, {1, 2});
     std::string temp;
-    FileHandle stream;
+    StdioFile stream;
     ASSERT_EQ(CreateFileBeside(target.c_str(), &temp, &stream), OutputFailure::kNone);
     EXPECT_EQ(temp.substr(0, dir.File("").size()), dir.File(""));
     EXPECT_FALSE(IsConvertibleName(temp.c_str()));
