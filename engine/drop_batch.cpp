@@ -100,6 +100,17 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
     std::map<FileOfPath, size_t> firstOfPicture;
     for (size_t i = 0; i < plans.size(); ++i) {
         if (plans[i].refusal != FailureCause::kNone) continue;
+        // Reading a device or a FIFO could wait for ever; neither is opened.
+        const char* path = plans[i].path.c_str();
+        if (kPlatformPathStyle == PathStyle::kWindows &&
+            IsWindowsDeviceName(LastPathComponent(path))) {
+            plans[i].refusal = FailureCause::kDeviceName;
+            continue;
+        }
+        if (PlatformIsSpecialFile(path)) {
+            plans[i].refusal = FailureCause::kNotRegularFile;
+            continue;
+        }
         const FileOfPath picture(plans[i].path);
         const auto writers = writersOfFile.find(picture);
         if (writers != writersOfFile.end()) {
@@ -107,8 +118,9 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
                 if (writer != i) plans[i].refusal = FailureCause::kWrittenByDrop;
             }
         }
-        if (picture.exists && !firstOfPicture.emplace(picture, i).second) {
-            plans[i].refusal = FailureCause::kWrittenByDrop;
+        if (plans[i].refusal != FailureCause::kNone || !picture.exists) continue;
+        if (!firstOfPicture.emplace(picture, i).second) {
+            plans[i].refusal = FailureCause::kDroppedTwice;
         }
     }
     // Temporary files that an instance stopped by a kill left where this drop writes are

@@ -19,6 +19,11 @@ enum class FailureCause : int {
                       // string cannot carry
     kWrittenByDrop,   // another picture of the same drop writes its copy over this one, so it is
                       // not read (it would be read half-way through the drop)
+    kNotRegularFile,  // a FIFO, a device or a socket named like a picture: reading it could wait
+                      // for ever or never end
+    kDeviceName,      // a name Windows takes for a device (CON, AUX, COM1, ...), in any folder
+    kDroppedTwice,    // an earlier path of the same drop names the same file, which converts
+                      // once
     // The picture's reader.
     kCannotOpen,    // missing, or cannot be opened
     kBadData,       // not of its format, short or broken

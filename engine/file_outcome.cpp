@@ -18,6 +18,9 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
     {FailureStage::kPlan, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
     {FailureStage::kPlan, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
+    {FailureStage::kPlan, FailureCause::kNotRegularFile, OutcomeReason::kNotRegularFile},
+    {FailureStage::kPlan, FailureCause::kDeviceName,     OutcomeReason::kDeviceName},
+    {FailureStage::kPlan, FailureCause::kDroppedTwice,   OutcomeReason::kDroppedTwice},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -72,6 +75,9 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kWrittenByDrop:
         case OutcomeReason::kTextureNameQuote:
         case OutcomeReason::kEmptyFolder:
+        case OutcomeReason::kNotRegularFile:
+        case OutcomeReason::kDeviceName:
+        case OutcomeReason::kDroppedTwice:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

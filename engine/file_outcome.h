@@ -45,8 +45,11 @@ enum class OutcomeReason : int {
     kPmxNotWritable = 28,
     kPmxDiskFull = 29,
     kPmxBackup = 30,
+    kNotRegularFile = 31,  // skipped: a FIFO, a device or a socket, not a picture's file
+    kDeviceName = 32,      // skipped: a name Windows takes for a device
+    kDroppedTwice = 33,    // skipped: the same file is named earlier in the drop
 };
-constexpr int kReasonCount = 31;
+constexpr int kReasonCount = 34;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

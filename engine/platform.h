@@ -96,6 +96,10 @@ PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target
 // disk (fsync of the folder on POSIX; on Windows the moves are written through already).
 void PlatformFlushFolder(const char* path);
 
+// True when something other than a regular file or a folder stands at `path` (following links):
+// a FIFO, a device or a socket. Asked without opening it, so nothing waits.
+bool PlatformIsSpecialFile(const char* path);
+
 // The memory this process may still take, in bytes: the smaller of the physical memory free
 // now and what every limit set on the process leaves (POSIX: its address-space and data limits
 // less what it holds, its cgroup's memory.max less memory.current; Windows: its job object's

@@ -279,6 +279,11 @@ uint64_t PlatformAvailableMemoryBytes() {
     return available;
 }
 
+bool PlatformIsSpecialFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
     struct stat status;
     if (stat(path, &status) != 0) return false;

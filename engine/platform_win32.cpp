@@ -335,6 +335,13 @@ uint64_t PlatformAvailableMemoryBytes() {
     return available;
 }
 
+bool PlatformIsSpecialFile(const char* path) {
+    // A device's name is refused by name (IsWindowsDeviceName); a file system entry is a file or
+    // a folder. Only the namespace of devices and pipes holds anything else.
+    const std::string_view text(path);
+    return text.starts_with("\\\\.\\") || text.starts_with("//./");
+}
+
 bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
     FileIndex index;
     if (!IndexOfPath(path, true, &index)) return false;

@@ -291,7 +291,7 @@ TEST(OutputCommit, AFifoNamedLikeAPictureBlocksNothing) {
     EXPECT_EQ(ConvertDroppedFiles({fifo.c_str(), good.c_str()}, ConversionOptions(), host), 1);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(host.outcomes.size(), 2u);
-    EXPECT_FALSE(IsConverted(host.outcomes[0].report));
+    EXPECT_EQ(ReasonOf(host.outcomes[0].report), OutcomeReason::kNotRegularFile);
     EXPECT_TRUE(FileExists(dir.File("good.x")));
     EXPECT_FALSE(FileExists(dir.File("x.x")));
 }
@@ -355,6 +355,17 @@ TEST(OutputCommit, DeviceNamesAreKnownInEveryForm) {
     EXPECT_FALSE(OpenFile(dir.File("con.png").c_str(), "rb"));
     EXPECT_EQ(errno, ENODEV);
     EXPECT_FALSE(OpenFile(dir.File("AUX.bmp").c_str(), "wb"));
+    // In a drop such a name is skipped with its own reason, before anything opens it; the
+    // picture beside it converts.
+    WritePicture(dir.File("good.png"), 4, 4);
+    const std::string device = dir.File("com1.png");
+    const std::string good = dir.File("good.png");
+    RecordingHost host;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ConvertDroppedFiles({device.c_str(), good.c_str()}, ConversionOptions(), host), 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(host.outcomes.size(), 2u);
+    EXPECT_EQ(ReasonOf(host.outcomes[0].report), OutcomeReason::kDeviceName);
 #endif
 }
 
@@ -424,7 +435,7 @@ TEST(OutputCommit, SpellingsOfOneFileAreOneFile) {
         {relDir + "a.png", relDir + kSep + "a.tga", OutcomeReason::kWrittenByDrop},
         {relDir + "a.png", absoluteTga, OutcomeReason::kWrittenByDrop},
         {dir.File("dir/a.png"), relDir + "a.tga", OutcomeReason::kWrittenByDrop},
-        {relDir + "b.png", dir.File("dir/b.png"), OutcomeReason::kWrittenByDrop},
+        {relDir + "b.png", dir.File("dir/b.png"), OutcomeReason::kDroppedTwice},
     };
     ConversionOptions options;
     options.convertImage = 1;
