@@ -9,6 +9,7 @@ enum class FailureCause : int {
     kNotWritable,     // a read-only file or folder, a folder with the name, no such folder
     kDiskFull,        // the disk has no room for the new content
     kEncoderRefused,  // the writer refused the content (a JPEG wider than its format allows)
+    kTgaSideLimit,    // the converted copy is a TGA, whose sides are at most 65535 pixels
     kNoMemory,        // memory could not be obtained
     kBackup,          // the file to be replaced could not be backed up, so it was kept
     // Refused before anything is read or written.

@@ -45,6 +45,8 @@ OutcomeReason OutputReason(OutputKind output, FailureCause cause) {
             return reasons.encoderRefused;
         case FailureCause::kNoMemory:
             return reasons.noMemory;
+        case FailureCause::kTgaSideLimit:
+            return reasons.tgaSideLimit;
         default:
             return OutcomeReason::kUnknown;
     }

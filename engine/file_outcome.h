@@ -48,8 +48,9 @@ enum class OutcomeReason : int {
     kNotRegularFile = 31,  // skipped: a FIFO, a device or a socket, not a picture's file
     kDeviceName = 32,      // skipped: a name Windows takes for a device
     kDroppedTwice = 33,    // skipped: the same file is named earlier in the drop
+    kCopyTgaTooLarge = 34,
 };
-constexpr int kReasonCount = 34;
+constexpr int kReasonCount = 35;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

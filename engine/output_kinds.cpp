@@ -7,6 +7,7 @@
 #include "engine/effect_writer.h"
 #include "engine/pmx_writer.h"
 #include "image/rgba_image.h"
+#include "image/tga_file.h"
 
 namespace {
 
@@ -31,10 +32,18 @@ bool CopyAsked(const ConversionPlan& plan) {
 }
 
 FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    if (plan.copyFormat->code == kFormatTga &&
+        (picture.width > kTgaMaxSide || picture.height > kTgaMaxSide)) {
+        return FailureCause::kTgaSideLimit;
+    }
     errno = 0;
     const int result =
         plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
-    return result == 0 ? FailureCause::kNone : FailureOfWrite(errno, CopyWriterFailureOf(result));
+    if (result == 0) return FailureCause::kNone;
+    // A write the stream failed is the disk's doing, never the encoder's refusal.
+    const FailureCause writer =
+        std::ferror(stream) ? FailureCause::kNotWritable : CopyWriterFailureOf(result);
+    return FailureOfWrite(errno, writer);
 }
 
 bool AccessoryAsked(const ConversionPlan& plan) {
@@ -75,19 +84,21 @@ FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, FILE
 constexpr OutputKindRow kOutputKinds[] = {
     {OutputKind::kCopy, nullptr, nullptr, CopyAsked, WriteCopy,
      {OutcomeReason::kCopyHeld, OutcomeReason::kCopyNotWritable, OutcomeReason::kCopyDiskFull,
-      OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory}},
+      OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory,
+      OutcomeReason::kCopyTgaTooLarge}},
     // The text writers have no encoder: a refusal is a write that failed.
     {OutputKind::kAccessory, "x", IsOwnAccessoryText, AccessoryAsked, WriteAccessory,
      {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
       OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup,
-      OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
     {OutputKind::kPmx, "pmx", IsOwnPmxContents, PmxAsked, WritePmx,
      {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
-      OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown,
+      OutcomeReason::kUnknown}},
     {OutputKind::kEffect, "fx", IsOwnEffectText, EffectAsked, WriteEffect,
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
-      OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
 };
 // clang-format on
 

@@ -22,6 +22,7 @@ struct OutputReasons {
     OutcomeReason backup;
     OutcomeReason encoderRefused;
     OutcomeReason noMemory;
+    OutcomeReason tgaSideLimit;  // the copy only: a TGA too wide or too high
 };
 
 // Writes the output's new content to `stream` (its temporary file, open since it was created;

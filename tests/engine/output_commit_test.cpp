@@ -481,3 +481,31 @@ TEST(OutputCommit, NamesCompareAsTheFileSystemComparesThem) {
                   ConversionChainKey("\xC3\xA9t\xC3\xA9.png"),  // ÉTÉ.PNG, été.png
               foldsCase);
 }
+
+// A copy too wide for its format is refused with that format's own limit, and the file it would
+// have replaced stays whole.
+TEST(OutputCommit, ACopyTooWideForItsFormatNamesThatFormatsLimit) {
+    struct Case {
+        int format;
+        const char* copy;
+        int width;
+        OutcomeReason reason;
+    };
+    const Case cases[] = {
+        {kFormatTga, "wide.tga", 65536, OutcomeReason::kCopyTgaTooLarge},
+        {kFormatJpg, "wide.jpg", 65501, OutcomeReason::kCopyEncoderRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copy);
+        TempDir dir;
+        WritePicture(dir.File("wide.png"), c.width, 1);
+        WriteFileBytes(dir.File(c.copy), {'o', 'l', 'd'});
+        const auto before = FolderState(dir.path());
+        ConversionOptions options;
+        options.convertImage = 1;
+        options.outputFormat = c.format;
+        const Converted converted = ConvertRecorded(dir.File("wide.png"), options);
+        EXPECT_EQ(ReasonOf(converted.report), c.reason);
+        EXPECT_TRUE(FolderState(dir.path()) == before);
+    }
+}
