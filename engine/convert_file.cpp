@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
 #include "engine/edge_fill.h"
@@ -152,6 +153,13 @@ void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
 // carries it), cannot have: then the picture is refused before any file is read or written.
 void PlanTextureNames(ConversionPlan* plan) {
     plan->textureFileName = LastPathComponent(plan->texturePath.c_str());
+    // The model holds its names in UTF-16: a name that is not UTF-8 (possible on POSIX) has no
+    // form there, and a model naming a changed one would show no texture.
+    if (plan->options.makePmx == 1 && (Utf16Length(plan->textureFileName) == SIZE_MAX ||
+                                       Utf16Length(plan->baseName) == SIZE_MAX)) {
+        plan->refusal = FailureCause::kPmxNameNotUtf8;
+        return;
+    }
     if (plan->options.makeAccessory != 1) return;
     if (TextureNameHoldsQuote(plan->texturePath.c_str())) {
         plan->refusal = FailureCause::kTextureQuote;

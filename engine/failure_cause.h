@@ -25,6 +25,8 @@ enum class FailureCause : int {
     kDeviceName,      // a name Windows takes for a device (CON, AUX, COM1, ...), in any folder
     kDroppedTwice,    // an earlier path of the same drop names the same file, which converts
                       // once
+    kPmxNameNotUtf8,  // a PMX model is asked for, and the picture's or texture's name is not
+                      // UTF-8, so the model could not name them
     // The picture's reader.
     kCannotOpen,    // missing, or cannot be opened
     kBadData,       // not of its format, short or broken

@@ -21,6 +21,7 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kNotRegularFile, OutcomeReason::kNotRegularFile},
     {FailureStage::kPlan, FailureCause::kDeviceName,     OutcomeReason::kDeviceName},
     {FailureStage::kPlan, FailureCause::kDroppedTwice,   OutcomeReason::kDroppedTwice},
+    {FailureStage::kPlan, FailureCause::kPmxNameNotUtf8, OutcomeReason::kPmxNameNotUtf8},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -80,6 +81,7 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kNotRegularFile:
         case OutcomeReason::kDeviceName:
         case OutcomeReason::kDroppedTwice:
+        case OutcomeReason::kPmxNameNotUtf8:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

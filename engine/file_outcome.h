@@ -49,8 +49,9 @@ enum class OutcomeReason : int {
     kDeviceName = 32,      // skipped: a name Windows takes for a device
     kDroppedTwice = 33,    // skipped: the same file is named earlier in the drop
     kCopyTgaTooLarge = 34,
+    kPmxNameNotUtf8 = 35,  // skipped: the model's names cannot hold a name that is not UTF-8
 };
-constexpr int kReasonCount = 35;
+constexpr int kReasonCount = 36;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

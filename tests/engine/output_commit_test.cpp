@@ -509,3 +509,23 @@ TEST(OutputCommit, ACopyTooWideForItsFormatNamesThatFormatsLimit) {
         EXPECT_TRUE(FolderState(dir.path()) == before);
     }
 }
+
+#ifndef _WIN32
+// A name that is not UTF-8 (possible on POSIX) cannot be written in the model's UTF-16 names:
+// with a model asked for the picture is refused with that reason and nothing is written; the
+// accessory alone names the texture by its bytes and is written.
+TEST(OutputCommit, ANameThatIsNotUtf8IsRefusedForTheModelOnly) {
+    TempDir dir;
+    const std::string picture = dir.File("bad\xFF.png");
+    WritePicture(picture, 4, 4);
+    const auto before = FolderState(dir.path());
+    ConversionOptions withModel;
+    withModel.makePmx = 1;
+    EXPECT_EQ(ReasonOf(ConvertRecorded(picture, withModel).report),
+              OutcomeReason::kPmxNameNotUtf8);
+    EXPECT_TRUE(FolderState(dir.path()) == before);
+    EXPECT_EQ(ReasonOf(ConvertRecorded(picture, ConversionOptions()).report),
+              OutcomeReason::kConverted);
+    EXPECT_TRUE(FileExists(dir.File("bad\xFF.x")));
+}
+#endif
