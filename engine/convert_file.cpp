@@ -215,7 +215,11 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
 }
 
 ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host) {
-    if (plan.refusal != FailureCause::kNone) return Failure(FailureStage::kPlan, plan.refusal);
+    if (plan.refusal != FailureCause::kNone) {
+        ConversionReport refused = Failure(FailureStage::kPlan, plan.refusal);
+        refused.otherPath = plan.refusedFor;
+        return refused;
+    }
     DecodedPicture picture;
     ConversionReport report = DecodePicture(plan, &picture);
     host.PictureRead(report.detail);

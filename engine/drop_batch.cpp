@@ -38,6 +38,19 @@ struct FileOfPath {
     }
 };
 
+// The name an output takes, as the file system tells names apart: its folder by identity (so
+// every spelling of the folder is one) and its name as the file system compares names.
+std::string OutputNameKey(const std::string& path) {
+    const size_t folderLength = FolderPartLength(path.c_str());
+    const std::string folder = folderLength == 0 ? "." : path.substr(0, folderLength);
+    PlatformFileIdentity identity;
+    std::string key = PlatformIdentityOf(folder.c_str(), &identity)
+                          ? std::to_string(identity.device) + ":" + std::to_string(identity.file) +
+                                ":" + std::to_string(identity.fileHigh)
+                          : PlatformNameKey(folder);
+    return key + "/" + PlatformNameKey(path.substr(folderLength));
+}
+
 // The shared state of a parallel batch. Workers take whole chains (the paths of one key, in
 // input order) from the front of the list; the batch's thread waits for the paths in order.
 struct ParallelBatch {
@@ -122,6 +135,24 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
         if (!firstOfPicture.emplace(picture, i).second) {
             plans[i].refusal = FailureCause::kDroppedTwice;
         }
+    }
+    // Two pictures that write an output of the same name (star.png and star.jpg both write
+    // star.x) would leave the outputs of whichever came last: the first in drop order converts,
+    // and each later one is skipped, naming it. Nothing this drop writes is written over.
+    std::map<std::string, size_t> writerOfOutput;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].refusal != FailureCause::kNone) continue;
+        std::vector<std::string> keys;
+        for (const OutputTarget& target : plans[i].targets) {
+            keys.push_back(OutputNameKey(target.path));
+            const auto first = writerOfOutput.find(keys.back());
+            if (first == writerOfOutput.end()) continue;
+            plans[i].refusal = FailureCause::kCollision;
+            plans[i].refusedFor = plans[first->second].path;
+            break;
+        }
+        if (plans[i].refusal != FailureCause::kNone) continue;
+        for (const std::string& key : keys) writerOfOutput.emplace(key, i);
     }
     // Temporary files that an instance stopped by a kill left where this drop writes are
     // removed before it writes there.

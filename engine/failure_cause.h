@@ -25,6 +25,7 @@ enum class FailureCause : int {
     kDeviceName,      // a name Windows takes for a device (CON, AUX, COM1, ...), in any folder
     kDroppedTwice,    // an earlier path of the same drop names the same file, which converts
                       // once
+    kCollision,       // an earlier picture of the same drop writes an output of the same name
     kPmxNameNotUtf8,  // a PMX model is asked for, and the picture's or texture's name is not
                       // UTF-8, so the model could not name them
     // The picture's reader.

@@ -22,6 +22,7 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kDeviceName,     OutcomeReason::kDeviceName},
     {FailureStage::kPlan, FailureCause::kDroppedTwice,   OutcomeReason::kDroppedTwice},
     {FailureStage::kPlan, FailureCause::kPmxNameNotUtf8, OutcomeReason::kPmxNameNotUtf8},
+    {FailureStage::kPlan, FailureCause::kCollision,      OutcomeReason::kOutputCollision},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -82,6 +83,7 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kDeviceName:
         case OutcomeReason::kDroppedTwice:
         case OutcomeReason::kPmxNameNotUtf8:
+        case OutcomeReason::kOutputCollision:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

@@ -49,9 +49,11 @@ enum class OutcomeReason : int {
     kDeviceName = 32,      // skipped: a name Windows takes for a device
     kDroppedTwice = 33,    // skipped: the same file is named earlier in the drop
     kCopyTgaTooLarge = 34,
-    kPmxNameNotUtf8 = 35,  // skipped: the model's names cannot hold a name that is not UTF-8
+    kPmxNameNotUtf8 = 35,   // skipped: the model's names cannot hold a name that is not UTF-8
+    kOutputCollision = 36,  // skipped: an earlier picture of the drop (named in the text) writes
+                            // an output of the same name
 };
-constexpr int kReasonCount = 36;
+constexpr int kReasonCount = 37;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

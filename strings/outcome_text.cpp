@@ -12,6 +12,12 @@ std::string ReasonText(OutcomeReason reason, UiLanguage language) {
 
 std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     const OutcomeReason reason = ReasonOf(outcome);
+    if (reason == OutcomeReason::kOutputCollision) {
+        std::string text = ReasonText(reason, language);
+        const size_t at = text.find("%1");
+        if (at != std::string::npos) text.replace(at, 2, outcome.report.otherPath);
+        return text;
+    }
     const OversizedPicture& picture = outcome.report.detail.oversized;
     if (reason != OutcomeReason::kPictureTooLarge || picture.limit == 0) {
         return ReasonText(reason, language);

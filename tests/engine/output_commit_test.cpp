@@ -26,6 +26,7 @@
 #include "engine/output_file.h"
 #include "engine/platform.h"
 #include "image/file_handle.h"
+#include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
@@ -521,11 +522,71 @@ TEST(OutputCommit, ANameThatIsNotUtf8IsRefusedForTheModelOnly) {
     const auto before = FolderState(dir.path());
     ConversionOptions withModel;
     withModel.makePmx = 1;
-    EXPECT_EQ(ReasonOf(ConvertRecorded(picture, withModel).report),
-              OutcomeReason::kPmxNameNotUtf8);
+    EXPECT_EQ(ReasonOf(ConvertRecorded(picture, withModel).report), OutcomeReason::kPmxNameNotUtf8);
     EXPECT_TRUE(FolderState(dir.path()) == before);
     EXPECT_EQ(ReasonOf(ConvertRecorded(picture, ConversionOptions()).report),
               OutcomeReason::kConverted);
     EXPECT_TRUE(FileExists(dir.File("bad\xFF.x")));
 }
 #endif
+
+// Two pictures of one drop that write an output of the same name: the first in drop order
+// converts, each later one is skipped with a reason that names the first, and the outputs are
+// the first's, byte for byte. Names that differ only in case are one name on Windows alone.
+TEST(OutputCommit, AnOutputTwoPicturesWouldWriteIsTheFirstPicturesAlone) {
+#ifdef _WIN32
+    const bool foldsCase = true;
+#else
+    const bool foldsCase = false;
+#endif
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* output;
+        bool collide;
+    };
+    const Case cases[] = {
+        {"star.png", "star.jpg", "star.x", true},
+        {"\xC3\x89T\xC3\x89.PNG", "\xC3\x89t\xC3\xA9.png", "\xC3\x89T\xC3\x89.x", foldsCase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        Bytes alone;
+        {
+            TempDir dir;
+            WritePicture(dir.File(c.first), 6, 4);
+            ASSERT_EQ(ConvertRecorded(dir.File(c.first), ConversionOptions()).result, 0);
+            alone = ReadFileBytes(dir.File(c.output));
+        }
+        TempDir dir;
+        WritePicture(dir.File(c.first), 6, 4);
+        Bytes other = PatternRgba(9, 2, false);
+        ASSERT_EQ(SaveJpeg(9, 2, other.data(), dir.File(c.second).c_str()), 0);
+        const std::string first = dir.File(c.first);
+        const std::string second = dir.File(c.second);
+        for (const int jobs : {1, 3}) {
+            SCOPED_TRACE(jobs);
+            RecordingHost host;
+            struct Parallel : ParallelBatchHost {
+                RecordingHost* host;
+                ConversionHost& HostForFile(size_t) override { return *host; }
+            } parallel;
+            parallel.host = &host;
+            testing::internal::CaptureStdout();
+            const int successes =
+                jobs == 1 ? ConvertDroppedFiles({first.c_str(), second.c_str()},
+                                                ConversionOptions(), host)
+                          : ConvertDroppedFilesInParallel({first.c_str(), second.c_str()},
+                                                          ConversionOptions(), jobs, parallel);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(successes, c.collide ? 1 : 2);
+            if (!c.collide) continue;
+            ASSERT_EQ(host.outcomes.size(), 2u);
+            const RecordingHost::Outcome& skipped =
+                host.outcomes[0].path == second ? host.outcomes[0] : host.outcomes[1];
+            EXPECT_EQ(ReasonOf(skipped.report), OutcomeReason::kOutputCollision);
+            EXPECT_EQ(skipped.report.otherPath, first);
+            EXPECT_EQ(ReadFileBytes(dir.File(c.output)), alone);
+        }
+    }
+}
