@@ -113,6 +113,11 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
     std::map<FileOfPath, size_t> firstOfPicture;
     for (size_t i = 0; i < plans.size(); ++i) {
         if (plans[i].refusal != FailureCause::kNone) continue;
+        // With every output off a picture would be read for nothing and told as converted.
+        if (plans[i].targets.empty()) {
+            plans[i].refusal = FailureCause::kNoOutputs;
+            continue;
+        }
         // Reading a device or a FIFO could wait for ever; neither is opened.
         const char* path = plans[i].path.c_str();
         if (kPlatformPathStyle == PathStyle::kWindows &&

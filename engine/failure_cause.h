@@ -26,6 +26,7 @@ enum class FailureCause : int {
     kDroppedTwice,    // an earlier path of the same drop names the same file, which converts
                       // once
     kCollision,       // an earlier picture of the same drop writes an output of the same name
+    kNoOutputs,       // every output is off: a drop would read pictures and write nothing
     kPmxNameNotUtf8,  // a PMX model is asked for, and the picture's or texture's name is not
                       // UTF-8, so the model could not name them
     // The picture's reader.

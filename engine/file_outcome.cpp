@@ -23,6 +23,7 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kDroppedTwice,   OutcomeReason::kDroppedTwice},
     {FailureStage::kPlan, FailureCause::kPmxNameNotUtf8, OutcomeReason::kPmxNameNotUtf8},
     {FailureStage::kPlan, FailureCause::kCollision,      OutcomeReason::kOutputCollision},
+    {FailureStage::kPlan, FailureCause::kNoOutputs,      OutcomeReason::kNoOutputs},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -84,6 +85,7 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kDroppedTwice:
         case OutcomeReason::kPmxNameNotUtf8:
         case OutcomeReason::kOutputCollision:
+        case OutcomeReason::kNoOutputs:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

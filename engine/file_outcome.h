@@ -52,8 +52,9 @@ enum class OutcomeReason : int {
     kPmxNameNotUtf8 = 35,   // skipped: the model's names cannot hold a name that is not UTF-8
     kOutputCollision = 36,  // skipped: an earlier picture of the drop (named in the text) writes
                             // an output of the same name
+    kNoOutputs = 37,        // skipped: no output is asked for, so nothing is read or written
 };
-constexpr int kReasonCount = 37;
+constexpr int kReasonCount = 38;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

@@ -590,3 +590,25 @@ TEST(OutputCommit, AnOutputTwoPicturesWouldWriteIsTheFirstPicturesAlone) {
         }
     }
 }
+
+// A drop with every output off reads nothing, writes nothing and tells each picture so, as
+// skipped; a WebP or GIF picture still gets its copy, which is never off.
+TEST(OutputCommit, ADropWithEveryOutputOffConvertsNothingAndSaysSo) {
+    TempDir dir;
+    WritePicture(dir.File("a.png"), 4, 4);
+    WriteFileBytes(dir.File("broken.png"), {1, 2, 3});
+    const auto before = FolderState(dir.path());
+    ConversionOptions nothing;
+    nothing.makeAccessory = 0;
+    const std::string a = dir.File("a.png");
+    const std::string broken = dir.File("broken.png");
+    RecordingHost host;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ConvertDroppedFiles({a.c_str(), broken.c_str()}, nothing, host), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(host.outcomes.size(), 2u);
+    for (const RecordingHost::Outcome& outcome : host.outcomes) {
+        EXPECT_EQ(ReasonOf(outcome.report), OutcomeReason::kNoOutputs) << outcome.path;
+    }
+    EXPECT_TRUE(FolderState(dir.path()) == before);
+}
