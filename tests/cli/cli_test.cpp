@@ -396,14 +396,15 @@ std::string WriteMixedBatch(const std::filesystem::path& folder) {
     WriteFileBytes(file("cut.png"), png);
     Bytes jpeg = ReadFileBytes(file("j0.jpg"));
     jpeg.resize(jpeg.size() / 2);
-    WriteFileBytes(file("cut.jpg"), jpeg);
+    // Not "cut.jpg": that would write cut.x as cut.png does, and be skipped for it.
+    WriteFileBytes(file("cutj.jpg"), jpeg);
     WriteTga(file("held.tga.png"), 2, 2);
     std::filesystem::create_directory(folder / "held.tga");  // the copy's target cannot be opened
     Bytes same = PatternRgba(5, 5, false);
     EXPECT_EQ(SavePng(5, 5, same.data(), file("same.png").c_str()), 0);
     WriteTga(file("same.tga"), 3, 3);
     return arguments +
-           " notes.txt bad.tga cut.png p0.png cut.jpg missing.tga held.tga.png same.png same.tga";
+           " notes.txt bad.tga cut.png p0.png cutj.jpg missing.tga held.tga.png same.png same.tga";
 }
 
 // Every file of a folder and its bytes, by name.
@@ -433,7 +434,7 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
          {"File [bad.tga] is not supported.\nfailed: bad.tga",
           "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
           "Libjpeg error is occured. Data is not "
-          "completed.\nfailed: cut.jpg",
+          "completed.\nfailed: cutj.jpg",
           "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
           "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
           // p0.png is named twice: one file, converted once.
