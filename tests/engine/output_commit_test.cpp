@@ -547,7 +547,9 @@ TEST(OutputCommit, AnOutputTwoPicturesWouldWriteIsTheFirstPicturesAlone) {
     };
     const Case cases[] = {
         {"star.png", "star.jpg", "star.x", true},
-        {"\xC3\x89T\xC3\x89.PNG", "\xC3\x89t\xC3\xA9.png", "\xC3\x89T\xC3\x89.x", foldsCase},
+        // Дом.PNG and дом.png (names the code page 932 of the Windows tests holds).
+        {"\xD0\x94\xD0\xBE\xD0\xBC.PNG", "\xD0\xB4\xD0\xBE\xD0\xBC.png",
+         "\xD0\x94\xD0\xBE\xD0\xBC.x", foldsCase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
