@@ -302,18 +302,23 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
 
 namespace {
 
-// A dropped path longer than the 259 bytes the buffer holds is refused as a whole; cutting it
-// would name another picture, here one whose path is exactly its first 259 bytes.
-TEST_F(DropTest, APathTooLongForTheBufferIsRefusedNotCut) {
+// A dropped path longer than MAX_PATH is taken whole and converted as the command line converts
+// it; cutting it would name another picture, here one whose path is exactly its first 259 units,
+// which stays untouched.
+TEST_F(DropTest, APathLongerThanMaxPathIsTakenWhole) {
     const std::string prefix = dir_.File("");
     ASSERT_LT(prefix.size(), 200u);
     const std::string shortPicture = prefix + std::string(259 - prefix.size() - 4, 'p') + ".bmp";
     ASSERT_EQ(shortPicture.size(), 259u);
     WriteBytes(shortPicture, SmallBmp(2, 2));
     ASSERT_TRUE(Exists(shortPicture));
+    const std::string longPicture = shortPicture + "x.bmp";
+    WriteBytes(longPicture, SmallBmp(2, 2));
+    ASSERT_TRUE(Exists(longPicture));
 
-    Drop({shortPicture + "x.bmp"});
-    EXPECT_EQ(StatusText(*panel_), DoneText(0, 1, 1));
+    Drop({longPicture});
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
+    EXPECT_TRUE(Exists(longPicture.substr(0, longPicture.size() - 3) + "x"));
     EXPECT_FALSE(Exists(shortPicture.substr(0, shortPicture.size() - 3) + "x"));
 
     Drop({shortPicture});  // the 259-byte path itself fits
