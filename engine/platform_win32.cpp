@@ -26,19 +26,19 @@ struct FindCloser {
 }  // namespace
 
 bool PlatformCopyFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTo = WideOfUtf8(to);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
     if (wideFrom.empty() || wideTo.empty()) return false;
     return CopyFileW(wideFrom.c_str(), wideTo.c_str(), TRUE) != 0;
 }
 
 bool PlatformPathExists(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -123,7 +123,7 @@ PlatformFailure FailureOfError(DWORD error) {
 }  // namespace
 
 PlatformTargetState PlatformProbeTarget(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return PlatformTargetState::kNotWritable;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -171,7 +171,7 @@ bool IndexOfHandle(HANDLE handle, FileIndex* index) {
 // name is refused before it is opened.
 bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
     if (IsWindowsDeviceName(LastPathComponent(path))) return false;
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return false;
     const DWORD flags =
         FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
@@ -191,7 +191,7 @@ bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
 
 PlatformFailure PlatformCreateNewFile(const char* path, StdioFile* stream, bool* nameTaken) {
     *nameTaken = false;
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty() || IsWindowsDeviceName(LastPathComponent(path))) {
         return PlatformFailure::kNotWritable;
     }
@@ -271,8 +271,8 @@ bool PlatformIsSameFile(FILE* stream, const char* path) {
 void PlatformKeepPermissions(FILE*, const char*) {}
 
 PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTo = WideOfUtf8(to);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -282,8 +282,8 @@ PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
 }
 
 PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTo = WideOfUtf8(to);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
         return PlatformFailure::kNone;
@@ -293,9 +293,9 @@ PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
 
 PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
                                             const char* aside) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTarget = WideOfUtf8(target);
-    const std::wstring wideAside = WideOfUtf8(aside);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTarget = WideOfUtf8Path(target);
+    const std::wstring wideAside = WideOfUtf8Path(aside);
     if (wideFrom.empty() || wideTarget.empty() || wideAside.empty()) {
         return PlatformFailure::kNotWritable;
     }
@@ -368,13 +368,13 @@ std::string PlatformNameKey(const std::string& name) {
 }
 
 bool PlatformRemoveFile(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return false;
     return DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool PlatformListNamesStartingWith(const char* pathPrefix, std::vector<std::string>* names) {
-    const std::wstring pattern = WideOfUtf8((std::string(pathPrefix) + "*").c_str());
+    const std::wstring pattern = WideOfUtf8Path((std::string(pathPrefix) + "*").c_str());
     if (pattern.empty()) return false;
     names->clear();
     WIN32_FIND_DATAW entry;

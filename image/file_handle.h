@@ -60,7 +60,7 @@ inline StdioFile OpenFile(const char* path, const char* mode) {
     const std::string_view modeText(mode);
     const bool reading = modeText.starts_with('r') && modeText.find('+') == std::string_view::npos;
 #ifdef _WIN32
-    const std::wstring widePath = WideOfUtf8(path);
+    const std::wstring widePath = WideOfUtf8Path(path);
     const std::wstring wideMode = WideOfUtf8(mode);
     if (widePath.empty() || wideMode.empty()) {
         errno = EINVAL;

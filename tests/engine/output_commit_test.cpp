@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/convert_file.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
@@ -614,3 +615,27 @@ TEST(OutputCommit, ADropWithEveryOutputOffConvertsNothingAndSaysSo) {
     }
     EXPECT_TRUE(FolderState(dir.path()) == before);
 }
+
+#ifdef _WIN32
+// Paths of MAX_PATH units and more reach the file API with the prefix that takes them whole; a
+// picture at such a path converts, and its outputs land beside it.
+TEST(OutputCommit, APathLongerThanMaxPathIsTakenWhole) {
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"C:\\short\\a.png", L"C:\\short\\a.png"},
+        {"C:/" + std::string(300, 'a'), L"\\\\?\\C:\\" + std::wstring(300, L'a')},
+        {"\\\\server\\share\\" + std::string(300, 'b'),
+         L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'b')},
+    };
+    for (const auto& [path, wide] : cases) EXPECT_TRUE(WideOfUtf8Path(path.c_str()) == wide);
+
+    TempDir dir;
+    std::string folder = dir.File(std::string(150, 'd'));
+    ASSERT_TRUE(CreateDirectoryW(WideOfUtf8Path(folder.c_str()).c_str(), nullptr));
+    const std::string picture = folder + "\\" + std::string(120, 'p') + ".png";
+    ASSERT_GE(picture.size(), 260u);
+    Bytes pixels = PatternRgba(4, 4, true);
+    ASSERT_EQ(SavePng(4, 4, pixels.data(), picture.c_str()), 0);
+    EXPECT_EQ(ConvertRecorded(picture, ConversionOptions()).result, 0);
+    EXPECT_TRUE(OpenFile((picture.substr(0, picture.size() - 3) + "x").c_str(), "rb"));
+}
+#endif
