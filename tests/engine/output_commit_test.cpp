@@ -548,8 +548,8 @@ TEST(OutputCommit, AnOutputTwoPicturesWouldWriteIsTheFirstPicturesAlone) {
     };
     const Case cases[] = {
         {"star.png", "star.jpg", "star.x", true},
-        // Дом.PNG and дом.png (names the code page 932 of the Windows tests holds).
-        {"\xD0\x94\xD0\xBE\xD0\xBC.PNG", "\xD0\xB4\xD0\xBE\xD0\xBC.png",
+        // Дом.png and дом.jpg, two files (names the code page 932 of the Windows tests holds).
+        {"\xD0\x94\xD0\xBE\xD0\xBC.png", "\xD0\xB4\xD0\xBE\xD0\xBC.jpg",
          "\xD0\x94\xD0\xBE\xD0\xBC.x", foldsCase},
     };
     for (const Case& c : cases) {
