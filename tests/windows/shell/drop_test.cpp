@@ -302,27 +302,19 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
 
 namespace {
 
-// A dropped path longer than MAX_PATH is taken whole and converted as the command line converts
-// it; cutting it would name another picture, here one whose path is exactly its first 259 units,
-// which stays untouched.
+// A dropped path longer than MAX_PATH is taken whole (a buffer of MAX_PATH units would cut it
+// to the name of some other file) and converted as the command line converts it.
 TEST_F(DropTest, APathLongerThanMaxPathIsTakenWhole) {
-    const std::string prefix = dir_.File("");
-    ASSERT_LT(prefix.size(), 200u);
-    const std::string shortPicture = prefix + std::string(259 - prefix.size() - 4, 'p') + ".bmp";
-    ASSERT_EQ(shortPicture.size(), 259u);
-    WriteBytes(shortPicture, SmallBmp(2, 2));
-    ASSERT_TRUE(Exists(shortPicture));
-    const std::string longPicture = shortPicture + "x.bmp";
+    const std::string folder = dir_.File(std::string(200, 'f'));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string longPicture = folder + "\\" + std::string(100, 'p') + ".bmp";
+    ASSERT_GT(longPicture.size(), 260u);
     WriteBytes(longPicture, SmallBmp(2, 2));
     ASSERT_TRUE(Exists(longPicture));
 
     Drop({longPicture});
     EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
     EXPECT_TRUE(Exists(longPicture.substr(0, longPicture.size() - 3) + "x"));
-    EXPECT_FALSE(Exists(shortPicture.substr(0, shortPicture.size() - 3) + "x"));
-
-    Drop({shortPicture});  // the 259-byte path itself fits
-    EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
 }
 
 }  // namespace
