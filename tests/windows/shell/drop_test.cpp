@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/file_handle.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/string_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
@@ -305,16 +306,26 @@ namespace {
 // A dropped path longer than MAX_PATH is taken whole (a buffer of MAX_PATH units would cut it
 // to the name of some other file) and converted as the command line converts it.
 TEST_F(DropTest, APathLongerThanMaxPathIsTakenWhole) {
+    // The narrow API and the C runtime's narrow calls stop at MAX_PATH; the engine's own calls
+    // take such a path whole.
+    const auto exists = [](const std::string& path) {
+        return OpenFile(path.c_str(), "rb") != nullptr;
+    };
     const std::string folder = dir_.File(std::string(200, 'f'));
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     const std::string longPicture = folder + "\\" + std::string(100, 'p') + ".bmp";
     ASSERT_GT(longPicture.size(), 260u);
-    WriteBytes(longPicture, SmallBmp(2, 2));
-    ASSERT_TRUE(Exists(longPicture));
+    {
+        const std::string bytes = SmallBmp(2, 2);
+        const StdioFile file = OpenFile(longPicture.c_str(), "wb");
+        ASSERT_TRUE(file);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    }
+    ASSERT_TRUE(exists(longPicture));
 
     Drop({longPicture});
     EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
-    EXPECT_TRUE(Exists(longPicture.substr(0, longPicture.size() - 3) + "x"));
+    EXPECT_TRUE(exists(longPicture.substr(0, longPicture.size() - 3) + "x"));
 }
 
 }  // namespace
