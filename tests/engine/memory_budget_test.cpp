@@ -122,8 +122,9 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
 TEST(MemoryBudget, ABatchRunsOnlyAsManyPicturesAsTheMemoryHolds) {
     TempDir dir;
     std::vector<std::string> names;
-    for (int i = 0; i < 8; ++i) {
-        names.push_back(dir.File("p" + std::to_string(i) + ".png"));
+    for (const char* name :
+         {"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png", "p6.png", "p7.png"}) {
+        names.push_back(dir.File(name));
         Bytes pixels = PatternRgba(100, 100, true);
         ASSERT_EQ(SavePng(100, 100, pixels.data(), names.back().c_str()), 0);
     }
