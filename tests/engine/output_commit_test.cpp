@@ -55,6 +55,7 @@ void WritePicture(const std::string& path, int width, int height) {
     ASSERT_EQ(SavePng(width, height, pixels.data(), path.c_str()), 0);
 }
 
+#ifndef _WIN32
 // Bytes no writer of this program makes, in a pattern that does not compress.
 Bytes ForeignBytes(size_t size) {
     Bytes bytes(size);
@@ -75,7 +76,6 @@ ConversionOptions ThreeOutputs() {
     return options;
 }
 
-#ifndef _WIN32
 // A tmpfs of `bytes` over a fresh folder, unmounted when it goes.
 class SizedDisk {
   public:
@@ -432,7 +432,7 @@ TEST(OutputCommit, SpellingsOfOneFileAreOneFile) {
         OutcomeReason secondReason;
     };
     const std::vector<Case> cases = {
-        {relDir + "a.png", "." + std::string(1, kSep) + relDir + "a.tga",
+        {relDir + "a.png", std::string(".") + kSep + relDir + "a.tga",
          OutcomeReason::kWrittenByDrop},
         {relDir + "a.png", relDir + kSep + "a.tga", OutcomeReason::kWrittenByDrop},
         {relDir + "a.png", absoluteTga, OutcomeReason::kWrittenByDrop},
