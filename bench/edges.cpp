@@ -20,7 +20,7 @@ namespace {
 
 class QuietHost : public ConversionHost {
   public:
-    void TargetInUse(const char*) override {}
+    bool TargetInUse(const char*) override { return false; }
 };
 
 // A disc with a ring cut out of it and a row of bars below, anti-aliased, on transparent white:

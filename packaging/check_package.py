@@ -168,8 +168,9 @@ def string_table(pe):
 
 
 def menu_label(text):
-    """A menu text as a reader sees it: without the accelerator mark and the trailing dots."""
-    return re.sub(r"\(&.\)", "", text).replace("&", "").rstrip(".")
+    """A menu or control text as a reader sees it: without the mnemonic mark, the shortcut key
+    after a tab and the trailing dots."""
+    return re.sub(r"\(&.\)", "", text.split("\t")[0]).replace("&", "").rstrip(".")
 
 
 def menus(pe):
@@ -307,7 +308,7 @@ def main():
     # The programs' resources.
     programs = {program: pefile.PE(data=member(program)) for program in PROGRAMS}
     strings = string_table(programs["vellumar.exe"])
-    labels = [strings[i] for i in range(FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT + 1)
+    labels = [menu_label(strings[i]) for i in range(FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT + 1)
               if i in strings]
     checks.check("the window program's string table has the panel's labels",
                  [] if len(labels) == LAST_CONTROL_TEXT - FIRST_CONTROL_TEXT + 1 else
