@@ -1,6 +1,6 @@
 #include "image/dds_file.h"
 
-#include <squish.h>
+#include <stb/stb_dxt.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,13 +33,6 @@ constexpr uint32_t kCapsMipMap = 0x400000;
 constexpr uint32_t FourCc(const char (&code)[5]) {
     return static_cast<uint32_t>(code[0]) | (static_cast<uint32_t>(code[1]) << 8) |
            (static_cast<uint32_t>(code[2]) << 16) | (static_cast<uint32_t>(code[3]) << 24);
-}
-
-// libsquish's cluster fit: the encoder's good quality setting (see bench/textures.cpp for its
-// time and its error against the range fit).
-int SquishFlags(TextureStorage storage) {
-    return (storage == TextureStorage::kBc1 ? squish::kDxt1 : squish::kDxt5) |
-           squish::kColourClusterFit;
 }
 
 void BuildHeader(int width, int height, int levels, TextureStorage storage,
@@ -104,7 +97,25 @@ size_t BcLevelBytes(int width, int height, TextureStorage storage) {
 
 void CompressBcLevel(const uint8_t* pixels, int width, int height, TextureStorage storage,
                      uint8_t* blocks) {
-    squish::CompressImage(pixels, width, height, blocks, SquishFlags(storage));
+    const bool withAlpha = storage == TextureStorage::kBc3;
+    const size_t blockBytes = withAlpha ? 16 : 8;
+    uint8_t block[4 * 4 * 4];
+    for (int blockY = 0; blockY < height; blockY += kBcBlockSide) {
+        for (int blockX = 0; blockX < width; blockX += kBcBlockSide) {
+            // A block past a side of 1 or 2 (the last levels of a chain) repeats the side's
+            // last texel; the host samples only the texels inside.
+            for (int y = 0; y < kBcBlockSide; ++y) {
+                const int sourceY = std::min(blockY + y, height - 1);
+                for (int x = 0; x < kBcBlockSide; ++x) {
+                    const int sourceX = std::min(blockX + x, width - 1);
+                    std::memcpy(block + (y * kBcBlockSide + x) * 4,
+                                pixels + (static_cast<size_t>(sourceY) * width + sourceX) * 4, 4);
+                }
+            }
+            stb_compress_dxt_block(blocks, block, withAlpha ? 1 : 0, STB_DXT_HIGHQUAL);
+            blocks += blockBytes;
+        }
+    }
 }
 
 TextureStorage DdsStorageFor(const uint8_t* pixels, int width, int height, DdsEncoding encoding) {

@@ -1,7 +1,9 @@
 // DDS textures with a full chain of mip levels made by the program (image/mip_levels.h), so the
 // host draws the levels made from premultiplied colour instead of making its own: uncompressed
 // 32-bit BGRA, or BC1 (DXT1) for a picture without transparency and BC3 (DXT5) for one with it,
-// through libsquish. The host loads a DDS file's levels as they are stored.
+// through stb's encoder in its high-quality mode (bench/textures.cpp compares it with libsquish:
+// about 0.6 dB below libsquish's cluster fit at a ninetieth of its time, and above its range
+// fit). The host loads a DDS file's levels as they are stored.
 #pragma once
 
 #include <cstdint>

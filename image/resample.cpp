@@ -1,26 +1,10 @@
 #include "image/resample.h"
 
+#include <stb/stb_image_resize.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
-
-// stb's resizer, compiled here with its allocations through the C library (which report
-// failure) and its functions private to this file.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb/stb_image_resize.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 int ResampleRgba(const uint8_t* pixels, int width, int height, int newWidth, int newHeight,
                  PixelBlock* out) {

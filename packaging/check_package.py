@@ -63,9 +63,9 @@ BUILT_LIBRARY_LICENCES = {
     "libwebp": "licenses/libwebp/",
     "giflib": "licenses/giflib/",
     "mingw-w64": "licenses/mingw-w64/",  # the toolchain's runtime, should the list name it
-    # Built for the texture modules, which the programs do not call yet: no licence folder
-    # until they do (the change that links them in gives the folder here and in the readmes).
-    "libsquish": None,
+    # stb's resizer and BC encoder, in the texture modules, which the programs do not call yet:
+    # no licence folder until they do (the change that links them in gives the folder here and
+    # in the readmes).
     "libstb": None,
 }
 

@@ -65,6 +65,18 @@ Bytes Columns(int width, int height) {
     return pixels;
 }
 
+// The loader took the file, made at least one level, and every level asked for was read back.
+::testing::AssertionResult Loaded(const LoadedTexture& loaded) {
+    if (loaded.result != 0) {
+        return ::testing::AssertionFailure() << "the loader refused the file: " << loaded.result;
+    }
+    if (!loaded.readFailure.empty()) {
+        return ::testing::AssertionFailure() << "reading back: " << loaded.readFailure;
+    }
+    if (loaded.levels.empty()) return ::testing::AssertionFailure() << "no level";
+    return ::testing::AssertionSuccess();
+}
+
 class TextureLoadTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(host_.failure(), "") << "no Direct3D 9 device"; }
@@ -86,9 +98,7 @@ TEST_F(TextureLoadTest, StretchesAPictureWhoseSidesAreNotPowersOfTwo) {
     const std::string path = dir_.File("columns.tga");
     ASSERT_EQ(SaveTga(160, 64, pixels.data(), path.c_str()), kImageOk);
     const LoadedTexture loaded = host_.Load(path);
-    ASSERT_EQ(loaded.result, 0);
-    ASSERT_EQ(loaded.readFailure, "");
-    ASSERT_FALSE(loaded.levels.empty());
+    ASSERT_TRUE(Loaded(loaded));
     const TextureLevel& top = loaded.levels[0];
     EXPECT_EQ(top.width, 256u);
     EXPECT_EQ(top.height, 64u);
@@ -127,9 +137,7 @@ TEST_F(TextureLoadTest, LoadsAPowerOfTwoPictureUnchanged) {
         const std::string path = dir_.File(entry.name);
         ASSERT_EQ(entry.write(entry.width, entry.height, pixels.data(), path.c_str()), kImageOk);
         const LoadedTexture loaded = host_.Load(path);
-        ASSERT_EQ(loaded.result, 0);
-        ASSERT_EQ(loaded.readFailure, "");
-        ASSERT_FALSE(loaded.levels.empty());
+        ASSERT_TRUE(Loaded(loaded));
         const TextureLevel& top = loaded.levels[0];
         EXPECT_EQ(top.width, static_cast<unsigned>(entry.width));
         EXPECT_EQ(top.height, static_cast<unsigned>(entry.height));
@@ -181,9 +189,7 @@ TEST_F(TextureLoadTest, LoadsAPaddedPictureWithItsPixelsUnchangedInItsPart) {
             ASSERT_EQ(format.write(padded.width, padded.height, canvas.data(), path.c_str()),
                       kImageOk);
             const LoadedTexture loaded = host_.Load(path);
-            ASSERT_EQ(loaded.result, 0);
-            ASSERT_EQ(loaded.readFailure, "");
-            ASSERT_FALSE(loaded.levels.empty());
+            ASSERT_TRUE(Loaded(loaded));
             const TextureLevel& top = loaded.levels[0];
             EXPECT_EQ(top.width, static_cast<unsigned>(padded.width));
             EXPECT_EQ(top.height, static_cast<unsigned>(padded.height));
@@ -225,8 +231,7 @@ TEST_F(TextureLoadTest, LoadsEveryLevelOfADdsFileAsWritten) {
                                &written),
                   kImageOk);
         const LoadedTexture loaded = host_.Load(path, 64);
-        ASSERT_EQ(loaded.result, 0);
-        ASSERT_EQ(loaded.readFailure, "");
+        ASSERT_TRUE(Loaded(loaded));
         EXPECT_EQ(loaded.format, entry.format);
         ASSERT_EQ(loaded.levels.size(), static_cast<size_t>(written.levels));
         // The file's own levels, one after another behind the header.
