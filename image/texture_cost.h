@@ -12,7 +12,8 @@ enum class TextureStorage {
     kBc3,     // sixteen bytes a block of 4 x 4 texels (DXT5)
 };
 
-// Sides above this many texels are beyond what many cards load (those limited to 4096 or 8192).
+// Many cards load no texture with a side above this (their largest is 8192, or 4096 on older
+// ones), so a texture beyond it deserves a warning.
 constexpr int kWidelyLoadedTextureSide = 8192;
 
 struct TextureCost {
@@ -30,5 +31,6 @@ TextureCost HostTextureCost(int width, int height, TextureStorage storage);
 bool BeyondWidelyLoadedSide(const TextureCost& cost);
 
 // "2048 x 1024, 10.7 MiB": the sides and the memory in MiB to one decimal (KiB to one decimal
-// below 1 MiB, bytes below 1 KiB), with the C locale's decimal point.
+// below 1 MiB, bytes below 1 KiB), the decimal point as the C locale writes it (the programs keep
+// that locale).
 std::string TextureCostText(const TextureCost& cost);
