@@ -262,4 +262,60 @@ TEST_F(TextureLoadTest, LoadsEveryLevelOfADdsFileAsWritten) {
     }
 }
 
+// A DDS file's levels, as the loader takes them, average colour weighted by alpha: the edge of a
+// cut-out on transparent white keeps the cut-out's colour at every level, half transparent where
+// it covers half. (A TGA's levels are the loader's own: Direct3D 9's loader averages straight
+// colour, which pales such an edge; Wine's picks one texel of each 2 x 2, recorded here.)
+TEST_F(TextureLoadTest, DdsLevelsKeepACutOutsEdgeColour) {
+    const int side = 64;
+    Bytes picture(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t* pixel = picture.data() + (static_cast<size_t>(y) * side + x) * 4;
+            // A green square whose sides fall inside 2 x 2 blocks, on transparent white.
+            const bool inside = x >= 17 && x <= 46 && y >= 17 && y <= 46;
+            pixel[0] = inside ? 0 : 255;
+            pixel[1] = inside ? 160 : 255;
+            pixel[2] = inside ? 0 : 255;
+            pixel[3] = inside ? 255 : 0;
+        }
+    }
+    Bytes copy = picture;
+    const std::string tga = dir_.File("square.tga");
+    ASSERT_EQ(SaveTga(side, side, copy.data(), tga.c_str()), kImageOk);
+    const LoadedTexture own = host_.Load(tga, 2);
+    ASSERT_TRUE(Loaded(own));
+    ASSERT_GE(own.levels.size(), 2u);
+    bool picked = true;
+    for (int y = 0; y < side / 2 && picked; ++y) {
+        for (int x = 0; x < side / 2 && picked; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                picked =
+                    picked && own.levels[1].rgba[(static_cast<size_t>(y) * side / 2 + x) * 4 + c] ==
+                                  picture[(static_cast<size_t>(2 * y) * side + 2 * x) * 4 + c];
+            }
+        }
+    }
+    RecordProperty("loader_level_1", picked ? "one texel of each 2 x 2" : "filtered");
+
+    const std::string dds = dir_.File("square.dds");
+    ASSERT_EQ(WriteDdsFile(picture.data(), side, side, DdsOptions(), dds.c_str()), kImageOk);
+    const LoadedTexture loaded = host_.Load(dds, 4);
+    ASSERT_TRUE(Loaded(loaded));
+    ASSERT_GE(loaded.levels.size(), 4u);
+    for (size_t index = 1; index < 4; ++index) {
+        const TextureLevel& level = loaded.levels[index];
+        int edge = 0;
+        int pale = 0;
+        for (size_t i = 0; i < level.rgba.size(); i += 4) {
+            const uint8_t alpha = level.rgba[i + 3];
+            if (alpha == 0 || alpha == 255) continue;
+            ++edge;
+            pale += level.rgba[i] != 0 || level.rgba[i + 1] != 160 || level.rgba[i + 2] != 0;
+        }
+        EXPECT_GT(edge, 0) << "level " << index;
+        EXPECT_EQ(pale, 0) << "level " << index;
+    }
+}
+
 }  // namespace
