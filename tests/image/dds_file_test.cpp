@@ -1,10 +1,12 @@
 #include "image/dds_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -284,4 +286,24 @@ TEST(DdsStorageFor, Bc1WithoutTransparencyBc3WithItAndNoBlocksBelowFourTexels) {
         EXPECT_EQ(DdsStorageFor(picture.data(), entry.width, entry.height, entry.encoding),
                   entry.storage);
     }
+}
+
+// A disk that fills up while the levels are written: the write is reported as failed, whether the
+// last bytes go out with a level or when the file is closed.
+TEST(WriteDdsFile, ReportsAFullDisk) {
+    TempDir dir;
+    const std::filesystem::path disk = dir.path() / "disk";
+    std::filesystem::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no tmpfs could be mounted (the tests run as root)";
+    }
+    for (const DdsEncoding encoding : {DdsEncoding::kBgra32, DdsEncoding::kCompressed}) {
+        const Bytes picture = PatternRgba(512, 256, true);  // 512 KiB uncompressed, 170 compressed
+        DdsOptions options;
+        options.encoding = encoding;
+        const std::string path = (disk / "full.dds").string();
+        EXPECT_EQ(WriteDdsFile(picture.data(), 512, 256, options, path.c_str()), kImageBadData);
+        std::filesystem::remove(path);
+    }
+    umount(disk.c_str());
 }
