@@ -318,4 +318,51 @@ TEST_F(TextureLoadTest, DdsLevelsKeepACutOutsEdgeColour) {
     }
 }
 
+// Drawn as a host draws a plane at the picture's own size, a padded texture whose coordinates
+// end where the picture does shows the picture's own pixels, every one in its place; the
+// picture's own file, stretched by the loader, does not.
+TEST_F(TextureLoadTest, APaddedTextureDrawsThePictureToThePixel) {
+    const int width = 160;
+    const int height = 64;
+    const Bytes picture = PatternRgba(width, height, false);
+    PaddedPicture padded;
+    ASSERT_EQ(PadToPowerOfTwo(picture.data(), width, height, nullptr, &padded), kImageOk);
+    const std::string paddedPath = dir_.File("padded.tga");
+    ASSERT_EQ(SaveTga(padded.width, padded.height, padded.pixels.get(), paddedPath.c_str()),
+              kImageOk);
+    Bytes copy = picture;
+    const std::string plainPath = dir_.File("plain.tga");
+    ASSERT_EQ(SaveTga(width, height, copy.data(), plainPath.c_str()), kImageOk);
+    const PaddedExtent extent = PictureExtentInCanvas(width, height, padded.width, padded.height);
+
+    const struct {
+        const char* name;
+        const std::string& path;
+        float u;
+        float v;
+        TextureSampling sampling;
+        bool exact;
+    } cases[] = {
+        {"padded, point", paddedPath, static_cast<float>(extent.u), static_cast<float>(extent.v),
+         TextureSampling::kPoint, true},
+        {"padded, bilinear", paddedPath, static_cast<float>(extent.u), static_cast<float>(extent.v),
+         TextureSampling::kLinear, true},
+        // (Wine's loader stretches by repeating texels, so point sampling would undo it.)
+        {"stretched, bilinear", plainPath, 1, 1, TextureSampling::kLinear, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const Rendering drawn =
+            host_.Draw(entry.path, width, height, entry.u, entry.v, entry.sampling, 0xFF00FF00);
+        ASSERT_EQ(drawn.failure, "");
+        const std::string difference =
+            FirstDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
+        if (entry.exact) {
+            EXPECT_EQ(difference, "");
+        } else {
+            EXPECT_NE(difference, "");
+        }
+    }
+}
+
 }  // namespace
