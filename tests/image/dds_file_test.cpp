@@ -138,6 +138,7 @@ TEST(WriteDdsFile, EachLevelIsThePremultipliedAverageOfTheOneAbove) {
                   std::to_string(entry.width) + " " + std::to_string(entry.height));
         EXPECT_EQ(report.facts.at("levels"), std::to_string(levels));
         EXPECT_EQ(report.facts.at("pillow-level0"), "same");
+        EXPECT_EQ(report.facts.at("magick-level0"), "same");
         int levelWidth = entry.width;
         int levelHeight = entry.height;
         for (int index = 0; index < levels; ++index) {
@@ -157,8 +158,8 @@ TEST(WriteDdsFile, EachLevelIsThePremultipliedAverageOfTheOneAbove) {
     }
 }
 
-// BC1 for an opaque picture, BC3 for one with transparency; decoded by Pillow, every level
-// stays close to the uncompressed one.
+// BC1 for an opaque picture, BC3 for one with transparency; decoded by Pillow (level 0 by
+// ImageMagick too, alike), every level stays close to the uncompressed one.
 TEST(WriteDdsFile, CompressedLevelsDecodeCloseToTheUncompressedOnes) {
     const struct {
         bool cutOut;
@@ -196,6 +197,7 @@ TEST(WriteDdsFile, CompressedLevelsDecodeCloseToTheUncompressedOnes) {
         EXPECT_EQ(report.facts.at("format"), entry.format);
         EXPECT_EQ(report.facts.at("levels"), std::to_string(written.levels));
         EXPECT_EQ(report.facts.at("pillow-level0"), "same");
+        EXPECT_EQ(report.facts.at("magick-level0"), "same");
         // Level 0 and the chain as a whole; the small levels of a photograph put a whole
         // region's colours in one block of four, so their error is larger (about 20 dB at
         // 8 x 4) and is only shown.

@@ -5,13 +5,15 @@ Usage: dds_levels.py FILE [REFERENCE]
 
 Parses the header (magic, sizes, flags, pixel format, level count) and every level: 32-bit
 BGRA levels as they are stored, BC1 (DXT1) and BC3 (DXT5) levels through Pillow's BCn decoder.
-Pillow's DDS plugin also decodes level 0, which must equal this script's own reading of it.
+Pillow's DDS plugin and ImageMagick also decode level 0, which must equal this script's own
+reading of it (for compressed files, Pillow's BCn decoder's).
 Prints one line per fact:
 
   format BGRA32|DXT1|DXT5
   size WIDTH HEIGHT
   levels COUNT
   pillow-level0 same|different|unreadable
+  magick-level0 same|different|unreadable
   level INDEX WIDTH HEIGHT MAXDIFF
   psnr INDEX DECIBELS
   psnr all DECIBELS
@@ -25,6 +27,7 @@ four channels, and over every level together. Errors go to standard error with e
 """
 import math
 import struct
+import subprocess
 import sys
 
 import numpy as np
@@ -122,6 +125,15 @@ def main():
         print(f"pillow-level0 {'same' if same else 'different'}")
     except Exception:  # Pillow refusing the file is a result, not an error of this script
         print("pillow-level0 unreadable")
+    height, width = levels[0].shape[:2]
+    magick = subprocess.run(["convert", f"{sys.argv[1]}[0]", "-depth", "8", "rgba:-"],
+                            capture_output=True, check=False)
+    if magick.returncode != 0 or len(magick.stdout) < width * height * 4:
+        print("magick-level0 unreadable")
+    else:
+        decoded = np.frombuffer(magick.stdout, np.uint8, width * height * 4)
+        same = np.array_equal(decoded.reshape(height, width, 4), levels[0])
+        print(f"magick-level0 {'same' if same else 'different'}")
     for index, level in enumerate(levels):
         h, w, _ = level.shape
         if index == 0 or kind != "BGRA32":
