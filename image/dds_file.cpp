@@ -141,7 +141,7 @@ int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions&
     const TextureStorage storage = DdsStorageFor(pixels, width, height, options.encoding);
     const int levels = FullMipChainLevels(width, height);
 
-    FileHandle file = OpenPictureFile(path, "wb");
+    StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
     uint8_t header[kDdsHeaderBytes];
     BuildHeader(width, height, levels, storage, header);

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
@@ -44,7 +44,7 @@ void PngLibraryWarning(png_structp, png_const_charp message) {
 // The library state of one call, destroyed on every return. It lives in the caller of the
 // functions that set the library's recovery point, so a jump back never skips a destructor.
 struct PngReadState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_uint_32 width = 0;
@@ -59,7 +59,7 @@ struct PngReadState {
 };
 
 struct PngWriteState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     libdeflate_compressor* compressor = nullptr;
@@ -320,9 +320,9 @@ int WritePngChunks(PngWriteState* state) {
 
 }  // namespace
 
-int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+namespace {
+
+int DecodePng(const char* path, PictureResult* read) {
     PngReadState state;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
@@ -340,11 +340,16 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     if (result != kImageOk) return result;
     state.file.reset();
 
-    StoreCornerColor(state.block.get(), corner);
-    if (width != nullptr) *width = static_cast<int>(state.width);
-    if (height != nullptr) *height = static_cast<int>(state.height);
-    *pixels = std::move(state.block);
+    read->width = static_cast<int>(state.width);
+    read->height = static_cast<int>(state.height);
+    read->pixels = std::move(state.block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadPng(const char* path) {
+    return ReadPicture(path, DecodePng);
 }
 
 int SavePng(int width, int height, uint8_t* pixels, const char* path) {

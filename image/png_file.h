@@ -5,5 +5,5 @@
 
 #include "image/rgba_image.h"
 
-int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadPng(const char* path);
 int SavePng(int width, int height, uint8_t* pixels, const char* path);

@@ -127,3 +127,17 @@ void ExpandBgrToRgba(uint8_t* block, int width, int height) {
         block[i * 4 + 3] = 255;
     }
 }
+
+PictureResult ReadPicture(const char* path, PictureDecoder decode) {
+    PictureResult read;
+    {
+        const ScopedReaderCapture capture(&read.detail, &read.oversized);
+        read.code = decode(path, &read);
+    }
+    if (read.code != kImageOk) {
+        read.pixels.reset();
+        read.width = 0;
+        read.height = 0;
+    }
+    return read;
+}

@@ -25,7 +25,6 @@ struct TgaHeader {
     uint16_t height = 0;
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
-    int32_t rowBytes = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
 };
 
@@ -33,5 +32,5 @@ struct TgaHeader {
 // the block is left as it is) and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);

@@ -79,17 +79,15 @@ Bytes CutOutPattern(int width, int height) {
 // The corpus photograph, resampled to the nearest powers of two (256 x 128), with a soft round
 // cut-out when `cutOut` is set.
 bool Photograph(bool cutOut, Bytes* pixels, int* width, int* height) {
-    PixelBlock loaded;
-    int loadedWidth = 0;
-    int loadedHeight = 0;
     const std::string path = CorpusDir() + "/jpeg-libjpeg-turbo/testorig.jpg";
-    if (LoadJpeg(path.c_str(), &loaded, &loadedWidth, &loadedHeight, nullptr) != kImageOk) {
-        return false;
-    }
+    const PictureResult loaded = LoadJpeg(path.c_str());
+    if (loaded.code != kImageOk) return false;
+    const int loadedWidth = loaded.width;
+    const int loadedHeight = loaded.height;
     *width = NearestPowerOfTwo(loadedWidth);
     *height = NearestPowerOfTwo(loadedHeight);
     PixelBlock resampled;
-    if (ResampleRgba(loaded.get(), loadedWidth, loadedHeight, *width, *height, &resampled) !=
+    if (ResampleRgba(loaded.pixels.get(), loadedWidth, loadedHeight, *width, *height, &resampled) !=
         kImageOk) {
         return false;
     }
