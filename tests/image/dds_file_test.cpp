@@ -149,7 +149,9 @@ TEST(WriteDdsFile, EachLevelIsThePremultipliedAverageOfTheOneAbove) {
             words >> w >> h >> difference;
             EXPECT_EQ(w, levelWidth);
             EXPECT_EQ(h, levelHeight);
-            if (index > 0) EXPECT_LE(std::stod(difference), 1.0) << "level " << index;
+            if (index > 0) {
+                EXPECT_LE(std::stod(difference), 1.0) << "level " << index;
+            }
             levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
             levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
         }
