@@ -64,13 +64,6 @@ std::vector<GifCase> GifCases() {
     };
 }
 
-// The plays a reference decoder's loop value means for the format.
-int ExpectedPlays(bool gif, int loop) {
-    if (loop < 0) return 1;
-    if (!gif) return loop;
-    return loop == 0 ? 0 : loop + 1;
-}
-
 // The frames' size, count, delays and plays, and with `comparePixels` their pixels.
 void ExpectFramesAsReference(const AnimationFrames& read, const ReferenceAnimation& reference,
                              bool gif, bool comparePixels = true) {
@@ -79,7 +72,7 @@ void ExpectFramesAsReference(const AnimationFrames& read, const ReferenceAnimati
     EXPECT_EQ(read.width, reference.width);
     EXPECT_EQ(read.height, reference.height);
     ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
-    EXPECT_EQ(read.plays, ExpectedPlays(gif, reference.loop));
+    EXPECT_EQ(read.plays, PlaysOfDeclaredLoop(gif, reference.loop));
     for (int i = 0; i < read.frameCount; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));

@@ -19,6 +19,14 @@ struct ReferenceAnimation {
     std::vector<Bytes> frames;     // width * height RGBA pixels each
 };
 
+// The plays a declared loop value means, as browsers play it: a GIF's NETSCAPE2.0 value counts
+// repeats after the first play, a WebP's the plays; 0 is without end, none (-1) is once.
+inline int PlaysOfDeclaredLoop(bool gif, int loop) {
+    if (loop < 0) return 1;
+    if (!gif) return loop;
+    return loop == 0 ? 0 : loop + 1;
+}
+
 inline int32_t ReferenceLe32(const Bytes& bytes, size_t at) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | bytes[at + size_t(i)];
