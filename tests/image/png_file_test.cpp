@@ -24,9 +24,9 @@ struct PngFixture {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     Bytes rows;  // the file's rows, packed, top row first
-    std::vector<png_color> palette;
-    Bytes paletteAlpha;                       // tRNS of a palette picture
-    std::optional<png_color_16> transparent;  // tRNS of a grey or truecolour picture
+    std::vector<png_color> palette = {};
+    Bytes paletteAlpha = {};                       // tRNS of a palette picture
+    std::optional<png_color_16> transparent = {};  // tRNS of a grey or truecolour picture
     bool interlaced = false;
 };
 
