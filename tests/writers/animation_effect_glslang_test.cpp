@@ -118,7 +118,8 @@ TEST(AnimationEffect, TheFrameTableFollowsPillowsDelaysAndThePieceCompiles) {
         for (int play = 0; play < playsChecked; ++play) {
             for (size_t i = 0; i < expectedStarts.size(); ++i) {
                 const int64_t end = i + 1 < expectedStarts.size() ? expectedStarts[i + 1] : at;
-                const double middle = double(play * at + (expectedStarts[i] + end) / 2.0) / 1000;
+                const double middle =
+                    (double(play) * double(at) + double(expectedStarts[i] + end) / 2.0) / 1000;
                 ASSERT_EQ(FrameAtSeconds(table, middle), int(i))
                     << "play " << play << " at " << middle;
             }
