@@ -112,10 +112,18 @@ GifHandle OpenGifInMemory(MemoryStream* stream) {
     return GifHandle(DGifOpen(stream, ReadFromMemory, &error));
 }
 
-// Counts the frames without decoding them, so the budget is checked before giflib holds the
+// What the frames take before they are decoded: how many there are and the indices giflib holds
+// for them all.
+struct GifFramesSize {
+    int frameCount = 0;
+    uint64_t indexPixels = 0;
+    int tooLargeWidth = 0;  // the first frame with a side over kGifMaxSide, if any
+    int tooLargeHeight = 0;
+};
+
+// Sizes the frames without decoding them, so the budget is checked before giflib holds the
 // frames' indices. False when the records do not read.
-bool CountGifFrames(GifFileType* gif, int* frameCount) {
-    *frameCount = 0;
+bool SizeGifFrames(GifFileType* gif, GifFramesSize* size) {
     while (true) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) != GIF_OK) return false;
@@ -124,11 +132,17 @@ bool CountGifFrames(GifFileType* gif, int* frameCount) {
         if (record == IMAGE_DESC_RECORD_TYPE) {
             int codeSize = 0;
             if (DGifGetImageDesc(gif) != GIF_OK) return false;
+            size->indexPixels += uint64_t(gif->Image.Width) * uint64_t(gif->Image.Height);
+            if (size->tooLargeWidth == 0 &&
+                (gif->Image.Width > kGifMaxSide || gif->Image.Height > kGifMaxSide)) {
+                size->tooLargeWidth = gif->Image.Width;
+                size->tooLargeHeight = gif->Image.Height;
+            }
             if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
             while (block != nullptr) {
                 if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
             }
-            ++*frameCount;
+            ++size->frameCount;
         } else if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
@@ -230,11 +244,22 @@ int DecodeGifFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
     if (counted->SWidth > kGifMaxSide || counted->SHeight > kGifMaxSide) {
         return FailSideTooLarge(path, counted->SWidth, counted->SHeight, kGifMaxSide);
     }
-    int frameCount = 0;
-    if (!CountGifFrames(counted.get(), &frameCount) || frameCount < 1) {
+    GifFramesSize framesSize;
+    if (!SizeGifFrames(counted.get(), &framesSize) || framesSize.frameCount < 1) {
         return Fail(kBroken, path, kImageBadData);
     }
     counted.reset();
+    // A frame may declare itself larger than the screen; giflib would hold all of it.
+    if (framesSize.tooLargeWidth != 0) {
+        return FailSideTooLarge(path, framesSize.tooLargeWidth, framesSize.tooLargeHeight,
+                                kGifMaxSide);
+    }
+    if (framesSize.indexPixels > pixelBudget) {
+        PrintMessage(kMessages[kOverBudget], path);
+        ReportOversizedPicture(path, {framesSize.indexPixels, 1, pixelBudget, true});
+        return kImageTooLarge;
+    }
+    const int frameCount = framesSize.frameCount;
     MemoryStream stream{data.get(), size};
     GifHandle gif = OpenGifInMemory(&stream);
     if (!gif) return Fail(kBroken, path, kImageBadData);
@@ -280,6 +305,10 @@ struct AnimDecoderDeleter {
     void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 using AnimDecoderHandle = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+using DemuxHandle = std::unique_ptr<WebPDemuxer, DemuxDeleter>;
 
 int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* frames) {
     PixelBlock data;
@@ -292,24 +321,34 @@ int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fr
     if (features.width > kWebpMaxSide || features.height > kWebpMaxSide) {
         return FailSideTooLarge(path, features.width, features.height, kWebpMaxSide);
     }
+    // The canvas and the frames, from the demuxer, so the budget is checked before the animation
+    // decoder takes a canvas of its own.
+    const WebPData file{data.get(), size};
+    {
+        const DemuxHandle demux(WebPDemux(&file));
+        if (!demux) return Fail(kBroken, path, kImageBadData);
+        const uint32_t frameCount = WebPDemuxGetI(demux.get(), WEBP_FF_FRAME_COUNT);
+        frames->width = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
+        frames->height = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
+        if (frameCount < 1 || frameCount > static_cast<uint32_t>(INT32_MAX)) {
+            return Fail(kBroken, path, kImageBadData);
+        }
+        const int made = AllocateFrames(path, static_cast<int>(frameCount), pixelBudget, frames);
+        if (made != kImageOk) return made;
+    }
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return Fail(kBroken, path, kImageBadData);
     options.color_mode = MODE_RGBA;  // straight alpha, as every picture module keeps it
     options.use_threads = 0;
-    const WebPData file{data.get(), size};
     const AnimDecoderHandle decoder(WebPAnimDecoderNew(&file, &options));
     if (!decoder) return Fail(kBroken, path, kImageBadData);
     WebPAnimInfo info;
-    if (!WebPAnimDecoderGetInfo(decoder.get(), &info) || info.canvas_width < 1 ||
-        info.canvas_height < 1 || info.frame_count < 1 ||
-        info.frame_count > static_cast<uint32_t>(INT32_MAX)) {
+    const int frameCount = frames->frameCount;
+    if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+        info.canvas_width != static_cast<uint32_t>(frames->width) ||
+        info.canvas_height != static_cast<uint32_t>(frames->height) ||
+        info.frame_count != static_cast<uint32_t>(frameCount)) {
         return Fail(kBroken, path, kImageBadData);
-    }
-    frames->width = static_cast<int>(info.canvas_width);
-    frames->height = static_cast<int>(info.canvas_height);
-    const int frameCount = static_cast<int>(info.frame_count);
-    if (const int made = AllocateFrames(path, frameCount, pixelBudget, frames); made != kImageOk) {
-        return made;
     }
     frames->plays = static_cast<int>(std::min<uint32_t>(info.loop_count, INT32_MAX));
     const size_t canvasBytes = CanvasBytes(*frames);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/gif_file.h"
 #include "tests/image/animation_reference.h"
 #include "tests/image/picture_io.h"
 #include "tests/support/test_support.h"
@@ -209,6 +210,33 @@ TEST(AnimationFrames, TheBudgetAndBrokenFilesAreRefusedWithTheirReasons) {
         EXPECT_EQ(reader(dir.File("missing").c_str(), kAnimationPixelBudget).code,
                   kImageCannotOpen);
     }
+}
+
+// A frame that declares itself wider than the reader takes, on a small screen, is refused with
+// its size before giflib would hold its indices; so are indices of frames over the budget.
+TEST(AnimationFrames, AGifFrameLargerThanTheReaderTakesIsRefusedBeforeDecoding) {
+    TempDir dir;
+    const Bytes gif = {'G',  'I', 'F',  '8',  '9', 'a',  4,    0, 4, 0, 0x80, 0, 0,  // screen, map
+                       0,    0,   0,    255,  255, 255,                              // two colours
+                       0x2C, 0,   0,    0,    0,   0x20, 0x4E, 2, 0, 0,  // a frame of 20000 x 2
+                       2,    2,   0x4C, 0x01, 0,   0x3B};                // code size, data, end
+    const std::string path = dir.File("wide-frame.gif");
+    WriteFileBytes(path, gif);
+    const AnimationFrames read = ReadGifFrames(path.c_str());
+    EXPECT_EQ(read.code, kImageTooLarge);
+    EXPECT_EQ(read.oversized.width, 20000u);
+    EXPECT_EQ(read.oversized.height, 2u);
+    EXPECT_EQ(read.oversized.limit, uint64_t{kGifMaxSide});
+    EXPECT_FALSE(read.oversized.limitOnPixels);
+
+    Bytes narrower = gif;
+    narrower[24] = 0x10;  // 4112 x 2: within the side, but its indices are over a budget of 4096
+    narrower[25] = 0x10;
+    WriteFileBytes(path, narrower);
+    const AnimationFrames overBudget = ReadGifFrames(path.c_str(), 4096);
+    EXPECT_EQ(overBudget.code, kImageTooLarge);
+    EXPECT_EQ(overBudget.oversized.width, 4112u * 2u);
+    EXPECT_TRUE(overBudget.oversized.limitOnPixels);
 }
 
 }  // namespace
