@@ -22,8 +22,8 @@ void AppendFloat(std::string* out, float value) {
     AppendLe32(out, bits);
 }
 
-bool IsShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+bool IsShiftJisLeadByte(unsigned char value) {
+    return (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
 }
 
 }  // namespace
