@@ -104,8 +104,10 @@ ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) 
 }
 
 // Probes every target, writes each to its temporary file, then moves them all into place.
+// A target taken between the probe and the move is told to `host`; when the user lets it go,
+// `writeAgain` asks for the whole picture again, since its pixels are gone by then.
 ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
-                              DecodedPicture* picture) {
+                              DecodedPicture* picture, bool* writeAgain) {
     // Every target is probed before any is written: one that is held or cannot be written
     // stops the picture with all its outputs as they were.
     std::vector<PendingOutput> pending(plan.targets.size());
@@ -124,12 +126,13 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
         if (output.target.kind == OutputKind::kCopy) picture->pixels.reset();
         if (failure != FailureCause::kNone) return OutputFailureReport(output.target.kind, failure);
     }
-    // A target taken between the probe and the move is only reported: the moves already made are
-    // undone, and the picture is not tried again.
+    // A failed commit undoes the moves already made, so every output is as it was.
     size_t failed = 0;
     const FailureCause failure = CommitOutputs(pending, &failed);
     if (failure == FailureCause::kNone) return ConversionReport();
-    if (failure == FailureCause::kHeld) host.TargetInUse(pending[failed].target.path.c_str());
+    if (failure == FailureCause::kHeld) {
+        *writeAgain = host.TargetInUse(pending[failed].target.path.c_str());
+    }
     return OutputFailureReport(pending[failed].target.kind, failure);
 }
 
@@ -225,14 +228,18 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
         refused.otherPath = plan.refusedFor;
         return refused;
     }
-    DecodedPicture picture;
-    ConversionReport report = DecodePicture(plan, &picture);
-    host.PictureRead(report.detail);
-    if (!IsConverted(report)) return report;
-    ConversionReport outcome = RunPasses(plan, &picture);
-    if (IsConverted(outcome)) outcome = WriteOutputs(plan, host, &picture);
-    outcome.detail = std::move(report.detail);
-    return outcome;
+    for (bool firstRead = true;; firstRead = false) {
+        DecodedPicture picture;
+        ConversionReport report = DecodePicture(plan, &picture);
+        if (firstRead) host.PictureRead(report.detail);
+        if (!IsConverted(report)) return report;
+        ConversionReport outcome = RunPasses(plan, &picture);
+        bool writeAgain = false;
+        if (IsConverted(outcome)) outcome = WriteOutputs(plan, host, &picture, &writeAgain);
+        if (writeAgain) continue;
+        outcome.detail = std::move(report.detail);
+        return outcome;
+    }
 }
 
 ConversionReport ConvertOneFile(const char* path, const ConversionOptions& options,

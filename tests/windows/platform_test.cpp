@@ -10,15 +10,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/conversion_host.h"
+#include "engine/convert_file.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
 #include "shell/ui_text.h"
 #include "strings/load_text.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 #include "vellumar_version.h"
 
@@ -331,6 +335,54 @@ TEST(FileInUse, TheWindowShowsABoxWithRetryAndCancelAndThePathWithTheLockText) {
     EXPECT_EQ(seen.buttons, 2);
     EXPECT_TRUE(seen.hasRetry);
     EXPECT_EQ(seen.text, text);
+}
+
+// Hands a held file over to another: the first target told in use is let go while the accessory,
+// already probed, is taken, so the accessory is found held only when its new content is moved in.
+class HandOverHost : public ConversionHost {
+  public:
+    explicit HandOverHost(const std::string& effect, const std::string& accessory)
+        : accessory_(accessory), effectHold_(std::make_unique<HeldFile>(effect, 0)) {}
+    bool TargetInUse(const char* path) override {
+        told.emplace_back(path);
+        if (told.size() == 1) {
+            effectHold_.reset();
+            accessoryHold_ = std::make_unique<HeldFile>(accessory_, 0);
+        } else {
+            accessoryHold_.reset();
+        }
+        return true;  // Retry
+    }
+    std::vector<std::string> told;
+
+  private:
+    std::string accessory_;
+    std::unique_ptr<HeldFile> effectHold_;
+    std::unique_ptr<HeldFile> accessoryHold_;
+};
+
+// Retry on a target taken between the probe and the move reads and writes the picture again, so
+// the user's answer is kept whichever phase found the file held.
+TEST(FileInUse, RetryOnATargetTakenAfterTheProbeWritesThePictureAgain) {
+    TempDir dir;
+    const std::string picture = dir.File("pic.tga");
+    std::vector<uint8_t> pixels(4 * 3 * 4, 200);
+    ASSERT_EQ(SaveTga(4, 3, pixels.data(), picture.c_str()), 0);
+    ConversionOptions options;
+    options.effectKind = kEffectNormal;
+    RecordingHost first;
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, first)));
+    const std::string accessory = dir.File("pic.x");
+    ASSERT_TRUE(FileExists(accessory));
+    ASSERT_TRUE(FileExists(dir.File("pic.fx")));
+
+    HandOverHost host(dir.File("pic.fx"), accessory);
+    const ConversionReport report = ConvertOneFile(picture.c_str(), options, host);
+    EXPECT_TRUE(IsConverted(report));
+    ASSERT_EQ(host.told.size(), 2u);
+    EXPECT_TRUE(host.told[0].ends_with("pic.fx"));
+    EXPECT_TRUE(host.told[1].ends_with("pic.x"));
+    EXPECT_FALSE(FileExists(accessory + ".org"));
 }
 
 // The console program has no message box: it prints the window's words as one line, goes on,
