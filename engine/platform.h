@@ -30,10 +30,6 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names);
 // the text is not well-formed UTF-8 (Windows only).
 bool SystemCodePageFromUtf8(const char* text, std::string* bytes);
 
-// The UTF-8 form of a text in the system code page (for front ends that still receive narrow
-// texts). False when the bytes are not a text of that code page.
-bool Utf8FromSystemCodePage(const char* bytes, std::string* text);
-
 // What the output step finds at a target's path, and why one of its file operations failed.
 enum class PlatformTargetState {
     kAbsent,       // nothing there yet

@@ -55,11 +55,6 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     return true;
 }
 
-bool Utf8FromSystemCodePage(const char* bytes, std::string* text) {
-    *text = bytes;
-    return true;
-}
-
 PlatformTargetState PlatformProbeTarget(const char* path) {
     struct stat status;
     if (stat(path, &status) != 0) {

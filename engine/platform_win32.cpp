@@ -92,19 +92,6 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     return back == wide;
 }
 
-bool Utf8FromSystemCodePage(const char* bytes, std::string* text) {
-    text->clear();
-    const int byteLength = static_cast<int>(std::strlen(bytes));
-    if (byteLength == 0) return true;
-    const int length =
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, byteLength, nullptr, 0);
-    if (length <= 0) return false;
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, byteLength, wide.data(), length);
-    *text = Utf8OfWide(wide.data(), wide.size());
-    return !text->empty();
-}
-
 namespace {
 
 PlatformFailure FailureOfError(DWORD error) {

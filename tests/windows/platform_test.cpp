@@ -224,9 +224,6 @@ TEST(Win32Platform, SystemCodePageConvertersOnAJapaneseSystem) {
         ASSERT_EQ(SystemCodePageFromUtf8(c.utf8, &bytes), c.held);
         if (!c.held) continue;
         EXPECT_EQ(bytes, c.cp932);
-        std::string back;
-        EXPECT_TRUE(Utf8FromSystemCodePage(bytes.c_str(), &back));
-        EXPECT_EQ(back, c.utf8);
     }
 }
 
