@@ -12,6 +12,7 @@
 
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
+#include "image/png_filter.h"
 
 namespace {
 
@@ -191,10 +192,10 @@ bool ObtainPngBlock(PngReadState* state) {
     return true;
 }
 
-int WritePngHeader(PngWriteState* state, int width, int height) {
+int WritePngHeader(PngWriteState* state, int width, int height, int colorType) {
     if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(width),
-                 static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(height), 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     return kImageOk;
 }
@@ -212,89 +213,53 @@ constexpr size_t kSmallPictureBytes = size_t{256} << 10;
 constexpr size_t kImageDataChunkBytes = size_t{1} << 20;
 
 constexpr size_t kRgbaPixelBytes = 4;
+constexpr size_t kRgbPixelBytes = 3;
 
-// libpng's measure of a filtered row (the smaller, the better it compresses): the sum of its
-// bytes read as signed values, without their signs.
-uint64_t FilteredRowCost(const uint8_t* filtered, size_t bytes) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < bytes; ++i) sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
-    return sum;
-}
-
-uint8_t PaethPredictor(int left, int above, int upperLeft) {
-    const int estimate = left + above - upperLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toAbove = std::abs(estimate - above);
-    const int toUpperLeft = std::abs(estimate - upperLeft);
-    if (toLeft <= toAbove && toLeft <= toUpperLeft) return static_cast<uint8_t>(left);
-    return static_cast<uint8_t>(toAbove <= toUpperLeft ? above : upperLeft);
-}
-
-// Filters one row of four-byte pixels as libpng does by default: each of the five filters is
-// tried and the one of least FilteredRowCost kept, the first on a tie. `above` is the row
-// above, all zero for the first row. `candidates` holds 4 * rowBytes bytes (the rows filtered
-// by Sub, Up, Average and Paeth); `out` receives the filter's number followed by the row.
-void FilterRow(const uint8_t* row, const uint8_t* above, size_t rowBytes, uint8_t* candidates,
-               uint8_t* out) {
-    constexpr size_t bpp = kRgbaPixelBytes;
-    uint8_t* sub = candidates;
-    uint8_t* up = candidates + rowBytes;
-    uint8_t* average = candidates + 2 * rowBytes;
-    uint8_t* paeth = candidates + 3 * rowBytes;
-    for (size_t i = 0; i < bpp && i < rowBytes; ++i) {
-        sub[i] = row[i];
-        up[i] = static_cast<uint8_t>(row[i] - above[i]);
-        average[i] = static_cast<uint8_t>(row[i] - (above[i] >> 1));
-        paeth[i] = static_cast<uint8_t>(row[i] - above[i]);  // the predictor is the byte above
+// Packs `count` four-byte pixels into three bytes each, leaving alpha out.
+void PackRgb(const uint8_t* rgba, size_t count, uint8_t* rgb) {
+    for (size_t i = 0; i < count; ++i, rgba += 4, rgb += 3) {
+        rgb[0] = rgba[0];
+        rgb[1] = rgba[1];
+        rgb[2] = rgba[2];
     }
-    for (size_t i = bpp; i < rowBytes; ++i) {
-        sub[i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
-        up[i] = static_cast<uint8_t>(row[i] - above[i]);
-        average[i] = static_cast<uint8_t>(row[i] - ((row[i - bpp] + above[i]) >> 1));
-        paeth[i] =
-            static_cast<uint8_t>(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
-    }
-    const uint8_t* best = row;  // filter 0, None: the row as it is
-    uint8_t bestFilter = 0;
-    uint64_t bestCost = FilteredRowCost(row, rowBytes);
-    for (uint8_t filter = 1; filter < 5; ++filter) {
-        const uint8_t* filtered = candidates + (filter - 1) * rowBytes;
-        const uint64_t cost = FilteredRowCost(filtered, rowBytes);
-        if (cost < bestCost) {
-            best = filtered;
-            bestFilter = filter;
-            bestCost = cost;
-        }
-    }
-    out[0] = bestFilter;
-    std::memcpy(out + 1, best, rowBytes);
 }
 
 // Filters every row and compresses them as one zlib stream with libdeflate, which takes a
-// fraction of zlib's time for a stream of about the same size. It needs the whole filtered
-// picture at once; that copy lives only until the stream is made.
-int CompressImageData(PngWriteState* state, int width, int height, const uint8_t* pixels) {
+// fraction of zlib's time for a stream of about the same size. libdeflate has no streaming
+// interface: it needs the whole filtered picture at once, so that copy lives until the stream is
+// made (zlib, which can take it in strips, takes two to three times as long). Pixels of three
+// bytes are packed a row at a time on the way.
+int CompressImageData(PngWriteState* state, int width, int height, size_t pixelBytes,
+                      const uint8_t* pixels) {
     const size_t rows = static_cast<size_t>(height);
-    const size_t rowBytes = static_cast<size_t>(width) * kRgbaPixelBytes;
+    const size_t rgbaRowBytes = static_cast<size_t>(width) * kRgbaPixelBytes;
+    const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
     size_t filteredBytes = 0;
     if (!CheckedImageBytes(rowBytes + 1, height, 1, &filteredBytes)) {
         return Fail(kNoMemory, kImageNoMemory);
     }
     PixelBlock filtered = AllocateBlock(filteredBytes);
-    PixelBlock candidates = AllocateBlock(4 * rowBytes);
-    PixelBlock firstAbove = AllocateBlock(rowBytes);
+    // The row above the first (zero) and, for packed pixels, the packed row and the one above.
+    PixelBlock rowBuffers = AllocateBlock(3 * rowBytes);
     state->compressor = libdeflate_alloc_compressor(
         filteredBytes < kSmallPictureBytes ? kSmallPictureDeflateLevel : kDeflateLevel);
-    if (!filtered || !candidates || !firstAbove || state->compressor == nullptr) {
+    if (!filtered || !rowBuffers || state->compressor == nullptr) {
         return Fail(kNoMemory, kImageNoMemory);
     }
-    std::memset(firstAbove.get(), 0, rowBytes);
+    const bool packed = pixelBytes != kRgbaPixelBytes;
+    uint8_t* packedRows[2] = {rowBuffers.get() + rowBytes, rowBuffers.get() + 2 * rowBytes};
+    const uint8_t* above = rowBuffers.get();
+    std::memset(rowBuffers.get(), 0, rowBytes);
     for (size_t y = 0; y < rows; ++y) {
-        const uint8_t* row = pixels + y * rowBytes;
-        const uint8_t* above = y == 0 ? firstAbove.get() : row - rowBytes;
-        FilterRow(row, above, rowBytes, candidates.get(), filtered.get() + y * (rowBytes + 1));
+        const uint8_t* row = pixels + y * rgbaRowBytes;
+        if (packed) {
+            PackRgb(row, static_cast<size_t>(width), packedRows[y % 2]);
+            row = packedRows[y % 2];
+        }
+        FilterPngRow(row, above, rowBytes, pixelBytes, filtered.get() + y * (rowBytes + 1));
+        above = row;
     }
-    candidates.reset();
+    rowBuffers.reset();
     const size_t bound = libdeflate_zlib_compress_bound(state->compressor, filteredBytes);
     state->compressed = AllocateBlock(bound);
     if (!state->compressed) return Fail(kNoMemory, kImageNoMemory);
@@ -356,10 +321,17 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
         return Fail(kLibraryNoMemory, kImageNoMemory);
     }
 
-    int result = WritePngHeader(&state, width, height);
+    // A picture without a transparent pixel is stored as RGB: its alpha says nothing, and a
+    // quarter fewer bytes take the compressor half the time and make a smaller file.
+    const bool opaque =
+        width > 0 && height > 0 &&
+        AllPixelsOpaque(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
+    int result = WritePngHeader(&state, width, height,
+                                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
     if (result != kImageOk) return result;
     // The header was accepted, so width and height are between 1 and the library's limit.
-    result = CompressImageData(&state, width, height, pixels);
+    result =
+        CompressImageData(&state, width, height, opaque ? kRgbPixelBytes : kRgbaPixelBytes, pixels);
     if (result != kImageOk) return result;
     // The file is opened only once everything that can fail without it is done, so a picture
     // the encoder refuses leaves an existing file as it was.
