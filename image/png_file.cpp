@@ -13,6 +13,7 @@
 #include "image/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/png_filter.h"
+#include "image/png_image_data.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ struct PngReadState {
     png_infop info = nullptr;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    bool mayDecodeFast = false;             // whether the image data may be read without libpng
+    PngImageDataLayout fastLayout;          // set when the picture is one the fast path reads
     PixelBlock block;                       // the picture, decoded straight into place
     std::unique_ptr<png_bytep[]> rowTable;  // where each row of the block starts
 
@@ -155,6 +158,13 @@ int ReadPngHeader(PngReadState* state, const char* path) {
     png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth, &colorType,
                  &interlace, nullptr, nullptr);
     if (!ImageDataCanFit(state, bitDepth)) png_error(state->png, "image data cannot fit in file");
+    const size_t filePixelBytes = colorType == PNG_COLOR_TYPE_RGB         ? 3
+                                  : colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                                                          : 0;
+    if (!state->mayDecodeFast || bitDepth != 8 || interlace != PNG_INTERLACE_NONE ||
+        !PlanPngImageData(state->width, state->height, filePixelBytes, &state->fastLayout)) {
+        state->fastLayout = {};
+    }
     if (RequestRgbaRows(state->png, colorType, bitDepth)) {
         // Interlaced pictures are delivered as whole rows; asked for before the update so that
         // the library does not warn about it.
@@ -179,13 +189,14 @@ int DecodePngRows(PngReadState* state) {
 }
 
 // Obtains the block and a table of where each of its rows starts, so the library decodes every
-// row in its place: no second copy of the picture is held or copied.
+// row in its place: no second copy of the picture is held or copied. A picture the fast path
+// reads gets the room its layout asks for.
 bool ObtainPngBlock(PngReadState* state) {
     const size_t height = state->height;
     const size_t rowBytes = static_cast<size_t>(state->width) * 4;
     size_t bytes = 0;
     if (!CheckedImageBytes(state->width, state->height, 4, &bytes)) return false;
-    state->block = AllocateBlock(bytes);
+    state->block = AllocateBlock(std::max(bytes, state->fastLayout.blockBytes));
     state->rowTable.reset(new (std::nothrow) png_bytep[height]);
     if (!state->block || !state->rowTable) return false;
     for (size_t i = 0; i < height; ++i) state->rowTable[i] = state->block.get() + i * rowBytes;
@@ -283,12 +294,12 @@ int WritePngChunks(PngWriteState* state) {
     return kImageOk;
 }
 
-}  // namespace
-
-int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
+int LoadPngFile(const char* path, bool mayDecodeFast, PixelBlock* pixels, int* width, int* height,
+                uint8_t* corner) {
     if (pixels == nullptr) return kImageCannotOpen;
     pixels->reset();
     PngReadState state;
+    state.mayDecodeFast = mayDecodeFast;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     state.png =
@@ -301,8 +312,14 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     int result = ReadPngHeader(&state, path);
     if (result != kImageOk) return result;
     if (!ObtainPngBlock(&state)) return Fail(kNoMemory, kImageNoMemory);
-    result = DecodePngRows(&state);
-    if (result != kImageOk) return result;
+    // libpng reads what the fast path leaves, from where it stood, with its own checks.
+    const bool decodedFast =
+        state.fastLayout.pixelBytes != 0 &&
+        DecodePngImageData(state.file.get(), state.fastLayout, state.block.get());
+    if (!decodedFast) {
+        result = DecodePngRows(&state);
+        if (result != kImageOk) return result;
+    }
     state.file.reset();
 
     StoreCornerColor(state.block.get(), corner);
@@ -310,6 +327,17 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     if (height != nullptr) *height = static_cast<int>(state.height);
     *pixels = std::move(state.block);
     return kImageOk;
+}
+
+}  // namespace
+
+int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
+    return LoadPngFile(path, true, pixels, width, height, corner);
+}
+
+int LoadPngThroughLibpng(const char* path, PixelBlock* pixels, int* width, int* height,
+                         uint8_t* corner) {
+    return LoadPngFile(path, false, pixels, width, height, corner);
 }
 
 int SavePng(int width, int height, uint8_t* pixels, const char* path) {

@@ -5,5 +5,10 @@
 
 #include "image/rgba_image.h"
 
+// Reads 8-bit RGB and RGBA pictures without interlacing through image/png_image_data.h after
+// libpng has read their header, every other picture through libpng alone.
 int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+// LoadPng with libpng reading every picture: what the tests and the fuzz targets compare it to.
+int LoadPngThroughLibpng(const char* path, PixelBlock* pixels, int* width, int* height,
+                         uint8_t* corner);
 int SavePng(int width, int height, uint8_t* pixels, const char* path);
