@@ -495,7 +495,9 @@ int WriteBmpFile(const BmpHeader& header, const char* path) {
     uint8_t bytes[kBmpHeaderBytes];
     FormatHeader(header, bytes);
     if (std::fwrite(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes ||
-        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
+        !(header.storedRows != nullptr
+              ? CopyBottomUpBgra(file.get(), *header.storedRows)
+              : WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height))) {
         return kImageBadData;
     }
     // Buffered bytes that cannot be written out make the file short as well.
@@ -543,27 +545,81 @@ int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     return kImageOk;
 }
 
-int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
+namespace {
+
+// The header SaveBmp writes: 32-bit, the 40-byte info header, bottom row first.
+bool SavedHeader(int width, int height, BmpHeader* header) {
     // The file-size and image-size fields hold 32 bits; a picture whose file would not fit is
     // refused before the file is created, with the caller's block untouched.
     size_t pixelBytes = 0;
     if (!CheckedImageBytes(width, height, 4, &pixelBytes) ||
         pixelBytes > UINT32_MAX - kBmpHeaderBytes || width > INT32_MAX / 4) {
-        return kImageBadData;
+        return false;
     }
+    header->signature[0] = 'B';
+    header->signature[1] = 'M';
+    header->fileSize = kBmpHeaderBytes + static_cast<uint32_t>(pixelBytes);
+    header->pixelOffset = kBmpHeaderBytes;
+    header->infoSize = 40;
+    header->width = width;
+    header->height = height;
+    header->planes = 1;
+    header->bitsPerPixel = 32;
+    header->compression = kBmpUncompressed;
+    header->imageSize = static_cast<uint32_t>(pixelBytes);
+    header->rowStride = width * 4;
+    return true;
+}
+
+// Whether a fourth byte of the `bytes` bytes of four-byte pixels from the file's position is not 0.
+bool AnyFourthByteSet(FILE* file, uint64_t bytes) {
+    PixelBlock chunk = AllocateBlock(kStreamChunkBytes);
+    if (!chunk) return false;
+    while (bytes > 0) {
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(bytes, kStreamChunkBytes));
+        if (std::fread(chunk.get(), 1, length, file) != length) return false;
+        for (size_t i = 3; i < length; i += 4)
+            if (chunk[i] != 0) return true;
+        bytes -= length;
+    }
+    return false;
+}
+
+}  // namespace
+
+int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
     BmpHeader header;
-    header.signature[0] = 'B';
-    header.signature[1] = 'M';
-    header.fileSize = kBmpHeaderBytes + static_cast<uint32_t>(pixelBytes);
-    header.pixelOffset = kBmpHeaderBytes;
-    header.infoSize = 40;
-    header.width = width;
-    header.height = height;
-    header.planes = 1;
-    header.bitsPerPixel = 32;
-    header.compression = kBmpUncompressed;
-    header.imageSize = static_cast<uint32_t>(pixelBytes);
-    header.rowStride = width * 4;
+    if (!SavedHeader(width, height, &header)) return kImageBadData;
     header.pixels = pixels;
+    return WriteBmpFile(header, path);
+}
+
+bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
+    FileHandle file = OpenPictureFile(path, "rb");
+    if (!file) return false;
+    // The reader's own reading of the headers, so that the rows are where it finds them.
+    BmpLayout layout;
+    if (ReadLayout(file.get(), path, &layout) != kImageOk) return false;
+    const uint64_t rowBytes = static_cast<uint64_t>(layout.width) * 4;
+    if (layout.bits != 32 || layout.topDown || !layout.fourthByteAlpha ||
+        layout.rowLength != rowBytes ||
+        (layout.compression != kBmpUncompressed && layout.compression != kBmpBitFields)) {
+        return false;
+    }
+    const uint64_t rowsBytes = rowBytes * static_cast<uint64_t>(layout.height);
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), static_cast<long>(layout.rowsStart), SEEK_SET) != 0 ||
+        !RemainingBytes(file.get(), &remaining) || remaining < rowsBytes ||
+        !AnyFourthByteSet(file.get(), rowsBytes)) {
+        return false;
+    }
+    *rows = {path, layout.width, layout.height, layout.rowsStart};
+    return true;
+}
+
+int SaveBmpFromRows(const BottomUpBgraRows& rows, const char* path) {
+    BmpHeader header;
+    if (!SavedHeader(rows.width, rows.height, &header)) return kImageBadData;
+    header.storedRows = &rows;
     return WriteBmpFile(header, path);
 }

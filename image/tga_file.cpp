@@ -331,7 +331,9 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
     uint8_t headerBytes[kHeaderBytes];
     FormatHeader(header, headerBytes);
     if (std::fwrite(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes ||
-        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
+        !(header.storedRows != nullptr
+              ? CopyBottomUpBgra(file.get(), *header.storedRows)
+              : WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height))) {
         return kImageBadData;
     }
     // As designed, a trailer that cannot be written does not fail the picture; but a close
@@ -406,19 +408,58 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     return kImageOk;
 }
 
-int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
+namespace {
+
+// The header SaveTga writes: uncompressed 32-bit true colour, bottom row first, no ID field.
+bool SavedHeader(int width, int height, TgaHeader* header) {
     // The format's 16-bit fields cannot hold a larger side, and a picture without pixels would
     // be refused when read back.
-    if (width < 1 || height < 1 || width > kTgaMaxSide || height > kTgaMaxSide) {
-        return kImageBadData;
-    }
+    if (width < 1 || height < 1 || width > kTgaMaxSide || height > kTgaMaxSide) return false;
+    header->imageType = kTypeTrueColor;
+    header->width = static_cast<uint16_t>(width);
+    header->height = static_cast<uint16_t>(height);
+    header->pixelDepth = 32;
+    header->descriptor = 0;
+    header->rowBytes = width * 4;
+    return true;
+}
+
+}  // namespace
+
+int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
     TgaHeader header;
-    header.imageType = kTypeTrueColor;
-    header.width = static_cast<uint16_t>(width);
-    header.height = static_cast<uint16_t>(height);
-    header.pixelDepth = 32;
-    header.descriptor = 0;
-    header.rowBytes = width * 4;
+    if (!SavedHeader(width, height, &header)) return kImageBadData;
     header.pixels = pixels;  // borrowed: the caller keeps the block
+    return WriteTgaFile(header, path);
+}
+
+bool FindTgaBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
+    FileHandle file = OpenPictureFile(path, "rb");
+    uint8_t headerBytes[kHeaderBytes];
+    if (!file || std::fread(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes) return false;
+    TgaHeader header;
+    ParseHeader(headerBytes, &header);
+    // No colour map to skip; the alpha bits of the descriptor do not matter at 32 bits.
+    constexpr uint8_t kOrderBits =
+        kDescriptorTopOrigin | kDescriptorRightToLeft | kDescriptorReservedBits;
+    if (header.imageType != kTypeTrueColor || header.colorMapType != 0 || header.pixelDepth != 32 ||
+        (header.descriptor & kOrderBits) != 0 || header.width == 0 || header.height == 0) {
+        return false;
+    }
+    const uint64_t offset = kHeaderBytes + header.idLength;
+    const uint64_t rowsBytes = uint64_t{header.width} * header.height * 4;
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 || !RemainingBytes(file.get(), &remaining) ||
+        remaining < offset + rowsBytes) {
+        return false;
+    }
+    *rows = {path, header.width, header.height, offset};
+    return true;
+}
+
+int SaveTgaFromRows(const BottomUpBgraRows& rows, const char* path) {
+    TgaHeader header;
+    if (!SavedHeader(rows.width, rows.height, &header)) return kImageBadData;
+    header.storedRows = &rows;
     return WriteTgaFile(header, path);
 }

@@ -27,11 +27,19 @@ struct TgaHeader {
     uint8_t descriptor = 0;
     int32_t rowBytes = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
+    const BottomUpBgraRows* storedRows = nullptr;  // or rows to copy as stored, borrowed
 };
 
 // Writes the header fields, the block's pixels (bottom row first, as blue, green, red, alpha;
-// the block is left as it is) and the trailer.
+// the block is left as it is) or the stored rows, and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 
 int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);
+
+// Where an uncompressed 32-bit true-colour TGA file stored bottom row first, left to right holds
+// its rows: the bytes SaveTga writes, which LoadTga takes as they are (the fourth byte is alpha
+// whatever the descriptor declares). False for any other file.
+bool FindTgaBottomUpBgraRows(const char* path, BottomUpBgraRows* rows);
+// The file SaveTga writes for the picture whose rows `rows` holds, its rows copied as stored.
+int SaveTgaFromRows(const BottomUpBgraRows& rows, const char* path);
