@@ -149,15 +149,50 @@ size_t VectorEnd(size_t rowBytes, size_t pixelBytes) {
 
 // ---- Reconstruction, a pixel at a time: each depends on the one before it.
 
-__m128i LoadPixel(const uint8_t* at, size_t pixelBytes) {
+// Pixels of a size known when compiled, so that their loads and stores are single moves.
+template <size_t kPixelBytes>
+__m128i LoadPixel(const uint8_t* at) {
     uint32_t value = 0;
-    std::memcpy(&value, at, pixelBytes);
+    std::memcpy(&value, at, kPixelBytes);
     return _mm_cvtsi32_si128(static_cast<int>(value));
 }
 
-void StorePixel(uint8_t* at, __m128i pixel, size_t pixelBytes) {
+template <size_t kPixelBytes>
+void StorePixel(uint8_t* at, __m128i pixel) {
     const uint32_t value = static_cast<uint32_t>(_mm_cvtsi128_si32(pixel));
-    std::memcpy(at, &value, pixelBytes);
+    std::memcpy(at, &value, kPixelBytes);
+}
+
+// Sub, Average and Paeth, whose every pixel depends on the one reconstructed before it. Each
+// pixel is read before its reconstruction is stored.
+template <size_t kPixelBytes>
+void UnfilterFromLeft(uint8_t filter, const uint8_t* filtered, const uint8_t* above,
+                      size_t rowBytes, uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero;
+    if (filter == kPngFilterSub) {
+        for (size_t at = 0; at < rowBytes; at += kPixelBytes) {
+            left = _mm_add_epi8(LoadPixel<kPixelBytes>(filtered + at), left);
+            StorePixel<kPixelBytes>(out + at, left);
+        }
+    } else if (filter == kPngFilterAverage) {
+        for (size_t at = 0; at < rowBytes; at += kPixelBytes) {
+            const __m128i up = LoadPixel<kPixelBytes>(above + at);
+            left = _mm_add_epi8(LoadPixel<kPixelBytes>(filtered + at), FloorAverage(left, up));
+            StorePixel<kPixelBytes>(out + at, left);
+        }
+    } else {
+        // Paeth, in 16-bit lanes.
+        __m128i upperLeft = zero;
+        for (size_t at = 0; at < rowBytes; at += kPixelBytes) {
+            const __m128i up = _mm_unpacklo_epi8(LoadPixel<kPixelBytes>(above + at), zero);
+            const __m128i predicted = _mm_packus_epi16(Paeth16(left, up, upperLeft), zero);
+            const __m128i pixel = _mm_add_epi8(LoadPixel<kPixelBytes>(filtered + at), predicted);
+            StorePixel<kPixelBytes>(out + at, pixel);
+            left = _mm_unpacklo_epi8(pixel, zero);
+            upperLeft = up;
+        }
+    }
 }
 
 }  // namespace
@@ -203,48 +238,27 @@ void FilterPngRow(const uint8_t* row, const uint8_t* above, size_t rowBytes, siz
 
 bool UnfilterPngRow(uint8_t filter, const uint8_t* filtered, const uint8_t* above, size_t rowBytes,
                     size_t pixelBytes, uint8_t* out) {
-    const __m128i zero = _mm_setzero_si128();
     switch (filter) {
         case kPngFilterNone:
-            std::memcpy(out, filtered, rowBytes);
+            std::memmove(out, filtered, rowBytes);
             return true;
         case kPngFilterUp: {
+            // Sixteen bytes read, then stored.
             size_t at = 0;
             for (; at + 16 <= rowBytes; at += 16)
                 Store(out + at, _mm_add_epi8(Load(filtered + at), Load(above + at)));
             for (; at < rowBytes; ++at) out[at] = static_cast<uint8_t>(filtered[at] + above[at]);
             return true;
         }
-        case kPngFilterSub: {
-            __m128i left = zero;
-            for (size_t at = 0; at < rowBytes; at += pixelBytes) {
-                left = _mm_add_epi8(LoadPixel(filtered + at, pixelBytes), left);
-                StorePixel(out + at, left, pixelBytes);
+        case kPngFilterSub:
+        case kPngFilterAverage:
+        case kPngFilterPaeth:
+            if (pixelBytes == 3) {
+                UnfilterFromLeft<3>(filter, filtered, above, rowBytes, out);
+            } else {
+                UnfilterFromLeft<4>(filter, filtered, above, rowBytes, out);
             }
             return true;
-        }
-        case kPngFilterAverage: {
-            __m128i left = zero;
-            for (size_t at = 0; at < rowBytes; at += pixelBytes) {
-                const __m128i up = LoadPixel(above + at, pixelBytes);
-                left = _mm_add_epi8(LoadPixel(filtered + at, pixelBytes), FloorAverage(left, up));
-                StorePixel(out + at, left, pixelBytes);
-            }
-            return true;
-        }
-        case kPngFilterPaeth: {
-            __m128i left = zero;
-            __m128i upperLeft = zero;
-            for (size_t at = 0; at < rowBytes; at += pixelBytes) {
-                const __m128i up = _mm_unpacklo_epi8(LoadPixel(above + at, pixelBytes), zero);
-                const __m128i predicted = _mm_packus_epi16(Paeth16(left, up, upperLeft), zero);
-                const __m128i pixel = _mm_add_epi8(LoadPixel(filtered + at, pixelBytes), predicted);
-                StorePixel(out + at, pixel, pixelBytes);
-                left = _mm_unpacklo_epi8(pixel, zero);
-                upperLeft = up;
-            }
-            return true;
-        }
         default:
             return false;
     }

@@ -25,8 +25,10 @@ void FilterPngRow(const uint8_t* row, const uint8_t* above, size_t rowBytes, siz
                   uint8_t* out);
 
 // Reconstructs one filtered row of `rowBytes` bytes of `pixelBytes`-byte pixels (3 or 4) from
-// `filtered` into `out`, given the reconstructed row above (all zero for the first row). The
-// three rows do not overlap. False for a filter type beyond Paeth, which leaves `out` undefined.
+// `filtered` into `out`, given the reconstructed row above (all zero for the first row). `out`
+// may start before `filtered` in the same buffer, never after it (every byte is read before the
+// bytes stored over it); `above` overlaps neither. False for a filter type beyond Paeth, which
+// leaves `out` undefined.
 bool UnfilterPngRow(uint8_t filter, const uint8_t* filtered, const uint8_t* above, size_t rowBytes,
                     size_t pixelBytes, uint8_t* out);
 

@@ -75,26 +75,32 @@ bool GatherImageData(FILE* file, uint8_t* stream, size_t capacity, size_t* strea
 }
 
 // Unfilters the filtered rows, which end where the block ends, into four-byte pixels from the
-// block's start. Each row passes through a small buffer of its own bytes, and the pixels of row y
-// end at or before the start of the filtered row y + 1, so no row is overwritten before it is read.
+// block's start. Four-byte rows are reconstructed straight into their place, which starts at or
+// before their filtered bytes (UnfilterPngRow allows that), with the row above already in its
+// place; three-byte rows pass through two small buffers on their way to being widened. The pixels
+// of row y end at or before the start of the filtered row y + 1, so no row is overwritten before
+// it is read.
 bool UnfilterIntoBlock(const PngImageDataLayout& layout, const uint8_t* filtered, uint8_t* block) {
     const size_t width = layout.width;
     const size_t rowBytes = width * layout.pixelBytes;
+    const size_t blockRowBytes = width * kRgbaBytes;
     PixelBlock rowBuffers = AllocateBlock(2 * rowBytes);
     if (!rowBuffers) return false;
-    uint8_t* rows[2] = {rowBuffers.get(), rowBuffers.get() + rowBytes};
-    std::memset(rows[1], 0, rowBytes);  // the row above the first
+    uint8_t* packedRows[2] = {rowBuffers.get(), rowBuffers.get() + rowBytes};
+    std::memset(packedRows[1], 0, rowBytes);  // the row above the first
+    const uint8_t* above = packedRows[1];
     for (size_t y = 0; y < layout.height; ++y) {
         const uint8_t* in = filtered + y * (rowBytes + 1);
-        uint8_t* current = rows[y % 2];
-        const uint8_t* above = rows[(y + 1) % 2];
-        if (!UnfilterPngRow(in[0], in + 1, above, rowBytes, layout.pixelBytes, current))
-            return false;
-        uint8_t* pixels = block + y * width * kRgbaBytes;
+        uint8_t* pixels = block + y * blockRowBytes;
         if (layout.pixelBytes == kRgbaBytes) {
-            std::memcpy(pixels, current, rowBytes);
+            if (!UnfilterPngRow(in[0], in + 1, above, rowBytes, kRgbaBytes, pixels)) return false;
+            above = pixels;
             continue;
         }
+        uint8_t* current = packedRows[y % 2];
+        if (!UnfilterPngRow(in[0], in + 1, above, rowBytes, layout.pixelBytes, current))
+            return false;
+        above = current;
         for (size_t x = 0; x < width; ++x) {
             pixels[4 * x] = current[3 * x];
             pixels[4 * x + 1] = current[3 * x + 1];
