@@ -67,6 +67,15 @@ Bytes Le32s(std::initializer_list<uint32_t> values) {
     return bytes;
 }
 
+// The file a writer makes of a 7 x 4 picture with varied alpha.
+Bytes SavedFile(PictureWriter writer) {
+    TempDir dir;
+    Bytes pixels = PatternRgba(7, 4, true);
+    const std::string path = dir.File("saved");
+    EXPECT_EQ(writer(7, 4, pixels.data(), path.c_str()), kImageOk);
+    return ReadFileBytes(path);
+}
+
 struct Case {
     const char* name;
     Bytes file;
@@ -104,13 +113,7 @@ void CheckCases(const Case* cases, size_t count, PictureReader reader, BgraRowsF
 
 TEST(StoredRows, TgaRowsBecomeTheBmpFileOfThePicture) {
     const Bytes rows = StoredRows(5, 3, 100);
-    const Bytes saved = [] {
-        TempDir dir;
-        Bytes pixels = PatternRgba(7, 4, true);
-        const std::string path = dir.File("saved.tga");
-        EXPECT_EQ(SaveTga(7, 4, pixels.data(), path.c_str()), kImageOk);
-        return ReadFileBytes(path);
-    }();
+    const Bytes saved = SavedFile(SaveTga);
     const Case cases[] = {
         {"as SaveTga writes it", saved, true},
         {"with an ID field and eight alpha bits", Tga(9, 0, 2, 5, 3, 32, 8, rows), true},
@@ -128,13 +131,7 @@ TEST(StoredRows, TgaRowsBecomeTheBmpFileOfThePicture) {
 TEST(StoredRows, BmpRowsBecomeTheTgaFileOfThePicture) {
     const Bytes rows = StoredRows(5, 3, 100);
     const Bytes plainMasks = Le32s({0xFF0000, 0xFF00, 0xFF});
-    const Bytes saved = [] {
-        TempDir dir;
-        Bytes pixels = PatternRgba(7, 4, true);
-        const std::string path = dir.File("saved.bmp");
-        EXPECT_EQ(SaveBmp(7, 4, pixels.data(), path.c_str()), kImageOk);
-        return ReadFileBytes(path);
-    }();
+    const Bytes saved = SavedFile(SaveBmp);
     Bytes lateAlpha = StoredRows(5, 3, 0);
     lateAlpha[lateAlpha.size() - 1] = 1;  // one fourth byte, in the last pixel, is not 0
     const Case cases[] = {
