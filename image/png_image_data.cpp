@@ -49,10 +49,27 @@ struct DecompressorFree {
     }
 };
 
+// Reads `bytes` bytes into `to` through `bounce` (a chunk's size), updating `crc` on the way.
+// Read straight into a fresh buffer, each page would be filled by the system's read, and under
+// Wine, which probes every page of a read's buffer first, that costs each page two faults.
+bool ReadThrough(FILE* file, uint8_t* to, size_t bytes, uint8_t* bounce, uint32_t* crc) {
+    while (bytes > 0) {
+        const size_t piece = std::min(bytes, kStreamChunkBytes);
+        if (!ReadExactly(file, bounce, piece)) return false;
+        *crc = libdeflate_crc32(*crc, bounce, piece);
+        std::memcpy(to, bounce, piece);
+        to += piece;
+        bytes -= piece;
+    }
+    return true;
+}
+
 // The zlib stream the consecutive IDAT chunks from the file's position hold, joined, into
 // `stream` (`capacity` bytes); false on a chunk cut short, a length beyond the format's limit
 // or a CRC that does not hold. The first chunk is an IDAT (libpng has read its type).
 bool GatherImageData(FILE* file, uint8_t* stream, size_t capacity, size_t* streamBytes) {
+    PixelBlock bounce = AllocateBlock(kStreamChunkBytes);
+    if (!bounce) return false;
     size_t gathered = 0;
     for (bool first = true;; first = false) {
         uint8_t header[kChunkHeaderBytes];
@@ -62,12 +79,12 @@ bool GatherImageData(FILE* file, uint8_t* stream, size_t capacity, size_t* strea
         if (std::memcmp(header + 4, kImageDataType, 4) != 0) break;
         const uint32_t length = Be32(header);
         if (length > kMaxChunkLength || length > capacity - gathered) return false;
-        uint8_t crc[kChunkCrcBytes];
-        if (!ReadExactly(file, stream + gathered, length) || !ReadExactly(file, crc, sizeof crc))
+        uint32_t crc = libdeflate_crc32(0, header + 4, 4);
+        uint8_t storedCrc[kChunkCrcBytes];
+        if (!ReadThrough(file, stream + gathered, length, bounce.get(), &crc) ||
+            !ReadExactly(file, storedCrc, sizeof storedCrc) || crc != Be32(storedCrc)) {
             return false;
-        const uint32_t computed =
-            libdeflate_crc32(libdeflate_crc32(0, header + 4, 4), stream + gathered, length);
-        if (computed != Be32(crc)) return false;
+        }
         gathered += length;
     }
     *streamBytes = gathered;
