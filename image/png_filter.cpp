@@ -182,14 +182,15 @@ void UnfilterFromLeft(uint8_t filter, const uint8_t* filtered, const uint8_t* ab
             StorePixel<kPixelBytes>(out + at, left);
         }
     } else {
-        // Paeth, in 16-bit lanes.
+        // Paeth, in 16-bit lanes, where the pixel stays for the next one (the byte's wrap is a
+        // mask), so that only the store packs it.
+        const __m128i lowBytes = _mm_set1_epi16(0xFF);
         __m128i upperLeft = zero;
         for (size_t at = 0; at < rowBytes; at += kPixelBytes) {
             const __m128i up = _mm_unpacklo_epi8(LoadPixel<kPixelBytes>(above + at), zero);
-            const __m128i predicted = _mm_packus_epi16(Paeth16(left, up, upperLeft), zero);
-            const __m128i pixel = _mm_add_epi8(LoadPixel<kPixelBytes>(filtered + at), predicted);
-            StorePixel<kPixelBytes>(out + at, pixel);
-            left = _mm_unpacklo_epi8(pixel, zero);
+            const __m128i stored = _mm_unpacklo_epi8(LoadPixel<kPixelBytes>(filtered + at), zero);
+            left = _mm_and_si128(_mm_add_epi16(stored, Paeth16(left, up, upperLeft)), lowBytes);
+            StorePixel<kPixelBytes>(out + at, _mm_packus_epi16(left, zero));
             upperLeft = up;
         }
     }
