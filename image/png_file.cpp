@@ -236,12 +236,16 @@ void PackRgb(const uint8_t* rgba, size_t count, uint8_t* rgb) {
 }
 
 // Filters every row and compresses them as one zlib stream with libdeflate, which takes a
-// fraction of zlib's time for a stream of about the same size. libdeflate has no streaming
-// interface: it needs the whole filtered picture at once, so that copy lives until the stream is
-// made (zlib, which can take it in strips, takes two to three times as long). Pixels of three
-// bytes are packed a row at a time on the way.
+// fraction of zlib's time for a stream of about the same size. libdeflate has no interface to
+// continue a stream: it needs the whole filtered picture in one buffer (zlib, which can take it
+// in strips, takes two to three times as long). Three-byte rows with their filter bytes fit in
+// the block of four-byte pixels, so those are filtered into the block itself, each row packed
+// into a row buffer first and written where no row still to be packed lies (row y's filtered
+// bytes end at (y + 1) * (3 * width + 1), row y + 1's pixels start at (y + 1) * 4 * width): the
+// peak is the block and the stream. Four-byte rows are a filter byte a row longer than the
+// block, and get a buffer of their own. Everything is obtained before the block is touched.
 int CompressImageData(PngWriteState* state, int width, int height, size_t pixelBytes,
-                      const uint8_t* pixels) {
+                      uint8_t* pixels) {
     const size_t rows = static_cast<size_t>(height);
     const size_t rgbaRowBytes = static_cast<size_t>(width) * kRgbaPixelBytes;
     const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
@@ -249,15 +253,20 @@ int CompressImageData(PngWriteState* state, int width, int height, size_t pixelB
     if (!CheckedImageBytes(rowBytes + 1, height, 1, &filteredBytes)) {
         return Fail(kNoMemory, kImageNoMemory);
     }
-    PixelBlock filtered = AllocateBlock(filteredBytes);
+    const bool packed = pixelBytes != kRgbaPixelBytes;
+    PixelBlock ownFiltered = packed ? PixelBlock() : AllocateBlock(filteredBytes);
+    uint8_t* filtered = packed ? pixels : ownFiltered.get();
     // The row above the first (zero) and, for packed pixels, the packed row and the one above.
     PixelBlock rowBuffers = AllocateBlock(3 * rowBytes);
     state->compressor = libdeflate_alloc_compressor(
         filteredBytes < kSmallPictureBytes ? kSmallPictureDeflateLevel : kDeflateLevel);
-    if (!filtered || !rowBuffers || state->compressor == nullptr) {
+    if (filtered == nullptr || !rowBuffers || state->compressor == nullptr) {
         return Fail(kNoMemory, kImageNoMemory);
     }
-    const bool packed = pixelBytes != kRgbaPixelBytes;
+    const size_t bound = libdeflate_zlib_compress_bound(state->compressor, filteredBytes);
+    state->compressed = AllocateBlock(bound);
+    if (!state->compressed) return Fail(kNoMemory, kImageNoMemory);
+
     uint8_t* packedRows[2] = {rowBuffers.get() + rowBytes, rowBuffers.get() + 2 * rowBytes};
     const uint8_t* above = rowBuffers.get();
     std::memset(rowBuffers.get(), 0, rowBytes);
@@ -267,15 +276,12 @@ int CompressImageData(PngWriteState* state, int width, int height, size_t pixelB
             PackRgb(row, static_cast<size_t>(width), packedRows[y % 2]);
             row = packedRows[y % 2];
         }
-        FilterPngRow(row, above, rowBytes, pixelBytes, filtered.get() + y * (rowBytes + 1));
+        FilterPngRow(row, above, rowBytes, pixelBytes, filtered + y * (rowBytes + 1));
         above = row;
     }
     rowBuffers.reset();
-    const size_t bound = libdeflate_zlib_compress_bound(state->compressor, filteredBytes);
-    state->compressed = AllocateBlock(bound);
-    if (!state->compressed) return Fail(kNoMemory, kImageNoMemory);
-    state->compressedBytes = libdeflate_zlib_compress(
-        state->compressor, filtered.get(), filteredBytes, state->compressed.get(), bound);
+    state->compressedBytes = libdeflate_zlib_compress(state->compressor, filtered, filteredBytes,
+                                                      state->compressed.get(), bound);
     if (state->compressedBytes == 0) return Fail(kLibraryError, kImageBadData);
     return kImageOk;
 }

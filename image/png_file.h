@@ -11,4 +11,6 @@ int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8
 // LoadPng with libpng reading every picture: what the tests and the fuzz targets compare it to.
 int LoadPngThroughLibpng(const char* path, PixelBlock* pixels, int* width, int* height,
                          uint8_t* corner);
+// Writes 8-bit RGBA, or RGB when every alpha is 255. An RGBA picture's block is left as it is; an
+// RGB picture's is the buffer of its filtered rows, and its bytes are undefined afterwards.
 int SavePng(int width, int height, uint8_t* pixels, const char* path);

@@ -163,9 +163,10 @@ TEST(PngImageData, ReadsSoundAndDamagedDataAsLibpngDoes) {
         const std::string size = std::to_string(source.width) + "x" +
                                  std::to_string(source.height) +
                                  (source.transparent ? " RGBA " : " RGB ");
-        Bytes rgba = Mixed(source.width, source.height, source.transparent);
+        const Bytes rgba = Mixed(source.width, source.height, source.transparent);
+        Bytes block = rgba;  // the writer may keep its filtered rows in the block
         std::string ignored;
-        ASSERT_EQ(SavePicture(SavePng, source.width, source.height, rgba.data(), path, &ignored),
+        ASSERT_EQ(SavePicture(SavePng, source.width, source.height, block.data(), path, &ignored),
                   kImageOk);
         const Bytes written = ReadFileBytes(path);
         const size_t pixelBytes = source.transparent ? 4 : 3;

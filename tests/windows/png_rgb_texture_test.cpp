@@ -47,8 +47,9 @@ TEST(PngRgbTexture, LoadsOpaqueWithEveryColourAsTheTgaOfThePicture) {
         Bytes pixels = c.pixels;
         const std::string png = dir.File("picture.png");
         const std::string tga = dir.File("picture.tga");
-        ASSERT_EQ(SavePng(c.width, c.height, pixels.data(), png.c_str()), kImageOk);
+        // The TGA first: the PNG writer keeps an RGB picture's filtered rows in its block.
         ASSERT_EQ(SaveTga(c.width, c.height, pixels.data(), tga.c_str()), kImageOk);
+        ASSERT_EQ(SavePng(c.width, c.height, pixels.data(), png.c_str()), kImageOk);
         ASSERT_EQ(ReadFileBytes(png).at(25), 2) << "not written as RGB";
 
         const LoadedTexture fromPng = host.Load(png);
