@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         options.outputFormat = kFormatTga;
         options.edgeFill = edges;
         options.fitOutline = edges;
-        if (ConvertOneFile(picture.c_str(), options, host) != 0) std::exit(1);
+        if (!IsConverted(ConvertOneFile(picture.c_str(), options, host))) std::exit(1);
     };
     const Timing plain = TimeRuns(
         runs, [&] { convert(0); }, prepare);

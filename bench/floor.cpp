@@ -351,12 +351,12 @@ void WriteBmp32(Picture* p, const char* path) {
 
 // The front end's PNG reader.
 Picture LoadPngAsFrontEnd(const char* path) {
+    PictureResult read = LoadPng(path);
+    if (read.code != 0) Fail("the PNG reader failed");
     Picture p;
-    int width = 0;
-    int height = 0;
-    if (LoadPng(path, &p.rgba, &width, &height, nullptr) != 0) Fail("the PNG reader failed");
-    p.width = static_cast<uint32_t>(width);
-    p.height = static_cast<uint32_t>(height);
+    p.rgba = std::move(read.pixels);
+    p.width = static_cast<uint32_t>(read.width);
+    p.height = static_cast<uint32_t>(read.height);
     return p;
 }
 

@@ -84,11 +84,12 @@ int main(int argc, char** argv) {
     double totalFiltered = 0;
     for (const std::string& path : paths) {
         const PictureReader reader = ReaderFor(path);
-        PixelBlock pixels;
-        int width = 0;
-        int height = 0;
-        if (reader == nullptr || reader(path.c_str(), &pixels, &width, &height, nullptr) != 0)
-            continue;
+        if (reader == nullptr) continue;
+        const PictureResult read = reader(path.c_str());
+        if (read.code != 0) continue;
+        const PixelBlock& pixels = read.pixels;
+        const int width = read.width;
+        const int height = read.height;
         const std::vector<uint8_t> filtered = FilteredRows(pixels.get(), width, height);
         std::string name = path.size() > 40 ? path.substr(path.size() - 40) : path;
         std::printf("%-40s %10zu", name.c_str(), filtered.size());

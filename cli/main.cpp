@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "cli/cli_options.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
 #include "engine/file_outcome.h"
-#include "image/diagnostics.h"
 #include "strings/load_text.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
@@ -20,7 +20,7 @@
 // Needs the declarations of windows.h.
 #include <shellapi.h>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #endif
 
 namespace {
@@ -38,7 +38,7 @@ void Print(FILE* stream, const std::string& text) {
     DWORD mode;
     if (GetConsoleMode(handle, &mode)) {
         std::fflush(stream);
-        const std::wstring wide = WidePath(text.c_str());
+        const std::wstring wide = WideOfUtf8(text.c_str());
         DWORD written = 0;
         if (!wide.empty()) {
             WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
@@ -76,10 +76,13 @@ class ConsoleHost : public ConversionHost {
         PrintText(true, InUseLine(path, language_) + "\n");
     }
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
+    // The reader's own lines, where it used to print them: before a lock message of the picture
+    // and the file's line, as the diagnostics of the reason that follows.
+    void PictureRead(const ReadDetail& detail) override { ReplayCapturedOutput(detail.lines); }
+
+    void FileDone(const char* path, const ConversionReport& report) override {
         FinishDiagnosticLine();
-        const FileOutcome outcome{path, accepted, result, report};
+        const FileOutcome outcome{path, report};
         const OutcomeReason reason = ReasonOf(outcome);
         {
             const std::lock_guard<std::mutex> guard(countsLock_);
@@ -117,9 +120,8 @@ class SequentialConsoleHost : public ConsoleHost {
   public:
     using ConsoleHost::ConsoleHost;
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
-        ConsoleHost::FileDone(path, accepted, result, report);
+    void FileDone(const char* path, const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, report);
         std::fflush(stdout);
     }
 };
@@ -129,9 +131,8 @@ class CapturingConsoleHost : public ConsoleHost {
   public:
     using ConsoleHost::ConsoleHost;
 
-    void FileDone(const char* path, bool accepted, int result,
-                  const ConversionReport& report) override {
-        ConsoleHost::FileDone(path, accepted, result, report);
+    void FileDone(const char* path, const ConversionReport& report) override {
+        ConsoleHost::FileDone(path, report);
         CaptureThreadOutput(nullptr);
     }
 };

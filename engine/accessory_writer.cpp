@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -12,46 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "engine/name_rules.h"
+#include "engine/plane_mesh.h"
 #include "engine/platform.h"
 #include "engine/text_sink.h"
-#include "image/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
-
-// Units per pixel: the single-precision 0.15 divided by 100 in double precision, and its exact
-// half. Written as bit patterns so that no compiler rounds them another way.
-constexpr double kUnitsPerPixel = std::bit_cast<double>(uint64_t{0x3F589374CCCCCCCD});
-constexpr double kHalfUnitsPerPixel = std::bit_cast<double>(uint64_t{0x3F489374CCCCCCCD});
-static_assert(kHalfUnitsPerPixel * 2 == kUnitsPerPixel);
-
-// Per-pixel factors that place the rectangle around its origin: x of the left and right edges
-// (times the width), y of the top and bottom edges (times the height).
-struct Anchor {
-    double left;
-    double right;
-    double top;
-    double bottom;
-};
-constexpr double kS = kUnitsPerPixel;
-constexpr double kH = kHalfUnitsPerPixel;
-constexpr Anchor kAnchors[9] = {
-    {-kS, 0, 0, -kS},    // 1 top right
-    {-kH, kH, 0, -kS},   // 2 top centre
-    {0, kS, 0, -kS},     // 3 top left
-    {-kS, 0, kH, -kH},   // 4 right middle
-    {-kH, kH, kH, -kH},  // 5 centre
-    {0, kS, kH, -kH},    // 6 left middle
-    {-kS, 0, kS, 0},     // 7 bottom right
-    {-kH, kH, kS, 0},    // 8 bottom centre
-    {0, kS, kS, 0},      // 9 bottom left
-};
-
-const Anchor& AnchorOf(int textureOrigin) {
-    const bool known = textureOrigin >= kOriginTopRight && textureOrigin <= kOriginBottomLeft;
-    return kAnchors[(known ? textureOrigin : kOriginCenter) - 1];
-}
 
 // The standard templates the file declares before its data, in the order of the file.
 struct Template {
@@ -94,76 +61,6 @@ constexpr Template kTemplates[] = {
      "array MeshFace faces[nFaces];\n[...]"},
 };
 
-// The value rounded to single precision. The rounding goes through memory: GCC 12's vectoriser
-// at -O2 drops a float conversion that is widened again at once, which changes printed digits
-// (a 1600-pixel side gives 0.000313 instead of 0.000312).
-double RoundToSingle(double value) {
-    const volatile float rounded = static_cast<float>(value);
-    return rounded;
-}
-
-// The rectangle's corners, each quad's corner placed and textured by the one map from pixel
-// edges to positions and texture coordinates that the rectangle's corners define; the whole
-// picture as one piece gives the rectangle itself.
-}  // namespace
-
-AccessoryMesh BuildAccessoryMesh(int width, int height, const ConversionOptions& options,
-                                 const std::vector<PixelRect>& pieces) {
-    AccessoryMesh mesh{};
-    const Anchor& anchor = AnchorOf(options.textureOrigin);
-    const double left = width * anchor.left;
-    const double right = width * anchor.right;
-    const double top = height * anchor.top;
-    const double bottom = height * anchor.bottom;
-
-    // Half a texel inwards from each edge, the offsets rounded to single precision.
-    const double hu = RoundToSingle(0.5 / width);
-    const double hv = RoundToSingle(0.5 / height);
-    // Pixel edge x (0 to width) and y (0 to height) to position and texture coordinate; the
-    // picture's own edges give exactly the rectangle's numbers.
-    auto corner = [&](int x, int y) {
-        const bool rightEdge = x == width;
-        const bool bottomEdge = y == height;
-        const double fx = static_cast<double>(x) / width;
-        const double fy = static_cast<double>(y) / height;
-        mesh.position.push_back({x == 0      ? left
-                                 : rightEdge ? right
-                                             : left + (right - left) * fx,
-                                 y == 0       ? top
-                                 : bottomEdge ? bottom
-                                              : top + (bottom - top) * fy});
-        mesh.texCoord.push_back({x == 0      ? hu
-                                 : rightEdge ? 1.0 - hu
-                                             : hu + (1.0 - 2 * hu) * fx,
-                                 y == 0       ? hv
-                                 : bottomEdge ? 1.0 - hv
-                                              : hv + (1.0 - 2 * hv) * fy});
-    };
-    const std::vector<PixelRect> whole = {PixelRect{0, 0, width, height}};
-    for (const PixelRect& piece : pieces.empty() ? whole : pieces) {
-        corner(piece.left, piece.top);
-        corner(piece.right, piece.top);
-        corner(piece.right, piece.bottom);
-        corner(piece.left, piece.bottom);
-    }
-
-    const bool version5 = options.mmdVersion == 5;
-    mesh.normalZ = version5 && options.lightingOff == 1 ? 0.0 : -1.0;
-    mesh.diffuseAlpha = version5 ? 1.0 : static_cast<double>(options.castShadowAlpha);
-    if (version5) {
-        mesh.emissive = 1.0;
-    } else if (options.selfShadowLevel == kShadowNormal) {
-        mesh.emissive = 0.6;
-    } else if (options.selfShadowLevel == kShadowSlight) {
-        mesh.emissive = 0.75;
-    } else {
-        mesh.emissive = 0.3;
-    }
-    return mesh;
-}
-
-namespace {
-
 // Appends printf-formatted text; every number of the file goes through "%.6f" here.
 void AppendFormat(std::string* text, const char* format, ...) VELLUMAR_PRINTF(2, 3);
 void AppendFormat(std::string* text, const char* format, ...) {
@@ -186,70 +83,93 @@ void AppendTemplates(std::string* text) {
     }
 }
 
-std::string AccessoryText(const AccessoryMesh& mesh) {
-    std::string text = "xof 0302txt 0064\n\n";
-    AppendTemplates(&text);
-    text += "Header{\n1;\n0;\n1;\n}\n\n";
+// The separator after item i of n: a comma, or the list's closing semicolon.
+const char* After(unsigned i, unsigned n) {
+    return i + 1 < n ? "," : ";";
+}
 
-    // Counts as unsigned: "%u" is not known to every C library the program is built with. A
-    // mesh has at most a few thousand corners.
-    const auto corners = static_cast<unsigned>(mesh.position.size());
+// Counts as unsigned: "%u" is not known to every C library the program is built with. A mesh has
+// at most a few thousand corners.
+unsigned CornersOf(const PlaneMesh& mesh) {
+    return static_cast<unsigned>(mesh.position.size());
+}
+
+void AppendVerticesAndFaces(std::string* text, const PlaneMesh& mesh) {
+    const unsigned corners = CornersOf(mesh);
     const unsigned quads = corners / 4;
-    // The separator after item i of n: a comma, or the list's closing semicolon.
-    auto after = [](unsigned i, unsigned n) { return i + 1 < n ? "," : ";"; };
-    AppendFormat(&text, "Mesh {\n %u;\n", corners);
+    AppendFormat(text, "Mesh {\n %u;\n", corners);
     for (unsigned i = 0; i < corners; ++i) {
-        AppendFormat(&text, " %.6f; %.6f; %.6f;%s\n", mesh.position[i][0], mesh.position[i][1], 0.0,
-                     after(i, corners));
+        AppendFormat(text, " %.6f; %.6f; %.6f;%s\n", mesh.position[i][0], mesh.position[i][1], 0.0,
+                     After(i, corners));
     }
-    AppendFormat(&text, " %u;\n", quads);
+    AppendFormat(text, " %u;\n", quads);
     for (unsigned q = 0; q < quads; ++q) {
-        AppendFormat(&text, " 4;%u,%u,%u,%u;%s\n", q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3,
-                     after(q, quads));
+        AppendFormat(text, " 4;%u,%u,%u,%u;%s\n", q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3,
+                     After(q, quads));
     }
-    text += "\n";
+    *text += "\n";
+}
 
-    AppendFormat(&text, " MeshMaterialList {\n  2;\n  %u;\n  ", quads);
-    for (unsigned q = 0; q < quads; ++q) AppendFormat(&text, "1%s", after(q, quads));
-    text += ";\n";
-    text +=
+void AppendMaterials(std::string* text, const PlaneMesh& mesh, const std::string& textureName) {
+    const unsigned quads = CornersOf(mesh) / 4;
+    AppendFormat(text, " MeshMaterialList {\n  2;\n  %u;\n  ", quads);
+    for (unsigned q = 0; q < quads; ++q) AppendFormat(text, "1%s", After(q, quads));
+    *text += ";\n";
+    *text +=
         "  Material Material  {\n"
         "    1.000000; 1.000000; 1.000000;0.0;;\n"
         "    0.000000;\n"
         "    0.000000; 0.000000; 0.000000;;\n"
         "    0.0; 0.0; 0.0;;\n"
         "  }\n";
-    text += "  Material {\n";
-    AppendFormat(&text, "   1.000000;1.000000;1.000000;%.6f;;\n", mesh.diffuseAlpha);
-    text += "   1.000000;\n   1.000000;1.000000;1.000000;;\n";
-    AppendFormat(&text, "   %.6f;%.6f;%.6f;;\n", mesh.emissive, mesh.emissive, mesh.emissive);
+    *text += "  Material {\n";
+    AppendFormat(text, "   1.000000;1.000000;1.000000;%.6f;;\n", mesh.diffuseAlpha);
+    *text += "   1.000000;\n   1.000000;1.000000;1.000000;;\n";
+    AppendFormat(text, "   %.6f;%.6f;%.6f;;\n", mesh.emissive, mesh.emissive, mesh.emissive);
     // The name is copied byte for byte, whatever its length.
-    text += "   TextureFilename {\n    \"";
-    text += mesh.textureName;
-    text += "\";\n   }\n  }\n }\n";
+    *text += "   TextureFilename {\n    \"";
+    *text += textureName;
+    *text += "\";\n   }\n  }\n }\n";
+}
 
-    AppendFormat(&text, " MeshNormals {\n  %u;\n", corners);
+void AppendNormals(std::string* text, const PlaneMesh& mesh) {
+    const unsigned corners = CornersOf(mesh);
+    const unsigned quads = corners / 4;
+    AppendFormat(text, " MeshNormals {\n  %u;\n", corners);
     for (unsigned i = 0; i < corners; ++i) {
-        AppendFormat(&text, "  0.000000;0.000000;%.6f;%s", mesh.normalZ, after(i, corners));
-        if (i + 1 < corners) text += "\n";
+        AppendFormat(text, "  0.000000;0.000000;%.6f;%s", mesh.normalZ, After(i, corners));
+        if (i + 1 < corners) *text += "\n";
     }
-    AppendFormat(&text, "%u;\n", quads);
+    AppendFormat(text, "%u;\n", quads);
     for (unsigned q = 0; q < quads; ++q) {
-        AppendFormat(&text, "  4; %u, %u, %u, %u;%s\n", q * 4, q * 4 + 3, q * 4 + 2, q * 4 + 1,
-                     after(q, quads));
+        AppendFormat(text, "  4; %u, %u, %u, %u;%s\n", q * 4, q * 4 + 3, q * 4 + 2, q * 4 + 1,
+                     After(q, quads));
     }
-    text += " }\n";
+    *text += " }\n";
+}
 
-    AppendFormat(&text, " MeshTextureCoords {\n  %u;\n", corners);
+void AppendTextureCoordsAndColours(std::string* text, const PlaneMesh& mesh) {
+    const unsigned corners = CornersOf(mesh);
+    AppendFormat(text, " MeshTextureCoords {\n  %u;\n", corners);
     for (unsigned i = 0; i < corners; ++i) {
-        AppendFormat(&text, "  %.6f; %.6f;%s\n", mesh.texCoord[i][0], mesh.texCoord[i][1],
-                     after(i, corners));
+        AppendFormat(text, "  %.6f; %.6f;%s\n", mesh.texCoord[i][0], mesh.texCoord[i][1],
+                     After(i, corners));
     }
-    AppendFormat(&text, " }\n MeshVertexColors {\n  %u;\n", corners);
+    AppendFormat(text, " }\n MeshVertexColors {\n  %u;\n", corners);
     for (unsigned i = 0; i < corners; ++i) {
-        AppendFormat(&text, "  %u;1.000000;1.000000;1.000000;1.000000;%s\n", i, after(i, corners));
+        AppendFormat(text, "  %u;1.000000;1.000000;1.000000;1.000000;%s\n", i, After(i, corners));
     }
-    text += " }\n}";
+    *text += " }\n}";
+}
+
+std::string AccessoryText(const PlaneMesh& mesh, const std::string& textureName) {
+    std::string text = "xof 0302txt 0064\n\n";
+    AppendTemplates(&text);
+    text += "Header{\n1;\n0;\n1;\n}\n\n";
+    AppendVerticesAndFaces(&text, mesh);
+    AppendMaterials(&text, mesh, textureName);
+    AppendNormals(&text, mesh);
+    AppendTextureCoordsAndColours(&text, mesh);
     return text;
 }
 
@@ -300,11 +220,19 @@ std::string ShapeOfAccessoryText(std::string_view text) {
 }  // namespace
 
 bool AccessoryTextureName(const char* picturePath, std::string* textureName) {
-    return SystemCodePageFromUtf8(TextureNameOf(picturePath), textureName);
+    return SystemCodePageFromUtf8(LastPathComponent(picturePath), textureName);
 }
 
 bool TextureNameHoldsQuote(const char* picturePath) {
-    return std::strchr(TextureNameOf(picturePath), '"') != nullptr;
+    return std::strchr(LastPathComponent(picturePath), '"') != nullptr;
+}
+
+bool WriteAccessoryText(const char* accessoryPath, const std::string& textureName, int width,
+                        int height, const ConversionOptions& options,
+                        const std::vector<PixelRect>& pieces) {
+    const std::string text =
+        AccessoryText(BuildPlaneMesh(width, height, options, pieces), textureName);
+    return WriteCrLfTextFile(accessoryPath, text);
 }
 
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
@@ -313,10 +241,7 @@ bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int 
     if (TextureNameHoldsQuote(picturePath) || !AccessoryTextureName(picturePath, &textureName)) {
         return false;
     }
-    AccessoryMesh mesh = BuildAccessoryMesh(width, height, options, pieces);
-    mesh.textureName = std::move(textureName);
-    const std::string text = AccessoryText(mesh);
-    return WriteCrLfTextFile(accessoryPath, text);
+    return WriteAccessoryText(accessoryPath, textureName, width, height, options, pieces);
 }
 
 bool IsOwnAccessoryText(std::string_view contents) {
@@ -327,7 +252,7 @@ bool IsOwnAccessoryText(std::string_view contents) {
     std::string written;
     // An outline's text has the same shape with more quads: compared with one of as many.
     const std::vector<PixelRect> quads(DeclaredQuads(contents), PixelRect{0, 0, 1, 1});
-    for (const char c : AccessoryText(BuildAccessoryMesh(1, 1, ConversionOptions(), quads))) {
+    for (const char c : AccessoryText(BuildPlaneMesh(1, 1, ConversionOptions(), quads), "")) {
         if (c == '\n') written += '\r';
         written += c;
     }

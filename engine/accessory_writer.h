@@ -1,7 +1,6 @@
 // The MMD accessory: one textured rectangle, or pieces of it, in the DirectX text file format.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,25 +18,15 @@ bool AccessoryTextureName(const char* picturePath, std::string* textureName);
 // the file would take the name, and the file, as broken.
 bool TextureNameHoldsQuote(const char* picturePath);
 
-// Everything the accessory says about its mesh, computed before any of it is written: quads of
-// four corners each, top-left, top-right, bottom-right, bottom-left. The PMX model is built from
-// the same mesh.
-struct AccessoryMesh {
-    std::vector<std::array<double, 2>> position;  // x, y of each corner, in accessory units
-    std::vector<std::array<double, 2>> texCoord;  // u, v of the same corners
-    double normalZ;                               // every normal is (0, 0, normalZ)
-    double diffuseAlpha;
-    double emissive;
-    std::string textureName;  // system code page bytes; left empty here, set by the writer
-};
+// Writes the accessory for a picture of width x height pixels whose texture the host opens by
+// `textureName` (system code page bytes, AccessoryTextureName) to `accessoryPath`, replacing the
+// file. The mesh is the picture's plane (BuildPlaneMesh) with the given pieces. False when a
+// write or the close fails (errno tells why; the file is then incomplete and must not be kept).
+bool WriteAccessoryText(const char* accessoryPath, const std::string& textureName, int width,
+                        int height, const ConversionOptions& options,
+                        const std::vector<PixelRect>& pieces = {});
 
-// The mesh of a picture of width x height pixels: its rectangle placed around the origin the
-// options choose, or the given pieces of it (TraceOutline), each a quad placed and textured as
-// that part of the rectangle; the material values of the options' host version and shadows.
-AccessoryMesh BuildAccessoryMesh(int width, int height, const ConversionOptions& options,
-                                 const std::vector<PixelRect>& pieces = {});
-
-// Writes the accessory for a picture of width x height pixels whose file is `picturePath`
+// WriteAccessoryText for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.
 // The mesh is the picture's rectangle, or the given pieces of it (TraceOutline), each a quad
 // placed and textured as that part of the rectangle.

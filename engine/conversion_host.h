@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/convert_file.h"
+#include "engine/conversion_report.h"
 
 class ConversionHost {
   public:
@@ -16,6 +16,10 @@ class ConversionHost {
     // reports the failure.
     virtual void TargetInUse(const char* path) = 0;
 
+    // Once the reader has returned, before anything else of the picture is told: what it said
+    // (its lines, which the command line prints as they came; the report carries them as well).
+    virtual void PictureRead(const ReadDetail& /*detail*/) {}
+
     // Before the turn of path `position` (counted from 1) of the `count` paths of a batch.
     virtual void FileStarting(const char* /*path*/, size_t /*position*/, size_t /*count*/) {}
 
@@ -23,9 +27,7 @@ class ConversionHost {
     // unreported. A path already begun is always finished.
     virtual bool StopRequested() { return false; }
 
-    // Every path of a batch once its turn is over: converted (result 0 or more), refused by its
-    // name (`accepted` false), or not converted (negative result; the report says which step,
-    // and ReasonOf in engine/file_outcome.h whether it was skipped or failed).
-    virtual void FileDone(const char* /*path*/, bool /*accepted*/, int /*result*/,
-                          const ConversionReport& /*report*/) {}
+    // Every path of a batch once its turn is over, converted or not: the report says which step
+    // stopped it, and ReasonOf in engine/file_outcome.h whether it was skipped or failed.
+    virtual void FileDone(const char* /*path*/, const ConversionReport& /*report*/) {}
 };

@@ -11,17 +11,11 @@
 
 namespace {
 
-// One path's turn: refused by its name or converted as planned; true on success.
+// One path's turn, converted or refused as planned; true on success.
 bool TakeTurn(const ConversionPlan& plan, ConversionHost& host) {
-    ConversionReport report;
-    if (plan.refusal == kFailureNotPicture) {
-        report.failure = kFailureNotPicture;
-        host.FileDone(plan.path.c_str(), false, -1, report);
-        return false;
-    }
-    const int result = RunConversion(plan, host, &report);
-    host.FileDone(plan.path.c_str(), true, result, report);
-    return result >= 0;
+    const ConversionReport report = RunConversion(plan, host);
+    host.FileDone(plan.path.c_str(), report);
+    return IsConverted(report);
 }
 
 // The form in which two names of one file compare equal: the whole path with its ASCII capitals
@@ -82,15 +76,15 @@ std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
     // is written, depending on the order: either way it is not the picture the user dropped.
     std::map<std::string, std::vector<size_t>> writersOfFile;
     for (size_t i = 0; i < plans.size(); ++i) {
-        if (plans[i].copyFormat == nullptr || plans[i].refusal != kFailureNone) continue;
+        if (plans[i].copyFormat == nullptr || plans[i].refusal != FailureCause::kNone) continue;
         writersOfFile[FileKey(plans[i].targets.front().path)].push_back(i);
     }
     for (size_t i = 0; i < plans.size(); ++i) {
-        if (plans[i].refusal != kFailureNone) continue;
+        if (plans[i].refusal != FailureCause::kNone) continue;
         const auto writers = writersOfFile.find(FileKey(plans[i].path));
         if (writers == writersOfFile.end()) continue;
         for (const size_t writer : writers->second) {
-            if (writer != i) plans[i].refusal = kFailureWrittenByDrop;
+            if (writer != i) plans[i].refusal = FailureCause::kWrittenByDrop;
         }
     }
     return plans;
@@ -108,10 +102,16 @@ int ConvertDroppedFiles(const std::vector<const char*>& paths, const ConversionO
     return successes;
 }
 
-std::string ConversionChainKey(const char* path) {
-    std::string basePath;
-    if (DeriveBasePath(path, &basePath) == nullptr) return "";
+namespace {
+
+std::string ChainKeyOfBasePath(const std::string& basePath) {
     return basePath.substr(FolderPartLength(basePath.c_str()));
+}
+
+}  // namespace
+
+std::string ConversionChainKey(const char* path) {
+    return ChainKeyOfBasePath(NamesOfPicture(path).basePath);
 }
 
 int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
@@ -123,7 +123,7 @@ int ConvertDroppedFilesInParallel(const std::vector<const char*>& paths,
     batch.succeeded.assign(paths.size(), 0);
     std::map<std::string, size_t> chainOfKey;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string key = ConversionChainKey(paths[i]);
+        const std::string key = ChainKeyOfBasePath(plans[i].basePath);
         if (key.empty()) {
             batch.chains.push_back({i});
             continue;

@@ -11,7 +11,7 @@
 #include "engine/convert_file.h"
 
 // The plans of a drop's paths, all made before the first picture is converted. A picture that the
-// converted copy of another picture of the drop replaces is refused (kFailureWrittenByDrop).
+// converted copy of another picture of the drop replaces is refused (FailureCause::kWrittenByDrop).
 std::vector<ConversionPlan> PlanDrop(const std::vector<const char*>& paths,
                                      const ConversionOptions& options);
 

@@ -27,7 +27,7 @@ bool ComesBefore(const NamedFile& a, const NamedFile& b) {
 
 std::string JoinFolderAndName(const std::string& folder, const std::string& name) {
     // A drive root or a folder given with its separator already ends in one.
-    if (*TextureNameOf(folder.c_str()) == '\0') return folder + name;
+    if (*LastPathComponent(folder.c_str()) == '\0') return folder + name;
     return folder + kSeparator + name;
 }
 

@@ -56,13 +56,6 @@ bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightin
                              EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
 }
 
-bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
-                     int effectAntiAliasOff) {
-    if (effectKind != kEffectNormal && effectKind != kEffectBillboard) return true;
-    const std::string path = std::string(basePath) + "fx";
-    return WriteEffectFileAt(path.c_str(), effectKind, effectLightingOff, effectAntiAliasOff);
-}
-
 bool IsOwnEffectText(std::string_view contents) {
     // Five texts in all: the billboard, and the normal effect under each pair of switches.
     const int variants[][3] = {{kEffectBillboard, 0, 0},

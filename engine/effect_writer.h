@@ -14,11 +14,6 @@ std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAlia
 bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightingOff,
                        int effectAntiAliasOff);
 
-// Writes `basePath` + "fx" for effect kind 1 or 2; writes nothing (and succeeds) for any other
-// kind. False when the file cannot be written whole.
-bool WriteEffectFile(const char* basePath, int effectKind, int effectLightingOff,
-                     int effectAntiAliasOff);
-
 // True when `contents` (the bytes of an existing file) are an effect this writer writes, for any
 // kind and switches: only such a file is replaced without a backup. One the user has edited in
 // any way is theirs.

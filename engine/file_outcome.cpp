@@ -1,98 +1,66 @@
 #include "engine/file_outcome.h"
 
-#include "image/rgba_image.h"
+#include "engine/output_kinds.h"
 
 namespace {
 
-OutcomeReason ReadReason(int readerResult) {
-    switch (readerResult) {
-        case kImageCannotOpen:
-            return OutcomeReason::kPictureMissing;
-        case kImageBadData:
-            return OutcomeReason::kPictureBroken;
-        case kImageNoMemory:
-            return OutcomeReason::kPictureNoMemory;
-        case kImageNotSupported:
-            return OutcomeReason::kPictureNotSupported;
-        case kImageTooLarge:
-            return OutcomeReason::kPictureTooLarge;
+// The reasons of the steps before the outputs, by step and cause; an output's reasons are its
+// row's of the output table (engine/output_kinds.h).
+struct ReasonRow {
+    FailureStage stage;
+    FailureCause cause;
+    OutcomeReason reason;
+};
+
+// clang-format off
+constexpr ReasonRow kReasons[] = {
+    {FailureStage::kPlan, FailureCause::kNotPictureName, OutcomeReason::kNotPictureName},
+    {FailureStage::kPlan, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
+    {FailureStage::kPlan, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
+    {FailureStage::kPlan, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
+    {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
+    {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
+    {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
+    {FailureStage::kRead, FailureCause::kNoMemory,       OutcomeReason::kPictureNoMemory},
+    {FailureStage::kRead, FailureCause::kNotSupported,   OutcomeReason::kPictureNotSupported},
+    {FailureStage::kRead, FailureCause::kTooLarge,       OutcomeReason::kPictureTooLarge},
+};
+// clang-format on
+
+OutcomeReason OutputReason(OutputKind output, FailureCause cause) {
+    const OutputReasons& reasons = OutputKindOf(output).reasons;
+    switch (cause) {
+        case FailureCause::kHeld:
+            return reasons.held;
+        case FailureCause::kNotWritable:
+            return reasons.notWritable;
+        case FailureCause::kDiskFull:
+            return reasons.diskFull;
+        case FailureCause::kBackup:
+            return reasons.backup;
+        case FailureCause::kEncoderRefused:
+            return reasons.encoderRefused;
+        case FailureCause::kNoMemory:
+            return reasons.noMemory;
         default:
             return OutcomeReason::kUnknown;
     }
 }
 
-// The reasons of one output, by cause: held, not writable, disk full, backup; one row per
-// OutputKind, in the order of its values.
-struct OutputReasons {
-    OutcomeReason held;
-    OutcomeReason notWritable;
-    OutcomeReason diskFull;
-    OutcomeReason backup;
-};
-constexpr OutputReasons kOutputReasons[] = {
-    {OutcomeReason::kCopyHeld, OutcomeReason::kCopyNotWritable, OutcomeReason::kCopyDiskFull,
-     OutcomeReason::kCopyBackup},
-    {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
-     OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup},
-    {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable, OutcomeReason::kEffectDiskFull,
-     OutcomeReason::kEffectBackup},
-    {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
-     OutcomeReason::kPmxBackup},
-};
-
-OutcomeReason OutputReason(OutputKind output, OutputFailure cause) {
-    const OutputReasons& reasons = kOutputReasons[static_cast<int>(output)];
-    switch (cause) {
-        case OutputFailure::kHeld:
-            return reasons.held;
-        case OutputFailure::kNotWritable:
-            return reasons.notWritable;
-        case OutputFailure::kDiskFull:
-            return reasons.diskFull;
-        case OutputFailure::kBackup:
-            return reasons.backup;
-        // Only the picture copy has an encoder; the text writers only write.
-        case OutputFailure::kEncoderRefused:
-            return output == OutputKind::kCopy ? OutcomeReason::kCopyEncoderRefused
-                                               : reasons.notWritable;
-        case OutputFailure::kNoMemory:
-            return output == OutputKind::kCopy ? OutcomeReason::kCopyNoMemory
-                                               : OutcomeReason::kUnknown;
-        case OutputFailure::kNone:
-            break;
-    }
-    return OutcomeReason::kUnknown;
-}
-
 }  // namespace
 
-OutcomeReason ReasonOf(bool accepted, int result, const ConversionReport& report) {
-    if (!accepted) return OutcomeReason::kNotPictureName;
-    if (result >= 0) return OutcomeReason::kConverted;
-    switch (report.failure) {
-        case kFailureNotPicture:
-            return OutcomeReason::kNotPictureName;
-        case kFailureTextureName:
-            return OutcomeReason::kTextureNameRefused;
-        case kFailureTextureQuote:
-            return OutcomeReason::kTextureNameQuote;
-        case kFailureWrittenByDrop:
-            return OutcomeReason::kWrittenByDrop;
-        case kFailureUnreadable:
-            return ReadReason(report.detail);
-        case kFailureHeldPicture:
-            return OutcomeReason::kPictureHeld;
-        case kFailureOutput:
-            return OutputReason(report.output, report.cause);
-        case kFailureNone:
-            break;
+OutcomeReason ReasonOf(const ConversionReport& report) {
+    if (report.stage == FailureStage::kNone) return OutcomeReason::kConverted;
+    if (report.stage == FailureStage::kOutput) return OutputReason(report.output, report.cause);
+    for (const ReasonRow& row : kReasons) {
+        if (row.stage == report.stage && row.cause == report.cause) return row.reason;
     }
     return OutcomeReason::kUnknown;
 }
 
 OutcomeReason ReasonOf(const FileOutcome& outcome) {
     if (outcome.emptyFolder) return OutcomeReason::kEmptyFolder;
-    return ReasonOf(outcome.accepted, outcome.result, outcome.report);
+    return ReasonOf(outcome.report);
 }
 
 OutcomeKind KindOf(OutcomeReason reason) {

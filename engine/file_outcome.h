@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert_file.h"
+#include "engine/conversion_report.h"
 
 // Every outcome of a path. The values are fixed: each reason's text is string-table entry
 // kReasonTextBase + its value, in both languages.
@@ -54,14 +54,13 @@ constexpr int kReasonTextBase = 400;
 // What became of one path of a batch.
 struct FileOutcome {
     std::string path;
-    bool accepted = false;  // false: refused by its name
-    int result = 0;         // 0 or more: converted
     ConversionReport report;
     bool emptyFolder = false;  // a dropped folder with no picture in it; not a path of the count
 };
 
+// The reason for a conversion's report, from the one table of reasons by step, output and cause.
+OutcomeReason ReasonOf(const ConversionReport& report);
 // The reason for an outcome as the batch reports it.
-OutcomeReason ReasonOf(bool accepted, int result, const ConversionReport& report);
 OutcomeReason ReasonOf(const FileOutcome& outcome);
 
 enum class OutcomeKind { kConverted, kSkipped, kFailed };

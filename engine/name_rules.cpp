@@ -1,37 +1,9 @@
 #include "engine/name_rules.h"
 
+#include <algorithm>
 #include <string_view>
-
-#include "image/utf8_text.h"
-
-namespace {
-
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
-}
-
-}  // namespace
-
-void LowerCaseCopy(char* dst, const char* src) {
-    if (dst == nullptr) return;
-    size_t i = 0;
-    while (src[i] != '\0') {
-        const unsigned char byte = static_cast<unsigned char>(src[i]);
-        if (IsLeadByte(byte)) {
-            dst[i] = src[i];
-            if (src[i + 1] == '\0') {
-                ++i;
-                break;
-            }
-            dst[i + 1] = src[i + 1];
-            i += 2;
-        } else {
-            dst[i] = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 0x20) : src[i];
-            ++i;
-        }
-    }
-    dst[i] = '\0';
-}
+#include <utility>
+#include <vector>
 
 std::string LowerCasePathForNames(const char* path, PathStyle style) {
     std::string lowered(path);
@@ -53,57 +25,65 @@ size_t FolderPartLength(const char* path, PathStyle style) {
     return length;
 }
 
-const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, PathStyle style) {
+namespace {
+
+// The one token walk of a name: the file name of the lower-case path cut into "."-separated
+// tokens (a run of dots is one separator; the name's leading dots are kept apart) up to the first
+// token after the first that names a readable format. Returns that format, or null, and the
+// tokens before it as offsets into the path.
+struct TokenSpan {
+    size_t start;
+    size_t end;
+};
+const PictureFormat* WalkNameTokens(std::string_view lowered, size_t tokensStart,
+                                    std::vector<TokenSpan>* tokens) {
+    size_t at = tokensStart;
+    while (true) {
+        at = lowered.find_first_not_of('.', at);
+        if (at == std::string_view::npos) return nullptr;
+        const size_t end = std::min(lowered.find('.', at), lowered.size());
+        if (!tokens->empty()) {
+            const PictureFormat* format = FormatOfNameToken(lowered.substr(at, end - at));
+            if (format != nullptr) return format;
+        }
+        tokens->push_back(TokenSpan{at, end});
+        at = end;
+    }
+}
+
+}  // namespace
+
+PictureNames NamesOfPicture(const char* path, PathStyle style) {
+    PictureNames names;
     const std::string lowered = LowerCasePathForNames(path, style);
     // Only the file name is cut into tokens: the folders, with their dots and their "." and
     // ".." components, keep meaning what they mean, and a name's leading dots stay with it.
     const size_t nameStart = FolderPartLength(lowered.c_str(), style);
     const size_t tokensStart = lowered.find_first_not_of('.', nameStart);
-    if (tokensStart == std::string::npos) return nullptr;
-    std::string base = lowered.substr(0, tokensStart);
-    std::string_view rest = std::string_view(lowered).substr(tokensStart);
-    bool firstToken = true;
-    while (true) {
-        const size_t start = rest.find_first_not_of('.');
-        if (start == std::string_view::npos) return nullptr;
-        rest.remove_prefix(start);
-        const size_t end = rest.find('.');
-        const std::string_view token = rest.substr(0, end);
-        rest.remove_prefix(token.size());
-        if (!firstToken) {
-            base += '.';
-            const PictureFormat* format = FormatOfNameToken(token);
-            if (format != nullptr) {
-                if (basePath != nullptr) *basePath = std::move(base);
-                return format;
-            }
-        }
-        base.append(token);
-        firstToken = false;
+    if (tokensStart == std::string::npos) return names;
+    std::vector<TokenSpan> tokens;
+    names.format = WalkNameTokens(lowered, tokensStart, &tokens);
+    if (names.format == nullptr) return names;
+    names.basePath = lowered.substr(0, tokensStart);
+    for (const TokenSpan& token : tokens) {
+        names.basePath.append(lowered, token.start, token.end - token.start);
+        names.basePath += '.';
     }
+    // The same cut on the name as it is written: its capitals, and its runs of dots, kept.
+    names.baseName.assign(path + nameStart, tokens.back().end - nameStart);
+    return names;
 }
 
-bool WithinPathLimit(const char* path) {
-    return Utf16Length(path) <= kMaxPathUnits;
+const PictureFormat* DeriveBasePath(const char* path, std::string* basePath, PathStyle style) {
+    PictureNames names = NamesOfPicture(path, style);
+    if (names.format != nullptr && basePath != nullptr) *basePath = std::move(names.basePath);
+    return names.format;
 }
 
 bool IsConvertibleName(const char* path) {
     return DeriveBasePath(path, nullptr) != nullptr;
 }
 
-const char* TextureNameOfCp932Path(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (IsLeadByte(static_cast<unsigned char>(*p))) {
-            if (p[1] == '\0') break;
-            ++p;
-        } else if (*p == '\\') {
-            name = p + 1;
-        }
-    }
-    return name;
-}
-
-const char* TextureNameOf(const char* path, PathStyle style) {
+const char* LastPathComponent(const char* path, PathStyle style) {
     return path + FolderPartLength(path, style);
 }

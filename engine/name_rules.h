@@ -1,5 +1,5 @@
-// Name rules shared by the batch, the per-file conversion and the accessory writer: the
-// lower-case copy, the picture token, the base path and the texture name. Paths are UTF-8 on
+// Name rules shared by the batch, the per-file conversion and the writers: the lower-case path,
+// the picture token, the base path, the base name and the last path component. Paths are UTF-8 on
 // every platform, whose bytes 0x80 and above never stand for an ASCII letter or a separator, so
 // the rules look only at ASCII bytes.
 #pragma once
@@ -8,14 +8,6 @@
 #include <string>
 
 #include "engine/picture_formats.h"
-
-// The code page 932 form of the lower-case copy, which the window applied to the narrow paths
-// it used to hand over. The UTF-8 rules below give the same names for every path that code
-// page 932 can hold; the tests and the fuzz target hold them to that.
-// Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
-// lowered. Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character, which is copied
-// unchanged with its second byte. A null `dst` does nothing.
-void LowerCaseCopy(char* dst, const char* src);
 
 // The two forms of path the rules know. Each function below without a style takes this
 // platform's; the other form is there for the tests and the fuzz target, which check the
@@ -36,11 +28,20 @@ std::string LowerCasePathForNames(const char* path, PathStyle style = kPlatformP
 // POSIX; "\\" or "/" on Windows), 0 when there is none.
 size_t FolderPartLength(const char* path, PathStyle style = kPlatformPathStyle);
 
-// Cuts the file name of the lower-case path into "."-separated tokens (a run of dots is one
-// separator; the name's leading dots are kept apart) and finds the first token after the first
-// that names a readable format of the format table. Returns that format and, when `basePath` is
-// given, the folder part unchanged, the leading dots, then the tokens before it each followed
-// by one "."; null when no token names a format.
+// The names a picture path gives its outputs, from one walk over its file name's tokens: the
+// name is cut into "."-separated tokens (a run of dots is one separator; the name's leading dots
+// are kept apart), and the first token after the first that names a readable format of the
+// format table ends it.
+struct PictureNames {
+    const PictureFormat* format = nullptr;  // the format that token names; null: none does
+    std::string basePath;  // of the lower-case path: the folder part unchanged, the leading dots,
+                           // then the tokens before that token each followed by one "."
+    std::string baseName;  // the file name as written, up to the end of the token before it
+};
+PictureNames NamesOfPicture(const char* path, PathStyle style = kPlatformPathStyle);
+
+// The format and, when `basePath` is given, the base path of NamesOfPicture; null when no token
+// names a format.
 const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
                                     PathStyle style = kPlatformPathStyle);
 
@@ -50,17 +51,10 @@ const PictureFormat* DeriveBasePath(const char* path, std::string* basePath,
 // cut one would name another file.
 constexpr size_t kMaxPathUnits = 259;
 
-// True when the UTF-8 path is well-formed and within kMaxPathUnits UTF-16 units.
-bool WithinPathLimit(const char* path);
-
 // True when the path's name marks it as a picture the tool converts.
 bool IsConvertibleName(const char* path);
 
-// The last component of a code page 932 path: everything after the last "\" met as a single
-// byte, stepping over double-byte characters with the lead-byte rule of LowerCaseCopy, so a
-// second byte 0x5C does not separate. Returns a pointer into `path`.
-const char* TextureNameOfCp932Path(const char* path);
-
-// The texture name of a picture path on this platform: everything after its folder part (so on
-// Windows after the last single-byte "\\" or "/"). Returns a pointer into `path`.
-const char* TextureNameOf(const char* path, PathStyle style = kPlatformPathStyle);
+// The last component of a path on this platform: everything after its folder part (so on
+// Windows after the last "\\" or "/"), the name a texture is known by in its folder. Returns a
+// pointer into `path`.
+const char* LastPathComponent(const char* path, PathStyle style = kPlatformPathStyle);

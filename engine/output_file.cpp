@@ -21,7 +21,7 @@ constexpr size_t kLongestOwnFileBytes = 512 * 1024;
 
 // Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
 bool ReadSmallFile(const char* path, std::string* contents) {
-    const FileHandle file = OpenFile(path, "rb");
+    const StdioFile file = OpenFile(path, "rb");
     uint64_t size = 0;
     if (!file || !RemainingBytes(file.get(), &size) || size > kLongestOwnFileBytes) return false;
     contents->resize(static_cast<size_t>(size));
@@ -88,7 +88,7 @@ PendingOutput::~PendingOutput() {
 bool NextBackupPath(const std::string& targetPath, std::string* backupPath) {
     std::vector<std::string> names;
     if (!PlatformListNamesStartingWith(targetPath.c_str(), &names)) return false;
-    const std::string targetName = TextureNameOf(targetPath.c_str());
+    const std::string targetName = LastPathComponent(targetPath.c_str());
     int highest = 0;
     for (const std::string& name : names) {
         const int number = BackupNumberOf(name, targetName);

@@ -8,19 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/failure_cause.h"
+
 // The outputs of a picture. The PMX model came last, so the others keep their values.
 enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3 };
 
-// Why an output was not written.
-enum class OutputFailure : int {
-    kNone = 0,
-    kHeld,            // another program holds the target (the host application, typically)
-    kNotWritable,     // a read-only file or folder, a folder with the name, no such folder
-    kDiskFull,        // the disk has no room for the new content
-    kEncoderRefused,  // the writer refused the content (a JPEG wider than its format allows)
-    kNoMemory,        // the writer could not obtain memory
-    kBackup,          // the file to be replaced could not be backed up, so it was kept
-};
+// Why an output was not written: the causes of engine/failure_cause.h that an output can have.
+using OutputFailure = FailureCause;
 
 // True for the contents of a file this program wrote, which is replaced without a backup.
 using OwnContentsTest = bool (*)(std::string_view contents);

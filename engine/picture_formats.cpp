@@ -69,7 +69,7 @@ const PictureFormat* FormatOfCode(int code) {
 }
 
 const PictureFormat* FormatOfContents(const char* path) {
-    FileHandle file = OpenFile(path, "rb");
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return nullptr;
     uint8_t head[kSignatureBytes];
     const size_t size = std::fread(head, 1, sizeof head, file.get());

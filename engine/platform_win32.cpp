@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/platform.h"
-#include "image/utf8_text.h"
 
 namespace {
 struct FindCloser {
@@ -18,19 +18,19 @@ struct FindCloser {
 }  // namespace
 
 bool PlatformCopyFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTo = WidePath(to);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTo = WideOfUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return false;
     return CopyFileW(wideFrom.c_str(), wideTo.c_str(), TRUE) != 0;
 }
 
 bool PlatformPathExists(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -38,7 +38,7 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     }
     std::wstring pattern = wide;
     // A drive root already ends in its separator.
-    if (*TextureNameOf(path) != '\0') pattern += L'\\';
+    if (*LastPathComponent(path) != '\0') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
     const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
@@ -56,7 +56,7 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
 bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     bytes->clear();
     if (*text == '\0') return true;
-    const std::wstring wide = WidePath(text);
+    const std::wstring wide = WideOfUtf8(text);
     if (wide.empty()) return false;
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8) {
@@ -113,7 +113,7 @@ PlatformFailure FailureOfError(DWORD error) {
 }  // namespace
 
 PlatformTargetState PlatformProbeTarget(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return PlatformTargetState::kNotWritable;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -143,7 +143,7 @@ PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* te
     const size_t folderLength = FolderPartLength(targetPath);
     const std::string folder =
         folderLength == 0 ? std::string(".") : std::string(targetPath, folderLength);
-    const std::wstring wideFolder = WidePath(folder.c_str());
+    const std::wstring wideFolder = WideOfUtf8(folder.c_str());
     if (wideFolder.empty()) return PlatformFailure::kNotWritable;
     // The system picks a free name ("vlmXXXX.tmp", no picture extension) and creates the file.
     wchar_t name[MAX_PATH + 1];
@@ -155,8 +155,8 @@ PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* te
 }
 
 PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
-    const std::wstring wideFrom = WidePath(from);
-    const std::wstring wideTo = WidePath(to);
+    const std::wstring wideFrom = WideOfUtf8(from);
+    const std::wstring wideTo = WideOfUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -166,13 +166,13 @@ PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
 }
 
 bool PlatformRemoveFile(const char* path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (wide.empty()) return false;
     return DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool PlatformListNamesStartingWith(const char* pathPrefix, std::vector<std::string>* names) {
-    const std::wstring pattern = WidePath((std::string(pathPrefix) + "*").c_str());
+    const std::wstring pattern = WideOfUtf8((std::string(pathPrefix) + "*").c_str());
     if (pattern.empty()) return false;
     names->clear();
     WIN32_FIND_DATAW entry;

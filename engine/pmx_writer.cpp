@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/accessory_writer.h"
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
+#include "engine/plane_mesh.h"
 #include "image/file_handle.h"
-#include "image/utf8_text.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct PmxMaterial {
     uint8_t flags;
 };
 
-PmxMaterial MaterialOf(const AccessoryMesh& mesh, const ConversionOptions& options) {
+PmxMaterial MaterialOf(const PlaneMesh& mesh, const ConversionOptions& options) {
     const bool version5 = options.mmdVersion == 5;
     PmxMaterial material{};
     // The ambient colour is the accessory's emissive one: the self-shadow level's grey, or full
@@ -102,32 +102,10 @@ int VertexIndexSize(size_t vertices) {
     return vertices <= 0xFFFF ? 2 : 4;
 }
 
-// The picture's base name as the user wrote it: its file name up to the token that names its
-// format (the token rule of DeriveBasePath, on the name as it is rather than its lower-case
-// form), without the dots before that token.
-std::string BaseNameOf(const char* picturePath) {
-    const std::string_view name = TextureNameOf(picturePath);
-    size_t at = name.find_first_not_of('.');
-    size_t end = at;
-    bool firstToken = true;
-    while (at != std::string_view::npos && at < name.size()) {
-        const size_t tokenEnd = std::min(name.find('.', at), name.size());
-        std::string token(name.substr(at, tokenEnd - at));
-        for (char& c : token) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (!firstToken && FormatOfNameToken(token) != nullptr) break;
-        end = tokenEnd;
-        firstToken = false;
-        at = name.find_first_not_of('.', tokenEnd);
-    }
-    return std::string(name.substr(0, end == std::string_view::npos ? name.size() : end));
-}
-
 // UTF-16 of a UTF-8 name; a malformed name (possible outside Windows) as its ASCII form.
 std::u16string Utf16OfName(std::string_view utf8) {
     std::u16string text;
-    if (Utf8ToUtf16(utf8, &text)) return text;
+    if (Utf16OfUtf8(utf8, &text)) return text;
     return AsciiFormOfName(utf8);
 }
 
@@ -143,7 +121,7 @@ void AppendHeader(PmxBytes* out, int vertexIndexSize) {
     for (const uint8_t value : globals) out->Byte(value);
 }
 
-void AppendMesh(PmxBytes* out, const AccessoryMesh& mesh, int vertexIndexSize) {
+void AppendMesh(PmxBytes* out, const PlaneMesh& mesh, int vertexIndexSize) {
     const size_t corners = mesh.position.size();
     out->Int(static_cast<int32_t>(corners));
     for (size_t i = 0; i < corners; ++i) {
@@ -262,24 +240,24 @@ std::u16string AsciiFormOfName(std::string_view utf8Name) {
     return ascii;
 }
 
-std::string PmxModelBytes(const char* picturePath, const char* texturePath, int width, int height,
-                          const ConversionOptions& options, const std::vector<PixelRect>& pieces,
-                          std::string_view programVersion) {
-    const AccessoryMesh mesh = BuildAccessoryMesh(width, height, options, pieces);
+std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
+                               int height, const ConversionOptions& options,
+                               const std::vector<PixelRect>& pieces,
+                               std::string_view programVersion) {
+    const PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces);
     const int vertexIndexSize = VertexIndexSize(mesh.position.size());
-    const std::string baseName = BaseNameOf(picturePath);
     std::u16string comment(kCommentStart);
     for (const char c : programVersion) comment.push_back(static_cast<char16_t>(c));
 
     PmxBytes out;
     AppendHeader(&out, vertexIndexSize);
-    out.Text(Utf16OfName(baseName));
-    out.Text(AsciiFormOfName(baseName));
+    out.Text(Utf16OfName(modelName));
+    out.Text(AsciiFormOfName(modelName));
     out.Text(comment);
     out.Text(comment);
     AppendMesh(&out, mesh, vertexIndexSize);
     out.Int(1);
-    out.Text(Utf16OfName(TextureNameOf(texturePath)));
+    out.Text(Utf16OfName(textureName));
     out.Int(1);
     AppendMaterial(&out, MaterialOf(mesh, options), mesh.position.size() / 4 * 6);
     AppendBoneAndMorph(&out);
@@ -289,12 +267,19 @@ std::string PmxModelBytes(const char* picturePath, const char* texturePath, int 
     return out.Take();
 }
 
-bool WritePmxFile(const char* pmxPath, const char* picturePath, const char* texturePath, int width,
-                  int height, const ConversionOptions& options,
-                  const std::vector<PixelRect>& pieces) {
-    const std::string bytes =
-        PmxModelBytes(picturePath, texturePath, width, height, options, pieces, VELLUMAR_VERSION);
-    FileHandle file = OpenFile(pmxPath, "wb");
+std::string PmxModelBytes(const char* picturePath, const char* texturePath, int width, int height,
+                          const ConversionOptions& options, const std::vector<PixelRect>& pieces,
+                          std::string_view programVersion) {
+    return PmxModelBytesNamed(NamesOfPicture(picturePath).baseName, LastPathComponent(texturePath),
+                              width, height, options, pieces, programVersion);
+}
+
+bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_view textureName,
+                   int width, int height, const ConversionOptions& options,
+                   const std::vector<PixelRect>& pieces) {
+    const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
+                                                 pieces, VELLUMAR_VERSION);
+    StdioFile file = OpenFile(pmxPath, "wb");
     if (!file) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
     return std::fclose(file.release()) == 0;

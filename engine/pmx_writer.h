@@ -17,21 +17,28 @@
 // scale an accessory's size by 0.1); no documentation of the host states it.
 constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
 
-// The bytes of the model for a picture of width x height pixels whose file is `picturePath`
-// (UTF-8; its base name names the model) and whose texture is `texturePath` (UTF-8; its last
-// component, relative to the model's folder, is the texture's name). The mesh is the accessory's
-// (BuildAccessoryMesh) with the same pieces; the material follows the options' shadows and
-// lighting. The comment names the program and `programVersion`.
+// The bytes of the model named `modelName` (UTF-8, the picture's base name as written) for a
+// picture of width x height pixels whose texture file is `textureName` (UTF-8, relative to the
+// model's folder). The mesh is the picture's plane (BuildPlaneMesh) with the given pieces; the
+// material follows the options' shadows and lighting. The comment names the program and
+// `programVersion`.
+std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
+                               int height, const ConversionOptions& options,
+                               const std::vector<PixelRect>& pieces,
+                               std::string_view programVersion);
+
+// PmxModelBytesNamed for a picture whose file is `picturePath` (UTF-8): the model is named by its
+// base name as written (NamesOfPicture), the texture by the last component of `texturePath`.
 std::string PmxModelBytes(const char* picturePath, const char* texturePath, int width, int height,
                           const ConversionOptions& options, const std::vector<PixelRect>& pieces,
                           std::string_view programVersion);
 
-// Writes PmxModelBytes with this program's version to `pmxPath`, replacing the file. False when
-// the file cannot be opened, a write fails or the close does (errno tells why; the file is then
-// incomplete and must not be kept).
-bool WritePmxFile(const char* pmxPath, const char* picturePath, const char* texturePath, int width,
-                  int height, const ConversionOptions& options,
-                  const std::vector<PixelRect>& pieces = {});
+// Writes PmxModelBytesNamed with this program's version to `pmxPath`, replacing the file. False
+// when the file cannot be opened, a write fails or the close does (errno tells why; the file is
+// then incomplete and must not be kept).
+bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_view textureName,
+                   int width, int height, const ConversionOptions& options,
+                   const std::vector<PixelRect>& pieces = {});
 
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".

@@ -15,7 +15,7 @@ bool WriteCrLfText(FILE* file, std::string_view text) {
 }
 
 bool WriteCrLfTextFile(const char* path, std::string_view text) {
-    FileHandle file = OpenFile(path, "wb");
+    StdioFile file = OpenFile(path, "wb");
     if (!file) return false;
     if (!WriteCrLfText(file.get(), text)) return false;
     return std::fclose(file.release()) == 0;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/name_rules.h"
+#include "tests/support/cp932_rules.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void CheckTextureNames(const std::string& path) {
     }
 
     for (const PathStyle style : {PathStyle::kWindows, PathStyle::kPosix}) {
-        if (TextureNameOf(start, style) != start + ExpectedNameStart(path, style)) {
+        if (LastPathComponent(start, style) != start + ExpectedNameStart(path, style)) {
             RuleBroken("texture name is not the last component");
         }
     }
@@ -236,7 +237,7 @@ void CheckCp932Equivalence(const std::string& path) {
     if (!Utf8OfCp932(path.substr(ExpectedCp932NameStart(path)), &expected)) {
         RuleBroken("name start cut a character");
     }
-    if (std::string_view(TextureNameOf(utf8.c_str(), PathStyle::kWindows)) != expected) {
+    if (std::string_view(LastPathComponent(utf8.c_str(), PathStyle::kWindows)) != expected) {
         RuleBroken("UTF-8 texture name differs from the code page 932 one");
     }
 }

@@ -50,11 +50,11 @@ void FuzzPictureReader(PictureReader reader, const int* allowedResults, size_t a
     if (size > 0 && std::fwrite(data, 1, size, file) != size) ContractBroken("short write");
     std::fclose(file);
 
-    PixelBlock block;
-    int width = -1;
-    int height = -1;
-    uint8_t corner[3] = {1, 2, 3};
-    const int result = reader(path.c_str(), &block, &width, &height, corner);
+    const PictureResult read = reader(path.c_str());
+    const int result = read.code;
+    const PixelBlock& block = read.pixels;
+    const int width = read.width;
+    const int height = read.height;
 
     bool allowed = false;
     for (size_t i = 0; i < allowedCount; ++i) allowed = allowed || result == allowedResults[i];
@@ -65,9 +65,6 @@ void FuzzPictureReader(PictureReader reader, const int* allowedResults, size_t a
     }
     if (!block) ContractBroken("success without a block");
     if (width < 1 || height < 1) ContractBroken("success with an empty side");
-    if (corner[0] != block[2] || corner[1] != block[1] || corner[2] != block[0]) {
-        ContractBroken("corner colour is not pixel 0");
-    }
     size_t bytes = 0;
     if (!CheckedImageBytes(width, height, 4, &bytes)) ContractBroken("size does not fit");
     // Every byte is read, so AddressSanitizer sees a block that is too short; the sum keeps the

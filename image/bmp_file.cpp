@@ -9,7 +9,7 @@
 #include <iterator>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
@@ -490,7 +490,7 @@ void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
 }  // namespace
 
 int WriteBmpFile(const BmpHeader& header, const char* path) {
-    FileHandle file = OpenPictureFile(path, "wb");
+    StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
     uint8_t bytes[kBmpHeaderBytes];
     FormatHeader(header, bytes);
@@ -505,10 +505,10 @@ int WriteBmpFile(const BmpHeader& header, const char* path) {
     return kImageOk;
 }
 
-int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
-    FileHandle file = OpenPictureFile(path, "rb");
+namespace {
+
+int DecodeBmp(const char* path, PictureResult* read) {
+    StdioFile file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
     BmpLayout layout;
     int result = ReadLayout(file.get(), path, &layout);
@@ -538,14 +538,11 @@ int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     }
     if (result != kImageOk) return result;
 
-    StoreCornerColor(block.get(), corner);
-    if (width != nullptr) *width = layout.width;
-    if (height != nullptr) *height = layout.height;
-    *pixels = std::move(block);
+    read->width = layout.width;
+    read->height = layout.height;
+    read->pixels = std::move(block);
     return kImageOk;
 }
-
-namespace {
 
 // The header SaveBmp writes: 32-bit, the 40-byte info header, bottom row first.
 bool SavedHeader(int width, int height, BmpHeader* header) {
@@ -567,7 +564,6 @@ bool SavedHeader(int width, int height, BmpHeader* header) {
     header->bitsPerPixel = 32;
     header->compression = kBmpUncompressed;
     header->imageSize = static_cast<uint32_t>(pixelBytes);
-    header->rowStride = width * 4;
     return true;
 }
 
@@ -587,6 +583,10 @@ bool AnyFourthByteSet(FILE* file, uint64_t bytes) {
 
 }  // namespace
 
+PictureResult LoadBmp(const char* path) {
+    return ReadPicture(path, DecodeBmp);
+}
+
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
     BmpHeader header;
     if (!SavedHeader(width, height, &header)) return kImageBadData;
@@ -595,7 +595,7 @@ int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
 }
 
 bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
-    FileHandle file = OpenPictureFile(path, "rb");
+    StdioFile file = OpenPictureFile(path, "rb");
     if (!file) return false;
     // The reader's own reading of the headers, so that the rows are where it finds them.
     BmpLayout layout;

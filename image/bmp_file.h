@@ -40,16 +40,15 @@ struct BmpHeader {
     int32_t yResolution = 0;
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
-    int32_t rowStride = 0;            // bytes of pixels in a row: width * 4
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
     const BottomUpBgraRows* storedRows = nullptr;  // or rows to copy as stored, borrowed
 };
 
-// Writes the sixteen header fields, then the block's rows (rowStride bytes each) bottom row
+// Writes the sixteen header fields, then the block's rows (width * 4 bytes each) bottom row
 // first, as blue, green, red, alpha (the block is left as it is), or the stored rows.
 int WriteBmpFile(const BmpHeader& header, const char* path);
 
-int LoadBmp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadBmp(const char* path);
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path);
 
 // Where a 32-bit BMP file stored bottom row first holds its rows when LoadBmp takes their bytes

@@ -108,7 +108,7 @@ int ExifOrientationOfJpeg(const uint8_t* data, size_t size) {
 }
 
 int ReadExifOrientation(const char* path) {
-    FileHandle file = OpenFile(path, "rb");
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return kOrientationUpright;
     PixelBlock head = AllocateBlock(kHeadBytes);
     if (!head) return kOrientationUpright;

@@ -10,29 +10,29 @@
 #include <memory>
 #include <string>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 
 struct FileCloser {
     void operator()(FILE* file) const {
         if (file != nullptr) std::fclose(file);
     }
 };
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+using StdioFile = std::unique_ptr<FILE, FileCloser>;
 
 // Opens a file named by a UTF-8 path. On Windows the path goes to the wide API, so every name
 // the file system holds can be opened, whatever the system code page; a malformed path fails
 // with EINVAL.
-inline FileHandle OpenFile(const char* path, const char* mode) {
+inline StdioFile OpenFile(const char* path, const char* mode) {
 #ifdef _WIN32
-    const std::wstring widePath = WidePath(path);
-    const std::wstring wideMode = WidePath(mode);
+    const std::wstring widePath = WideOfUtf8(path);
+    const std::wstring wideMode = WideOfUtf8(mode);
     if (widePath.empty() || wideMode.empty()) {
         errno = EINVAL;
-        return FileHandle();
+        return StdioFile();
     }
-    return FileHandle(_wfopen(widePath.c_str(), wideMode.c_str()));
+    return StdioFile(_wfopen(widePath.c_str(), wideMode.c_str()));
 #else
-    return FileHandle(std::fopen(path, mode));
+    return StdioFile(std::fopen(path, mode));
 #endif
 }
 
@@ -52,8 +52,8 @@ inline size_t RowsPerChunk(size_t rowBytes) {
 // of its own, thousands for a large picture, and each call through Wine costs several times a
 // native one. With a chunk-sized buffer they are a few hundred. (The C library on Linux sizes
 // its buffers itself.)
-inline FileHandle OpenPictureFile(const char* path, const char* mode) {
-    FileHandle file = OpenFile(path, mode);
+inline StdioFile OpenPictureFile(const char* path, const char* mode) {
+    StdioFile file = OpenFile(path, mode);
 #ifdef _WIN32
     if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kStreamChunkBytes);
 #endif

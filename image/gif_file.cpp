@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
@@ -159,10 +159,10 @@ int ReadFirstFrame(GifFileType* gif, const char* path, int transparentIndex, uin
 
 }  // namespace
 
-int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
-    FileHandle file = OpenFile(path, "rb");
+namespace {
+
+int DecodeGif(const char* path, PictureResult* read) {
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     GifStream stream;
@@ -217,9 +217,14 @@ int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8
     const int result = ReadFirstFrame(gif.get(), path, transparentIndex, block.get());
     if (result != kImageOk) return result;
 
-    StoreCornerColor(block.get(), corner);
-    if (width != nullptr) *width = gif->SWidth;
-    if (height != nullptr) *height = gif->SHeight;
-    *pixels = std::move(block);
+    read->width = gif->SWidth;
+    read->height = gif->SHeight;
+    read->pixels = std::move(block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadGif(const char* path) {
+    return ReadPicture(path, DecodeGif);
 }

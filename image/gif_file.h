@@ -10,4 +10,4 @@
 // The largest side the reader accepts.
 constexpr int kGifMaxSide = 16383;
 
-int LoadGif(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadGif(const char* path);

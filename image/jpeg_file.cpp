@@ -1,14 +1,31 @@
 #include "image/jpeg_file.h"
 
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h uses size_t and FILE without including their headers, and jerror.h needs it.
+#include <jpeglib.h>
+// After jpeglib.h.
 #include <jerror.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 namespace {
+
+// The library's error manager followed by the point a library error jumps back to.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf recovery;
+};
+
+// The reader's error exit: prints the library's message, then our line, then jumps back to the
+// recovery point of the JpegErrorManager that `common->err` points into.
+[[noreturn]] void JpegErrorExit(j_common_ptr common);
 
 // The module's messages; none names the file.
 enum Message { kLibraryError, kNotCompleted, kLibraryNoMemory, kMessageCount };
@@ -52,7 +69,7 @@ void JpegOutputMessage(j_common_ptr common) {
 struct JpegReadState {
     JpegErrorManager error{};
     jpeg_decompress_struct info{};
-    FileHandle file;
+    StdioFile file;
     PixelBlock block;
 
     ~JpegReadState() { jpeg_destroy_decompress(&info); }
@@ -61,7 +78,7 @@ struct JpegReadState {
 struct JpegWriteState {
     JpegErrorManager error{};
     jpeg_compress_struct info{};
-    FileHandle file;
+    StdioFile file;
 
     ~JpegWriteState() { jpeg_destroy_compress(&info); }
 };
@@ -315,8 +332,6 @@ int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE co
     return kImageOk;
 }
 
-}  // namespace
-
 void JpegErrorExit(j_common_ptr common) {
     // A picture too large is told by the reader once back, with its size, instead.
     if (!common->is_decompressor || !IsSizeError(common->err->msg_code)) {
@@ -326,28 +341,27 @@ void JpegErrorExit(j_common_ptr common) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(common->err)->recovery, 1);
 }
 
-int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+int DecodeJpeg(const char* path, PictureResult* read) {
     JpegReadState state;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     const int result = DecodeJpeg(&state, path);
     if (result != kImageOk) return result;
 
-    StoreCornerColor(state.block.get(), corner);
-    if (width != nullptr) *width = static_cast<int>(state.info.image_width);
-    if (height != nullptr) *height = static_cast<int>(state.info.image_height);
-    *pixels = std::move(state.block);
+    read->width = static_cast<int>(state.info.image_width);
+    read->height = static_cast<int>(state.info.image_height);
+    read->pixels = std::move(state.block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadJpeg(const char* path) {
+    return ReadPicture(path, DecodeJpeg);
 }
 
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
     // The library reads R,G,B out of each four-byte pixel itself (libjpeg-turbo's extended
     // colour spaces), converting the same way as from packed rows.
     return WriteJpegFile(width, height, pixels, JCS_EXT_RGBX, 4, path);
-}
-
-int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path) {
-    return WriteJpegFile(width, height, rgb, JCS_RGB, 3, path);
 }

@@ -2,28 +2,9 @@
 // and sampling libjpeg-turbo decodes; baseline quality-100 files out, through libjpeg.
 #pragma once
 
-#include <csetjmp>
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-
-// jpeglib.h uses size_t and FILE without including their headers.
-#include <jpeglib.h>
 
 #include "image/rgba_image.h"
 
-// The library's error manager followed by the point a library error jumps back to.
-struct JpegErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf recovery;
-};
-
-// The reader's error exit: prints the library's message, then our line, then jumps back to the
-// recovery point of the JpegErrorManager that `common->err` points into.
-[[noreturn]] void JpegErrorExit(j_common_ptr common);
-
-int LoadJpeg(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadJpeg(const char* path);
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);
-
-// Writes width * height packed R,G,B pixels, rows top to bottom, as a JPEG file.
-int SaveJpegRgb(int width, int height, const uint8_t* rgb, const char* path);

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <new>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/png_filter.h"
 #include "image/png_image_data.h"
@@ -46,7 +46,7 @@ void PngLibraryWarning(png_structp, png_const_charp message) {
 // The library state of one call, destroyed on every return. It lives in the caller of the
 // functions that set the library's recovery point, so a jump back never skips a destructor.
 struct PngReadState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_uint_32 width = 0;
@@ -63,7 +63,7 @@ struct PngReadState {
 };
 
 struct PngWriteState {
-    FileHandle file;
+    StdioFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     libdeflate_compressor* compressor = nullptr;
@@ -300,10 +300,9 @@ int WritePngChunks(PngWriteState* state) {
     return kImageOk;
 }
 
-int LoadPngFile(const char* path, bool mayDecodeFast, PixelBlock* pixels, int* width, int* height,
-                uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
+// Decodes the picture; `mayDecodeFast` lets image/png_image_data.h read the image data of the
+// pictures it reads.
+int DecodePngFile(const char* path, bool mayDecodeFast, PictureResult* read) {
     PngReadState state;
     state.mayDecodeFast = mayDecodeFast;
     state.file = OpenPictureFile(path, "rb");
@@ -328,22 +327,24 @@ int LoadPngFile(const char* path, bool mayDecodeFast, PixelBlock* pixels, int* w
     }
     state.file.reset();
 
-    StoreCornerColor(state.block.get(), corner);
-    if (width != nullptr) *width = static_cast<int>(state.width);
-    if (height != nullptr) *height = static_cast<int>(state.height);
-    *pixels = std::move(state.block);
+    read->width = static_cast<int>(state.width);
+    read->height = static_cast<int>(state.height);
+    read->pixels = std::move(state.block);
     return kImageOk;
 }
 
 }  // namespace
 
-int LoadPng(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    return LoadPngFile(path, true, pixels, width, height, corner);
+PictureResult LoadPng(const char* path) {
+    return ReadPicture(path, [](const char* file, PictureResult* read) {
+        return DecodePngFile(file, true, read);
+    });
 }
 
-int LoadPngThroughLibpng(const char* path, PixelBlock* pixels, int* width, int* height,
-                         uint8_t* corner) {
-    return LoadPngFile(path, false, pixels, width, height, corner);
+PictureResult LoadPngThroughLibpng(const char* path) {
+    return ReadPicture(path, [](const char* file, PictureResult* read) {
+        return DecodePngFile(file, false, read);
+    });
 }
 
 int SavePng(int width, int height, uint8_t* pixels, const char* path) {

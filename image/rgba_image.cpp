@@ -116,7 +116,7 @@ bool WriteBottomUpBgra(FILE* file, const uint8_t* block, int width, int height) 
 bool CopyBottomUpBgra(FILE* file, const BottomUpBgraRows& rows) {
     size_t remaining = 0;
     if (!CheckedImageBytes(rows.width, rows.height, 4, &remaining)) return false;
-    FileHandle source = OpenPictureFile(rows.path, "rb");
+    StdioFile source = OpenPictureFile(rows.path, "rb");
     if (!source || rows.offset > static_cast<uint64_t>(INT64_MAX)) return false;
 #ifdef _WIN32
     if (_fseeki64(source.get(), static_cast<int64_t>(rows.offset), SEEK_SET) != 0) return false;
@@ -150,4 +150,18 @@ void ExpandBgrToRgba(uint8_t* block, int width, int height) {
         block[i * 4 + 2] = blue;
         block[i * 4 + 3] = 255;
     }
+}
+
+PictureResult ReadPicture(const char* path, PictureDecoder decode) {
+    PictureResult read;
+    {
+        const ScopedReaderCapture capture(&read.detail, &read.oversized);
+        read.code = decode(path, &read);
+    }
+    if (read.code != kImageOk) {
+        read.pixels.reset();
+        read.width = 0;
+        read.height = 0;
+    }
+    return read;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/diagnostics.h"
+
 // Result codes shared by every reader and writer.
 enum ImageResult : int {
     kImageOk = 0,
@@ -66,12 +68,29 @@ bool CopyBottomUpBgra(FILE* file, const BottomUpBgraRows& rows);
 // which has room for four bytes a pixel, into red, green, blue, 255, in place.
 void ExpandBgrToRgba(uint8_t* block, int width, int height);
 
-// Reader and writer signatures every picture module follows. A reader hands back a new block
-// in `pixels` on success (required output) and fills width, height and corner (three bytes:
-// blue, green, red of pixel 0) when those outputs are given. A writer borrows the block and
-// may rearrange it in place.
-using PictureReader = int (*)(const char* path, PixelBlock* pixels, int* width, int* height,
-                              uint8_t* corner);
+// What a reader gives back: its code and, on success, the picture. A reader prints nothing: its
+// lines (its own English messages and its library's) travel in `detail`, for the front end that
+// shows them, with the size and the limit of a picture refused as too large.
+struct PictureResult {
+    int code = kImageOk;  // an ImageResult
+    PixelBlock pixels;    // on success: width x height RGBA pixels
+    int width = 0;
+    int height = 0;
+    OversizedPicture oversized;  // code kImageTooLarge: the size the file declares and the limit
+    CapturedOutput detail;       // the lines the reader would print, in order
+};
+
+// A picture module's decoder: fills the picture of `read` and returns its code; whatever it
+// prints goes to `read->detail` (see ReadPicture).
+using PictureDecoder = int (*)(const char* path, PictureResult* read);
+
+// Runs `decode` on the file at `path` with its lines and its "too large" size kept in the
+// result instead of printed; the pixels are dropped unless the code is kImageOk.
+PictureResult ReadPicture(const char* path, PictureDecoder decode);
+
+// Reader and writer signatures every picture module follows. A writer borrows the block and may
+// rearrange it in place.
+using PictureReader = PictureResult (*)(const char* path);
 using PictureWriter = int (*)(int width, int height, uint8_t* pixels, const char* path);
 // A format's finder of such rows (false when its file holds other bytes) and its writer of a file
 // from such rows, giving the bytes its PictureWriter gives for the same picture.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
@@ -325,7 +325,7 @@ int ReadRunLengthRows(FILE* file, const char* path, const TgaHeader& header,
 }  // namespace
 
 int WriteTgaFile(const TgaHeader& header, const char* path) {
-    FileHandle file = OpenPictureFile(path, "wb");
+    StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
@@ -343,10 +343,10 @@ int WriteTgaFile(const TgaHeader& header, const char* path) {
     return kImageOk;
 }
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
-    FileHandle file = OpenPictureFile(path, "rb");
+namespace {
+
+int DecodeTga(const char* path, PictureResult* read) {
+    StdioFile file = OpenPictureFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     uint8_t headerBytes[kHeaderBytes];
@@ -401,14 +401,11 @@ int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8
                  : ReadUncompressedRows(file.get(), path, header, layout, image.get());
     if (result != kImageOk) return result;
 
-    StoreCornerColor(image.get(), corner);
-    if (width != nullptr) *width = imageWidth;
-    if (height != nullptr) *height = imageHeight;
-    *pixels = std::move(image);
+    read->width = imageWidth;
+    read->height = imageHeight;
+    read->pixels = std::move(image);
     return kImageOk;
 }
-
-namespace {
 
 // The header SaveTga writes: uncompressed 32-bit true colour, bottom row first, no ID field.
 bool SavedHeader(int width, int height, TgaHeader* header) {
@@ -420,11 +417,14 @@ bool SavedHeader(int width, int height, TgaHeader* header) {
     header->height = static_cast<uint16_t>(height);
     header->pixelDepth = 32;
     header->descriptor = 0;
-    header->rowBytes = width * 4;
     return true;
 }
 
 }  // namespace
+
+PictureResult LoadTga(const char* path) {
+    return ReadPicture(path, DecodeTga);
+}
 
 int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
     TgaHeader header;
@@ -434,7 +434,7 @@ int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
 }
 
 bool FindTgaBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
-    FileHandle file = OpenPictureFile(path, "rb");
+    StdioFile file = OpenPictureFile(path, "rb");
     uint8_t headerBytes[kHeaderBytes];
     if (!file || std::fread(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes) return false;
     TgaHeader header;

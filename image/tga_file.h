@@ -25,7 +25,6 @@ struct TgaHeader {
     uint16_t height = 0;
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
-    int32_t rowBytes = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
     const BottomUpBgraRows* storedRows = nullptr;  // or rows to copy as stored, borrowed
 };
@@ -34,7 +33,7 @@ struct TgaHeader {
 // the block is left as it is) or the stored rows, and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 
-int LoadTga(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);
 
 // Where an uncompressed 32-bit true-colour TGA file stored bottom row first, left to right holds

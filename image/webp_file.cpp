@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "image/little_endian.h"
 
@@ -69,10 +69,10 @@ bool DecodeFirstFrame(const uint8_t* data, size_t size, uint8_t* block, size_t b
 
 }  // namespace
 
-int LoadWebp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner) {
-    if (pixels == nullptr) return kImageCannotOpen;
-    pixels->reset();
-    FileHandle file = OpenFile(path, "rb");
+namespace {
+
+int DecodeWebp(const char* path, PictureResult* read) {
+    StdioFile file = OpenFile(path, "rb");
     if (!file) return kImageCannotOpen;
 
     // The decoder takes the whole file at once; its RIFF header says how long that is, and the
@@ -126,9 +126,14 @@ int LoadWebp(const char* path, PixelBlock* pixels, int* width, int* height, uint
         return Fail(kBroken, path, kImageBadData);
     }
 
-    StoreCornerColor(block.get(), corner);
-    if (width != nullptr) *width = features.width;
-    if (height != nullptr) *height = features.height;
-    *pixels = std::move(block);
+    read->width = features.width;
+    read->height = features.height;
+    read->pixels = std::move(block);
     return kImageOk;
+}
+
+}  // namespace
+
+PictureResult LoadWebp(const char* path) {
+    return ReadPicture(path, DecodeWebp);
 }

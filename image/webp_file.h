@@ -11,4 +11,4 @@
 // 16384 (lossless), an animation's canvas far more.
 constexpr int kWebpMaxSide = 16383;
 
-int LoadWebp(const char* path, PixelBlock* pixels, int* width, int* height, uint8_t* corner);
+PictureResult LoadWebp(const char* path);

@@ -11,7 +11,7 @@
 #include "engine/conversion_host.h"
 #include "engine/drop_batch.h"
 #include "engine/drop_paths.h"
-#include "shell/main_window.h"
+#include "shell/ui_text.h"
 
 struct BatchWorker {
     HWND window = nullptr;
@@ -120,9 +120,8 @@ class WindowBatch : public ParallelBatchHost {
         bool StopRequested() override { return batch_.worker_.stop; }
 
         // Read by the batch's thread only after the engine has marked the path done.
-        void FileDone(const char* path, bool accepted, int result,
-                      const ConversionReport& report) override {
-            outcome = FileOutcome{path, accepted, result, report, false};
+        void FileDone(const char* path, const ConversionReport& report) override {
+            outcome = FileOutcome{path, report, false};
             told = true;
         }
 
@@ -137,8 +136,8 @@ class WindowBatch : public ParallelBatchHost {
         while (nextEmptyFolder_ < drop_.emptyFolders.size() &&
                drop_.emptyFolders[nextEmptyFolder_].first <= index) {
             BatchEvent event = NewEvent(BatchEventKind::kFolderEmpty);
-            event.outcome = FileOutcome{drop_.emptyFolders[nextEmptyFolder_].second, false, -1,
-                                        ConversionReport(), true};
+            event.outcome =
+                FileOutcome{drop_.emptyFolders[nextEmptyFolder_].second, ConversionReport(), true};
             PushEvent(worker_, std::move(event));
             ++nextEmptyFolder_;
         }
@@ -173,11 +172,10 @@ void RunBatch(BatchWorker& worker, const BatchRequest& request) {
     for (const std::string& path : drop.paths) paths.push_back(path.c_str());
     const int jobs = request.jobs > 0 ? request.jobs : WindowBatchJobsNow();
     WindowBatch batch(worker, drop, request.language);
-    const int successes = ConvertDroppedFilesInParallel(paths, request.options, jobs, batch);
+    ConvertDroppedFilesInParallel(paths, request.options, jobs, batch);
     if (worker.stop) return;
     batch.Finish();
     BatchEvent done = NewEvent(BatchEventKind::kBatchDone);
-    done.successes = successes;
     done.count = paths.size();
     PushEvent(worker, std::move(done));
 }

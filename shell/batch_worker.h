@@ -24,14 +24,13 @@ enum class BatchEventKind {
     kFileStarting,   // outcome.path names a file whose turn begins
     kFileDone,       // outcome; these come in drop order
     kFolderEmpty,    // outcome (emptyFolder set), in its place among the kFileDone
-    kBatchDone,      // successes and count
+    kBatchDone,      // count
     kWorkerStopped,  // after StopBatchWorker: the paths under way are finished, the rest skipped
 };
 
 struct BatchEvent {
     BatchEventKind kind = BatchEventKind::kFileStarting;
     size_t count = 0;
-    int successes = 0;
     FileOutcome outcome;
 };
 

@@ -81,7 +81,7 @@ std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
     std::wstring text = LoadTextWide(IDS_WORKING, language) + L" " + std::to_wstring(run.done) +
                         L" / " + std::to_wstring(run.count);
     if (!run.lastStarted.empty()) {
-        text += L"  " + WideText(TextureNameOf(run.lastStarted.c_str()));
+        text += L"  " + WideText(LastPathComponent(run.lastStarted.c_str()));
     }
     return text;
 }
@@ -373,7 +373,7 @@ HWND CreateMainWindow(const char* optionFile, std::string_view languageOverride)
     const POINT origin = MainWindowOrigin(workArea);
 
     // The menu of the UI language rather than the one the system would pick for the class.
-    const HMENU menu = LoadMenuOfLanguage(instance, IDC_VELLUMAR, creation.language);
+    const HMENU menu = LoadMenuOfLanguage(instance, IDR_MAIN_MENU, creation.language);
     const HWND window = CreateWindowExW(
         0, className.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, origin.x,
         origin.y, kMainWindowWidth, kMainWindowHeight, nullptr, menu, instance, &creation);
@@ -462,11 +462,6 @@ void SetWindowBatchJobs(HWND window, int jobs) {
 bool BatchInProgress(HWND window) {
     const MainWindowState* state = StateOf(window);
     return state != nullptr && (state->batchesPending > 0 || state->closing);
-}
-
-void ShowTargetInUseMessage(const char* path, UiLanguage language) {
-    const std::wstring text = WideText(path) + LoadTextWide(IDS_LOCKED_SUFFIX, language);
-    MessageBoxW(nullptr, text.c_str(), LoadTextWide(IDS_APP_TITLE, language).c_str(), MB_OK);
 }
 
 const OptionPanel* PanelOfWindow(HWND window) {

@@ -59,10 +59,5 @@ void SetWindowBatchJobs(HWND window, int jobs);
 // True while a batch of the window is queued or running, or the window waits to close.
 bool BatchInProgress(HWND window);
 
-// Tells the user that `path` is held by another program: a message box with no owner window,
-// the path followed by string 303, the program's title as caption, and only an OK button, in
-// `language`.
-void ShowTargetInUseMessage(const char* path, UiLanguage language = UserUiLanguage({}));
-
 // The panel of a main window, or null when the window has none (not created, or destroyed).
 const OptionPanel* PanelOfWindow(HWND window);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/name_rules.h"
-#include "image/utf8_text.h"
 #include "shell/ui_text.h"
 
 namespace {
@@ -29,12 +29,12 @@ FileHandle OpenHandle(HANDLE handle) {
 }
 
 std::string Joined(const std::string& folder, const char* name) {
-    if (folder.empty() || *TextureNameOf(folder.c_str()) == '\0') return folder + name;
+    if (folder.empty() || *LastPathComponent(folder.c_str()) == '\0') return folder + name;
     return folder + "\\" + name;
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesW(WidePath(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WideOfUtf8(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A folder is writable when a file can be created in it; an option file already there must
@@ -42,12 +42,12 @@ bool FileExists(const std::string& path) {
 bool IsWritableFolder(const std::string& folder) {
     const std::string existing = Joined(folder, kFileName);
     if (FileExists(existing)) {
-        return OpenHandle(CreateFileW(WidePath(existing.c_str()).c_str(), GENERIC_WRITE,
+        return OpenHandle(CreateFileW(WideOfUtf8(existing.c_str()).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)) != nullptr;
     }
     wchar_t probe[MAX_PATH];
-    if (GetTempFileNameW(WidePath(folder.c_str()).c_str(), L"vel", 0, probe) == 0) return false;
+    if (GetTempFileNameW(WideOfUtf8(folder.c_str()).c_str(), L"vel", 0, probe) == 0) return false;
     DeleteFileW(probe);
     return true;
 }
@@ -73,7 +73,7 @@ bool WriteWhole(const std::wstring& path, const std::string& text) {
 // The value of `key` in the section, in UTF-8; empty when there is none.
 std::string ReadValue(const std::wstring& file, const char* key) {
     wchar_t value[kValueUnits] = L"";
-    GetPrivateProfileStringW(kSection, WidePath(key).c_str(), L"", value, kValueUnits,
+    GetPrivateProfileStringW(kSection, WideOfUtf8(key).c_str(), L"", value, kValueUnits,
                              file.c_str());
     return Utf8Text(value);
 }
@@ -109,7 +109,7 @@ std::string OptionFilePath() {
 
 bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
     if (!FileExists(file)) return false;
-    const std::wstring wideFile = WidePath(file.c_str());
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
     std::vector<PanelSetting> settings = ReadPanelSettings(panel);
     for (PanelSetting& setting : settings) {
         const std::string text = ReadValue(wideFile, setting.key);
@@ -122,7 +122,7 @@ bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
 
 std::string LoadLanguageOption(const std::string& file) {
     if (file.empty() || !FileExists(file)) return std::string();
-    std::string value = ReadValue(WidePath(file.c_str()), kLanguageKey);
+    std::string value = ReadValue(WideOfUtf8(file.c_str()), kLanguageKey);
     for (char& c : value) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
     }
@@ -139,8 +139,8 @@ bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
         text += std::string(kLanguageKey) + "=" + languageOption + "\r\n";
     }
     const std::string folder = file.substr(0, FolderPartLength(file.c_str()));
-    if (!folder.empty()) CreateDirectoryW(WidePath(folder.c_str()).c_str(), nullptr);
-    const std::wstring wideFile = WidePath(file.c_str());
+    if (!folder.empty()) CreateDirectoryW(WideOfUtf8(folder.c_str()).c_str(), nullptr);
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
     const std::wstring fresh = wideFile + L".new";
     if (!WriteWhole(fresh, text) ||
         !MoveFileExW(fresh.c_str(), wideFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {

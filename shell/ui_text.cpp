@@ -2,8 +2,9 @@
 
 #include <cwchar>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #include "strings/load_text.h"
+#include "strings/string_ids.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const void* FindLanguageResource(HINSTANCE instance, LPCWSTR type, int id, UiLan
 
 std::wstring WideText(const std::string& utf8) {
     if (utf8.empty()) return std::wstring();
-    const std::wstring wide = WidePath(utf8.c_str());
+    const std::wstring wide = WideOfUtf8(utf8.c_str());
     return wide.empty() ? std::wstring(L"?") : wide;
 }
 
@@ -43,4 +44,9 @@ INT_PTR RunDialogOfLanguage(HINSTANCE instance, int id, UiLanguage language, HWN
         FindLanguageResource(instance, MAKEINTRESOURCEW(5), id, language));
     if (dialog == nullptr) return -1;
     return DialogBoxIndirectParamW(instance, dialog, owner, procedure, parameter);
+}
+
+void ShowTargetInUseMessage(const char* path, UiLanguage language) {
+    const std::wstring text = WideText(path) + LoadTextWide(IDS_LOCKED_SUFFIX, language);
+    MessageBoxW(nullptr, text.c_str(), LoadTextWide(IDS_APP_TITLE, language).c_str(), MB_OK);
 }

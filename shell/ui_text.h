@@ -15,6 +15,11 @@ std::wstring WideText(const std::string& utf8);
 // surrogate.
 std::string Utf8Text(const wchar_t* wide);
 
+// Tells the user that `path` is held by another program: a message box with no owner window,
+// the path followed by string 303, the program's title as caption, and only an OK button, in
+// `language`.
+void ShowTargetInUseMessage(const char* path, UiLanguage language = UserUiLanguage({}));
+
 // The menu `id` in `language`, or in Japanese when the resources have none in that language.
 HMENU LoadMenuOfLanguage(HINSTANCE instance, int id, UiLanguage language);
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #include "strings/load_text.h"
 
 namespace {

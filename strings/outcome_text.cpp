@@ -12,7 +12,7 @@ std::string ReasonText(OutcomeReason reason, UiLanguage language) {
 
 std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     const OutcomeReason reason = ReasonOf(outcome);
-    const OversizedPicture& picture = outcome.report.oversized;
+    const OversizedPicture& picture = outcome.report.detail.oversized;
     if (reason != OutcomeReason::kPictureTooLarge || picture.limit == 0) {
         return ReasonText(reason, language);
     }

@@ -1,14 +1,21 @@
-# Fails when the engine or the picture modules include anything of the front ends: the command
-# line (cli/), the window (shell/) or their words (strings/). The arrows point from the front
-# ends down to the engine, never back up. Run as: cmake -DROOT=<source dir> -P check_layers.cmake
+# Fails when a layer includes or links anything of a layer above it. From the bottom: base/ (text
+# forms, diagnostics), image/ (the picture modules), engine/, then the front ends' words
+# (strings/) and the front ends themselves (cli/, shell/). The arrows point down, never back up.
+# Run as: cmake -DROOT=<source dir> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
+set(front_ends "cli/|shell/|strings/|vellumar_text|vellumar_strings|vellumar_cli")
+set(above_base "image/|engine/|vellumar_image|vellumar_engine|${front_ends}")
+set(above_image "engine/|vellumar_engine|${front_ends}")
+set(above_engine "${front_ends}")
+
 set(broken "")
-foreach(layer engine image)
+foreach(layer base image engine)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp ${ROOT}/${layer}/*.inc
                             ${ROOT}/${layer}/*.rc ${ROOT}/${layer}/CMakeLists.txt)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} lines REGEX "(#include|add_library|target_sources|target_link_libraries).*(cli/|shell/|strings/|vellumar_text|vellumar_strings)")
+    file(STRINGS ${source} lines
+         REGEX "(#include|add_library|target_sources|target_link_libraries).*(${above_${layer}})")
     foreach(line IN LISTS lines)
       file(RELATIVE_PATH shown ${ROOT} ${source})
       list(APPEND broken "${shown}: ${line}")
@@ -17,6 +24,6 @@ foreach(layer engine image)
 endforeach()
 if(broken)
   list(JOIN broken "\n  " listed)
-  message(FATAL_ERROR "the engine or the picture modules reach up into a front end:\n  ${listed}")
+  message(FATAL_ERROR "a layer reaches up into one above it:\n  ${listed}")
 endif()
-message(STATUS "engine/ and image/ include nothing of cli/, shell/ or strings/")
+message(STATUS "base/, image/ and engine/ include nothing of the layers above them")

@@ -9,7 +9,7 @@
 #define IDI_SMALL 108
 
 // The main menu and its commands.
-#define IDC_VELLUMAR 109
+#define IDR_MAIN_MENU 109
 #define IDM_ABOUT 104
 #define IDM_EXIT 105
 #define IDM_HELP_CONVERT 110

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/convert_file.h"
 #include "engine/edge_fill.h"
+#include "engine/transparency_passes.h"
 #include "image/tga_file.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"

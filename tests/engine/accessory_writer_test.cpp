@@ -448,7 +448,7 @@ TEST(WriteAccessoryFile, WithoutACopyTheTextureIsTheDroppedFileInItsOwnCase) {
     ConversionOptions options;  // no converted copy
     testing::internal::CaptureStdout();
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
     const std::string file = AsString(ReadFileBytes(dir.File("sign.x")));
     EXPECT_EQ(LineAfter(file, "   TextureFilename {", 1), "    \"Sign.TGA\";");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/drop_batch.h"
+#include "engine/file_outcome.h"
 #include "engine/name_rules.h"
 #include "image/tga_file.h"
 #include "tests/support/recording_host.h"
@@ -27,14 +28,10 @@ void WriteTga(const std::string& path, int width, int height, Bytes pixels) {
 }
 
 Bytes LoadTgaPixels(const std::string& path) {
-    PixelBlock block;
-    int width = 0;
-    int height = 0;
-    testing::internal::CaptureStdout();
-    const int result = LoadTga(path.c_str(), &block, &width, &height, nullptr);
-    testing::internal::GetCapturedStdout();
-    if (result != 0) return {};
-    return Bytes(block.get(), block.get() + static_cast<size_t>(width) * height * 4);
+    const PictureResult read = LoadTga(path.c_str());
+    if (read.code != 0) return {};
+    return Bytes(read.pixels.get(),
+                 read.pixels.get() + static_cast<size_t>(read.width) * read.height * 4);
 }
 
 ConversionOptions CopyAsTga() {
@@ -139,6 +136,63 @@ TEST(ConvertOneFile, DerivesEveryOutputNameFromTheLowerCasedBaseName) {
     EXPECT_EQ(FileExists(dir.File("Set1.2/logo.final.tga.org")), !kNamesAreCaseSensitive);
 }
 
+// The plan works out every name once: the base path (lower case), the base name as written (the
+// model's name), the texture file and its accessory form, and each output's path from the base.
+TEST(PlanConversion, WorksOutEveryNameOnceFromTheName) {
+    struct Case {
+        const char* path;
+        bool copy;
+        const char* basePath;
+        const char* baseName;
+        const char* textureFileName;
+        std::vector<std::string> targets;
+    };
+    const Case cases[] = {
+        {"/art/Sign.PNG",
+         false,
+         "/art/sign.",
+         "Sign",
+         "Sign.PNG",
+         {"/art/sign.x", "/art/sign.pmx"}},
+        {"/art/..my..Sign.v2.tga.bak",
+         true,
+         "/art/..my.sign.v2.",
+         "..my..Sign.v2",
+         "..my.sign.v2.tga",
+         {"/art/..my.sign.v2.tga", "/art/..my.sign.v2.x", "/art/..my.sign.v2.pmx"}},
+        {"/art/photo.png.jpg",
+         true,
+         "/art/photo.",
+         "photo",
+         "photo.tga",
+         {"/art/photo.tga", "/art/photo.x", "/art/photo.pmx"}},
+        {"/art/anim.GIF",
+         false,
+         "/art/anim.",
+         "anim",
+         "anim.png",
+         {"/art/anim.png", "/art/anim.x", "/art/anim.pmx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ConversionOptions options = c.copy ? CopyAsTga() : ConversionOptions();
+        options.makePmx = 1;
+        const ConversionPlan plan = PlanConversion(c.path, options, nullptr);
+        ASSERT_EQ(plan.refusal, FailureCause::kNone);
+        EXPECT_EQ(plan.basePath, c.basePath);
+        EXPECT_EQ(plan.baseName, c.baseName);
+        EXPECT_EQ(plan.textureFileName, c.textureFileName);
+        EXPECT_EQ(plan.accessoryTextureName, c.textureFileName);  // ASCII: the same bytes
+        std::vector<std::string> targets;
+        for (const OutputTarget& target : plan.targets) targets.push_back(target.path);
+        EXPECT_EQ(targets, c.targets);
+    }
+    const ConversionPlan notPicture =
+        PlanConversion("/art/notes.txt", ConversionOptions(), nullptr);
+    EXPECT_EQ(notPicture.refusal, FailureCause::kNotPictureName);
+    EXPECT_TRUE(notPicture.targets.empty());
+}
+
 TEST(ConvertOneFile, ANameWithTextAfterThePictureTokenIsReadAsThatFormat) {
     TempDir dir;
     const std::string picture = dir.File("logo.tga.txt");
@@ -180,8 +234,8 @@ TEST(ConvertOneFile, WithEveryOutputOffThePictureIsStillRead) {
     EXPECT_EQ(ConvertRecorded(good, nothing).result, 0);
     const Converted refused = ConvertRecorded(bad, nothing);
     EXPECT_EQ(refused.result, -1);
-    EXPECT_EQ(refused.report.failure, kFailureUnreadable);
-    EXPECT_EQ(refused.report.detail, -2);
+    EXPECT_EQ(refused.report.stage, FailureStage::kRead);
+    EXPECT_EQ(refused.report.cause, FailureCause::kBadData);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               2);
@@ -191,10 +245,12 @@ TEST(ConvertOneFile, FailsWithoutWritingForNoPictureTokenOrAnUnreadablePicture) 
     TempDir dir;
     const Converted noToken = ConvertRecorded(dir.File("README"), CopyAsTga());
     EXPECT_EQ(noToken.result, -1);
-    EXPECT_EQ(noToken.report.failure, kFailureNotPicture);
+    EXPECT_EQ(noToken.report.cause, FailureCause::kNotPictureName);
+    EXPECT_TRUE(noToken.calls.empty()) << "refused before it is read";
     const Converted missing = ConvertRecorded(dir.File("missing.tga"), CopyAsTga());
     EXPECT_EQ(missing.result, -1);
-    EXPECT_EQ(missing.report.detail, -1);
+    EXPECT_EQ(missing.report.cause, FailureCause::kCannotOpen);
+    EXPECT_EQ(missing.calls, std::vector<std::string>{"read"});
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -210,7 +266,7 @@ TEST(ConvertOneFile, AFolderInTheTargetsPlaceCannotBeWrittenAndNothingIsWritten)
     options.effectKind = kEffectNormal;
     const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.stage, FailureStage::kOutput);
     EXPECT_EQ(converted.report.output, OutputKind::kCopy);
     EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
     EXPECT_TRUE(converted.inUse.empty());
@@ -234,7 +290,7 @@ TEST(ConvertOneFile, AFailedBackupLeavesTheTargetUntouchedAndStops) {
     ASSERT_EQ(before.empty(), false);
     const Converted converted = ConvertRecorded(picture, CopyAsTga());
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.stage, FailureStage::kOutput);
     EXPECT_EQ(converted.report.cause, OutputFailure::kBackup);
     EXPECT_EQ(ReadFileBytes(picture), before);
     EXPECT_FALSE(FileExists(picture.substr(0, picture.size() - 3) + "x"));
@@ -255,7 +311,7 @@ TEST(ConvertOneFile, AnAccessoryThatCannotBeWrittenStopsThePictureBeforeItsCopy)
     options.alphaCutThreshold = 254;
     const Converted converted = ConvertRecorded(picture, options);
     EXPECT_EQ(converted.result, -1);
-    EXPECT_EQ(converted.report.failure, kFailureOutput);
+    EXPECT_EQ(converted.report.stage, FailureStage::kOutput);
     EXPECT_EQ(converted.report.output, OutputKind::kAccessory);
     EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
     EXPECT_TRUE(converted.inUse.empty());
@@ -289,7 +345,7 @@ namespace {
 // holds the picture alone), a PMX model asked too or not; without one it converts, its copy
 // replacing the picture's own file where names ignore case (`backup`, null where they do not),
 // and its model, which names the texture in UTF-16, is written.
-void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFailure refusal,
+void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, FailureCause refusal,
                                           const char* backup) {
     struct Case {
         const char* what;
@@ -327,7 +383,7 @@ void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFai
             continue;
         }
         EXPECT_EQ(converted.result, -1);
-        EXPECT_EQ(converted.report.failure, refusal);
+        EXPECT_EQ(converted.report.cause, refusal);
         EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -345,13 +401,13 @@ void ExpectRefusedUnlessNoAccessoryIsMade(const std::string& stem, ConversionFai
 // Japanese, Korean and accented Latin letters has a form in none of the ANSI code pages.
 TEST(ConvertOneFile, ATextureNameTheSystemCodePageCannotHoldIsRefusedUnlessNoAccessoryIsMade) {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "every name has a form in code page 65001";
-    ExpectRefusedUnlessNoAccessoryIsMade("表그림café", kFailureTextureName, ".tga.org");
+    ExpectRefusedUnlessNoAccessoryIsMade("表그림café", FailureCause::kTextureName, ".tga.org");
 }
 #else
 // Outside Windows a name may hold a double quote, which the accessory's quoted texture string
 // cannot carry.
 TEST(ConvertOneFile, ATextureNameHoldingADoubleQuoteIsRefusedUnlessNoAccessoryIsMade) {
-    ExpectRefusedUnlessNoAccessoryIsMade("say \"hi\"", kFailureTextureQuote, nullptr);
+    ExpectRefusedUnlessNoAccessoryIsMade("say \"hi\"", FailureCause::kTextureQuote, nullptr);
     // A quote in a folder's name is not in the texture name, which is the file's name alone.
     TempDir dir;
     std::filesystem::create_directory(PathOfUtf8(dir.File("\"art\"")));
@@ -420,8 +476,9 @@ TEST(ConvertDroppedFiles, CountsSuccessesAndSkipsRejectedNames) {
     testing::internal::GetCapturedStdout();
     std::vector<std::string> seen;
     for (const RecordingHost::Outcome& outcome : second.outcomes) {
-        seen.push_back(std::string(outcome.accepted ? "" : "skip ") + outcome.path + " " +
-                       std::to_string(outcome.result));
+        const bool refusedByName = ReasonOf(outcome.report) == OutcomeReason::kNotPictureName;
+        seen.push_back(std::string(refusedByName ? "skip " : "") + outcome.path + " " +
+                       std::to_string(ResultOf(outcome.report)));
     }
     EXPECT_EQ(seen,
               (std::vector<std::string>{one + " 0", "skip " + stage + " -1", broken + " -1"}));
@@ -512,9 +569,8 @@ TEST(ConvertDroppedFilesInParallel, AStopLetsThePathsUnderWayFinishAndBeginsNoOt
     struct StoppingHost : RecordingHost {
         std::atomic<bool>* stop = nullptr;
         bool StopRequested() override { return *stop; }
-        void FileDone(const char* path, bool accepted, int result,
-                      const ConversionReport& report) override {
-            RecordingHost::FileDone(path, accepted, result, report);
+        void FileDone(const char* path, const ConversionReport& report) override {
+            RecordingHost::FileDone(path, report);
             *stop = true;
         }
     };

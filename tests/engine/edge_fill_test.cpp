@@ -353,13 +353,11 @@ TEST(FillEdgeColours, RunsAfterThePassesOnTheConvertedCopy) {
     ASSERT_EQ(SaveTga(4, 2, Bytes(pixels).data(), picture.c_str()), 0);
     RecordingHost host;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
-    PixelBlock block;
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(LoadTga(picture.c_str(), &block, &width, &height, nullptr), 0);
-    const Bytes written(block.get(), block.get() + 4 * 2 * 4);
+    PictureResult read = LoadTga(picture.c_str());
+    ASSERT_EQ(read.code, 0);
+    const Bytes written(read.pixels.get(), read.pixels.get() + 4 * 2 * 4);
     // The key clears the green and the cut every semi-transparent pixel, so the one opaque pixel
     // is left as the only source: every other pixel takes its colour, alpha stays 0.
     EXPECT_EQ(written, (Bytes{10, 20, 30, 0, 10, 20, 30, 0,   10, 20, 30, 0, 10, 20, 30, 0,  //
@@ -369,9 +367,10 @@ TEST(FillEdgeColours, RunsAfterThePassesOnTheConvertedCopy) {
     options.edgeFill = 0;
     ASSERT_EQ(SaveTga(4, 2, Bytes(pixels).data(), picture.c_str()), 0);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(LoadTga(picture.c_str(), &block, &width, &height, nullptr), 0);
-    EXPECT_EQ(block[0 * 4 + 0], 255);
-    EXPECT_EQ(block[0 * 4 + 3], 0);
+    read = LoadTga(picture.c_str());
+    ASSERT_EQ(read.code, 0);
+    EXPECT_EQ(read.pixels[0 * 4 + 0], 255);
+    EXPECT_EQ(read.pixels[0 * 4 + 3], 0);
 }

@@ -41,12 +41,11 @@ std::string Cp932(const std::string& utf8) {
     return out;
 }
 
-// Writes an effect for the base path "<folder>/sign." and returns the file, or "<none>".
+// Writes an effect to "<folder>/sign.fx" and returns the file, or "<none>".
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
     TempDir dir;
-    const std::string base = dir.File("sign.");
-    WriteEffectFile(base.c_str(), kind, lightingOff, antiAliasOff);
-    const std::string path = base + "fx";
+    const std::string path = dir.File("sign.fx");
+    WriteEffectFileAt(path.c_str(), kind, lightingOff, antiAliasOff);
     if (!FileExists(path)) return "<none>";
     return AsString(ReadFileBytes(path));
 }
@@ -149,15 +148,21 @@ TEST(WriteEffectFile, BillboardIgnoresTheSwitches) {
     EXPECT_EQ(Count(fx, "technique "), 1u);
 }
 
+// Another kind asks for no effect: a conversion writes none, and leaves an existing one alone.
 TEST(WriteEffectFile, OtherKindsWriteNothingAndLeaveAnExistingFileAlone) {
     for (const int kind : {0, 3, -1, 100}) {
         TempDir dir;
-        const std::string base = dir.File("sign.");
-        EXPECT_EQ(Effect(kind, 1, 1), "<none>") << kind;
+        const std::string picture = dir.File("sign.tga");
+        Bytes pixels = PatternRgba(2, 2, false);
+        ASSERT_EQ(SaveTga(2, 2, pixels.data(), picture.c_str()), 0);
+        ConversionOptions options;
+        options.effectKind = kind;
+        EXPECT_EQ(ConvertRecorded(picture, options).result, 0) << kind;
+        EXPECT_FALSE(FileExists(dir.File("sign.fx"))) << kind;
         const Bytes old = {'o', 'l', 'd'};
-        WriteFileBytes(base + "fx", old);
-        WriteEffectFile(base.c_str(), kind, 0, 0);
-        EXPECT_EQ(ReadFileBytes(base + "fx"), old) << kind;
+        WriteFileBytes(dir.File("sign.fx"), old);
+        EXPECT_EQ(ConvertRecorded(picture, options).result, 0) << kind;
+        EXPECT_EQ(ReadFileBytes(dir.File("sign.fx")), old) << kind;
     }
 }
 
@@ -321,7 +326,7 @@ TEST(WriteEffectFile, TheConversionWritesTheEffectEvenWithoutOtherOutputs) {
     options.effectKind = kEffectBillboard;
     testing::internal::CaptureStdout();
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(AsString(ReadFileBytes(dir.File("sign.fx"))), Effect(2, 0, 0));
     EXPECT_FALSE(FileExists(dir.File("sign.x")));
@@ -329,9 +334,9 @@ TEST(WriteEffectFile, TheConversionWritesTheEffectEvenWithoutOtherOutputs) {
 
 TEST(WriteEffectFile, AnUnwritableTargetIsLeftAlone) {
     TempDir dir;
-    const std::string base = dir.File("sign.");
-    std::filesystem::create_directory(base + "fx");
-    WriteEffectFile(base.c_str(), 1, 0, 0);
-    WriteEffectFile(base.c_str(), 2, 0, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(base + "fx"));
+    const std::string path = dir.File("sign.fx");
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(WriteEffectFileAt(path.c_str(), 1, 0, 0));
+    EXPECT_FALSE(WriteEffectFileAt(path.c_str(), 2, 0, 0));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }

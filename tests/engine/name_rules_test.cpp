@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/accessory_writer.h"
 #include "engine/conversion_options.h"
+#include "tests/support/cp932_rules.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -189,14 +191,14 @@ TEST(LowerCasePathForNames, OnWindowsLowersTheAsciiCapitalsOfTheWholePath) {
     EXPECT_EQ(LowerCasePathForNames("D:\\ÉTÉ\\ＡΩ.PNG"), "d:\\ÉtÉ\\ＡΩ.png");
 }
 
-TEST(TextureNameOf, OnWindowsIsEverythingAfterEitherSeparator) {
-    EXPECT_STREQ(TextureNameOf("d:\\art\\Sign.PNG"), "Sign.PNG");
-    EXPECT_STREQ(TextureNameOf("d:\\art\\表.tga"), "表.tga");
+TEST(LastPathComponent, OnWindowsIsEverythingAfterEitherSeparator) {
+    EXPECT_STREQ(LastPathComponent("d:\\art\\Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(LastPathComponent("d:\\art\\表.tga"), "表.tga");
     // Windows shells accept "/" too: it ends a folder like "\\".
-    EXPECT_STREQ(TextureNameOf("art/Sign.PNG"), "Sign.PNG");
-    EXPECT_STREQ(TextureNameOf("d:\\art/sub\\sign.tga"), "sign.tga");
-    EXPECT_STREQ(TextureNameOf("d:/art\\表.tga"), "表.tga");
-    EXPECT_STREQ(TextureNameOf("d:\\图片\\그림.png"), "그림.png");
+    EXPECT_STREQ(LastPathComponent("art/Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(LastPathComponent("d:\\art/sub\\sign.tga"), "sign.tga");
+    EXPECT_STREQ(LastPathComponent("d:/art\\表.tga"), "表.tga");
+    EXPECT_STREQ(LastPathComponent("d:\\图片\\그림.png"), "그림.png");
 }
 #else
 TEST(LowerCasePathForNames, OnPosixLowersOnlyAsciiCapitalsOfTheLastComponent) {
@@ -206,9 +208,9 @@ TEST(LowerCasePathForNames, OnPosixLowersOnlyAsciiCapitalsOfTheLastComponent) {
     EXPECT_EQ(LowerCasePathForNames("NoSlash.TGA"), "noslash.tga");
 }
 
-TEST(TextureNameOf, OnPosixIsEverythingAfterTheLastSlash) {
-    EXPECT_STREQ(TextureNameOf("/work/art/Sign.PNG"), "Sign.PNG");
-    EXPECT_STREQ(TextureNameOf("Sign.PNG"), "Sign.PNG");
+TEST(LastPathComponent, OnPosixIsEverythingAfterTheLastSlash) {
+    EXPECT_STREQ(LastPathComponent("/work/art/Sign.PNG"), "Sign.PNG");
+    EXPECT_STREQ(LastPathComponent("Sign.PNG"), "Sign.PNG");
 }
 #endif
 
@@ -291,7 +293,7 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
             std::string base;
             EXPECT_EQ(CodeOf(DeriveBasePath(utf8.c_str(), &base, kWindows)), c.kind);
             if (c.kind != kNoFormat) EXPECT_EQ(base, Utf8OfCp932(loweredFolder + c.base));
-            EXPECT_EQ(TextureNameOf(utf8.c_str(), kWindows), Utf8OfCp932(c.name));
+            EXPECT_EQ(LastPathComponent(utf8.c_str(), kWindows), Utf8OfCp932(c.name));
 #ifdef _WIN32
             // On a Japanese system the accessory holds today's bytes.
             if (GetACP() == 932) {
@@ -308,6 +310,8 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
 // bytes is within it, and so are 259 kanji (518 such bytes); 260 units are not, nor a character
 // outside the Basic Multilingual Plane that would make the 260th unit.
 TEST(WithinPathLimit, CountsUtf16UnitsUpToMaxPathLessOne) {
+    // Well-formed UTF-8 within kMaxPathUnits UTF-16 units, as the window counts a dropped path.
+    auto WithinPathLimit = [](const char* path) { return Utf16Length(path) <= kMaxPathUnits; };
     const std::string folder = "C:\\";
     auto repeated = [](const std::string& piece, size_t times) {
         std::string text;

@@ -137,16 +137,16 @@ TEST(TraceOutline, TheConversionWritesTheOutlineAsItsOwnAccessory) {
     options.fitOutline = 1;
     RecordingHost host;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     const std::string text = AsString(ReadFileBytes(dir.File("sign.x")));
     EXPECT_NE(text.find("Mesh {\r\n 8;\r\n"), std::string::npos) << text;
     EXPECT_TRUE(IsOwnAccessoryText(text));
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     EXPECT_FALSE(FileExists(dir.File("sign.x.org")));
 
     // Without the option the same picture is the rectangle again.
     options.fitOutline = 0;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     EXPECT_NE(AsString(ReadFileBytes(dir.File("sign.x"))).find("Mesh {\r\n 4;\r\n"),
               std::string::npos);
     EXPECT_FALSE(FileExists(dir.File("sign.x.org")));
@@ -163,8 +163,8 @@ TEST(TraceOutline, TheConversionWritesTheOutlineAsItsOwnAccessory) {
     const std::string large = dir.File("large.tga");
     ASSERT_EQ(SaveTga(700, 700, scattered.data(), large.c_str()), 0);
     options.fitOutline = 1;
-    ASSERT_EQ(ConvertOneFile(large.c_str(), options, host), 0);
-    ASSERT_EQ(ConvertOneFile(large.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(large.c_str(), options, host)));
+    ASSERT_TRUE(IsConverted(ConvertOneFile(large.c_str(), options, host)));
     testing::internal::GetCapturedStdout();
     EXPECT_GT(ReadFileBytes(dir.File("large.x")).size(), 64u * 1024);
     EXPECT_FALSE(FileExists(dir.File("large.x.org")));

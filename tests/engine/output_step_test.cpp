@@ -23,6 +23,7 @@
 #include "engine/file_outcome.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
+#include "engine/pmx_writer.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -64,13 +65,17 @@ std::vector<OutputCase> OneOutputEach() {
     ConversionOptions effect;
     effect.makeAccessory = 0;
     effect.effectKind = kEffectNormal;
+    ConversionOptions pmx;
+    pmx.makeAccessory = 0;
+    pmx.makePmx = 1;
     return {{OutputKind::kCopy, "pic.tga", copy},
             {OutputKind::kAccessory, "pic.x", accessory},
-            {OutputKind::kEffect, "pic.fx", effect}};
+            {OutputKind::kEffect, "pic.fx", effect},
+            {OutputKind::kPmx, "pic.pmx", pmx}};
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
-// accessory of another size and origin, the billboard effect.
+// accessory of another size and origin, the billboard effect, the model of another picture.
 Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
     switch (kind) {
@@ -89,6 +94,12 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
         case OutputKind::kEffect:
             EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
             break;
+        case OutputKind::kPmx: {
+            ConversionOptions options;
+            options.textureOrigin = kOriginTopRight;
+            EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+            break;
+        }
     }
     const Bytes bytes = ReadFileBytes(path);
     std::filesystem::remove(PathOfUtf8(path));
@@ -161,7 +172,7 @@ class SmallDisk {
 
     // Writes a filler file until the disk refuses another byte.
     void Fill() {
-        const FileHandle file = OpenFile(File("filler").c_str(), "wb");
+        const StdioFile file = OpenFile(File("filler").c_str(), "wb");
         const Bytes block(512, 'f');
         while (std::fwrite(block.data(), 1, block.size(), file.get()) == block.size() &&
                std::fflush(file.get()) == 0) {
@@ -264,6 +275,8 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
             EXPECT_EQ(converted.report.cause, OutputFailure::kHeld);
             EXPECT_EQ(converted.inUse, std::vector<std::string>{
                                            LowerCasePathForNames(dir.File(output.target).c_str())});
+            // What the reader said comes first, as the command line prints it.
+            EXPECT_EQ(converted.calls, (std::vector<std::string>{"read", "in use"}));
             EXPECT_TRUE(FolderFiles(dir.path()) == before);
         }
     }
@@ -279,7 +292,7 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
         ASSERT_TRUE(held.held());
         converted = ConvertRecorded(dir.File("pic.png"), ConversionOptions());
     }
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report), OutcomeReason::kPictureHeld);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kPictureHeld);
     EXPECT_FALSE(FileExists(dir.File("pic.x")));
 }
 #endif
@@ -324,8 +337,7 @@ TEST(OutputStep, AnEncoderThatRefusesThePictureLeavesTheOldCopy) {
     options.effectKind = kEffectBillboard;
     const Converted converted = ConvertRecorded(dir.File("wide.png"), options);
     EXPECT_LT(converted.result, 0);
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report),
-              OutcomeReason::kCopyEncoderRefused);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kCopyEncoderRefused);
     EXPECT_TRUE(FolderFiles(dir.path()) == before);
 }
 
@@ -342,8 +354,7 @@ TEST(OutputStep, EveryTargetIsProbedBeforeTheFirstIsWritten) {
     options.convertImage = 1;
     options.effectKind = kEffectNormal;
     const Converted converted = ConvertRecorded(dir.File("pic.png"), options);
-    EXPECT_EQ(ReasonOf(true, converted.result, converted.report),
-              OutcomeReason::kEffectNotWritable);
+    EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kEffectNotWritable);
     EXPECT_TRUE(FolderFiles(dir.path()) == before);
 }
 
@@ -373,8 +384,7 @@ DropResult Drop(const std::vector<std::string>& paths, const ConversionOptions& 
     testing::internal::GetCapturedStdout();
     std::vector<std::pair<std::string, OutcomeReason>> byPath;
     for (const auto& outcome : host.outcomes) {
-        byPath.emplace_back(outcome.path,
-                            ReasonOf(outcome.accepted, outcome.result, outcome.report));
+        byPath.emplace_back(outcome.path, ReasonOf(outcome.report));
     }
     std::sort(byPath.begin(), byPath.end());
     for (const auto& entry : byPath) drop.reasons.push_back(entry.second);

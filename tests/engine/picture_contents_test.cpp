@@ -27,12 +27,11 @@ ConversionOptions CopyAs(int format) {
 
 // The picture a reader gives for a file, or an empty one.
 Bytes PixelsOf(PictureReader reader, const std::string& path, int* width, int* height) {
-    PixelBlock block;
-    testing::internal::CaptureStdout();
-    const int result = reader(path.c_str(), &block, width, height, nullptr);
-    testing::internal::GetCapturedStdout();
-    if (result != 0) return {};
-    return Bytes(block.get(), block.get() + static_cast<size_t>(*width) * *height * 4);
+    const PictureResult read = reader(path.c_str());
+    if (read.code != 0) return {};
+    *width = read.width;
+    *height = read.height;
+    return Bytes(read.pixels.get(), read.pixels.get() + static_cast<size_t>(*width) * *height * 4);
 }
 
 std::string Fixture(const std::string& name) {
@@ -88,7 +87,7 @@ TEST(PictureContents, TheSignatureChoosesTheReaderAndTheNameTheOutputs) {
     for (const char* name : {"photo.png", "art.tga", "shot.jpeg"}) {
         SCOPED_TRACE(name);
         const Converted converted = ConvertRecorded(dir.File(name), CopyAs(kFormatTga));
-        EXPECT_EQ(converted.result, 0) << converted.report.detail;
+        EXPECT_EQ(converted.result, 0) << static_cast<int>(converted.report.cause);
         const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
         int width = 0;
         int height = 0;
@@ -104,8 +103,8 @@ TEST(PictureContents, TheSignatureChoosesTheReaderAndTheNameTheOutputs) {
     WriteFileBytes(dir.File("noise.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
     const Converted noise = ConvertRecorded(dir.File("noise.png"), CopyAs(kFormatTga));
     EXPECT_EQ(noise.result, -1);
-    EXPECT_EQ(noise.report.failure, kFailureUnreadable);
-    EXPECT_EQ(noise.report.detail, -2);
+    EXPECT_EQ(noise.report.stage, FailureStage::kRead);
+    EXPECT_EQ(noise.report.cause, FailureCause::kBadData);
     EXPECT_FALSE(FileExists(dir.File("noise.x")));
 }
 
@@ -132,8 +131,8 @@ TEST(PictureContents, WebpAndGifAlwaysGetACopyTheAccessoryNames) {
         const Bytes original = ReadFileBytes(Fixture(c.fixture));
         WriteFileBytes(dropped, original);
         const Converted converted = ConvertRecorded(dropped, c.options);
-        ASSERT_EQ(converted.result, 0)
-            << converted.report.failure << " " << converted.report.detail;
+        ASSERT_EQ(converted.result, 0) << static_cast<int>(converted.report.stage) << " "
+                                       << static_cast<int>(converted.report.cause);
         int width = 0;
         int height = 0;
         const Bytes copy = PixelsOf(c.copyReader, dir.File(c.copy), &width, &height);

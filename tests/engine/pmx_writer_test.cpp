@@ -96,16 +96,16 @@ TEST(ConvertOneFile, WritesTheModelBesideThePictureAndKeepsAForeignOneAsBackup) 
     ConversionOptions options;
     options.makePmx = 1;
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     const std::string model = AsString(ReadFileBytes(dir.File("sign.pmx")));
     EXPECT_TRUE(IsOwnPmxContents(model));
     EXPECT_TRUE(FileExists(dir.File("sign.x")));
 
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     EXPECT_FALSE(FileExists(dir.File("sign.pmx.org")));
 
     WriteFileBytes(dir.File("sign.pmx"), Bytes{'m', 'i', 'n', 'e'});
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     EXPECT_EQ(ReadFileBytes(dir.File("sign.pmx.org")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(AsString(ReadFileBytes(dir.File("sign.pmx"))), model);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
@@ -373,10 +373,10 @@ TEST(BmpReader, FillsOnlyTheOutputsAskedFor) {
     TempDir dir;
     const std::string path = dir.File("picture.bmp");
     WriteFileBytes(path, BmpBytes({.imageSize = 4}, {1, 2, 3, 0}));
-    PixelBlock pixels;
-    EXPECT_EQ(LoadBmp(path.c_str(), &pixels, nullptr, nullptr, nullptr), kImageOk);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(Bytes(pixels.get(), pixels.get() + 4), (Bytes{3, 2, 1, 255}));
+    const PictureResult read = LoadBmp(path.c_str());
+    EXPECT_EQ(read.code, kImageOk);
+    ASSERT_NE(read.pixels, nullptr);
+    EXPECT_EQ(Bytes(read.pixels.get(), read.pixels.get() + 4), (Bytes{3, 2, 1, 255}));
 }
 
 TEST(BmpWriter, WritesTheHeaderAndRowsOfA3x2Picture) {

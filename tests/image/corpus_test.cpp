@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "image/bmp_file.h"
-#include "image/diagnostics.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -127,12 +127,11 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     int uncompared = 0;  // loaded, but no reference decoder reads them
     for (size_t i = 0; i < entries.size(); ++i) {
         const CorpusEntry& entry = entries[i];
-        PixelBlock pixels;
-        int width = -1;
-        int height = -1;
-        uint8_t corner[3] = {0, 0, 0};
-        const int result = format.reader(paths[i].c_str(), &pixels, &width, &height, corner);
-        FinishDiagnosticLine();
+        const PictureResult read = format.reader(paths[i].c_str());
+        const int result = read.code;
+        const PixelBlock& pixels = read.pixels;
+        const int width = read.width;
+        const int height = read.height;
         ++resultCounts[result];
         EXPECT_TRUE(ResultAllowed(entry, result))
             << entry.path << ": result " << result << ", expected " << entry.expected;
@@ -141,9 +140,6 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
             continue;
         }
         ASSERT_NE(pixels, nullptr) << entry.path;
-        EXPECT_EQ(corner[0], pixels[2]) << entry.path;
-        EXPECT_EQ(corner[1], pixels[1]) << entry.path;
-        EXPECT_EQ(corner[2], pixels[0]) << entry.path;
         if (StartsWith(entry.path, kCodesOnlyFolder) || StartsWith(entry.path, kBadBmpFolder)) {
             continue;
         }

@@ -182,9 +182,9 @@ TEST(ExifOrientation, ACopyIsStoredUprightAndItsAccessoryFollowsTheUprightSize) 
         const std::string photo = dir.File("photo" + std::to_string(value) + ".jpg");
         WriteFileBytes(photo, WithSegment(jpeg, ExifSegment(value, value % 2 == 0)));
         testing::internal::CaptureStdout();
-        const int converted = ConvertOneFile(photo.c_str(), copyAsPng, host);
+        const bool converted = IsConverted(ConvertOneFile(photo.c_str(), copyAsPng, host));
         testing::internal::GetCapturedStdout();
-        ASSERT_EQ(converted, 0);
+        ASSERT_TRUE(converted);
         const std::string copy = dir.File("photo" + std::to_string(value) + ".png");
         const LoadResult upright = LoadPicture(LoadPng, copy);
         ASSERT_EQ(upright.result, kImageOk);
@@ -196,7 +196,7 @@ TEST(ExifOrientation, ACopyIsStoredUprightAndItsAccessoryFollowsTheUprightSize) 
         const std::string reference = dir.File("reference.png");
         WriteFileBytes(reference, ReadFileBytes(copy));
         testing::internal::CaptureStdout();
-        ASSERT_EQ(ConvertOneFile(reference.c_str(), ConversionOptions(), host), 0);
+        ASSERT_TRUE(IsConverted(ConvertOneFile(reference.c_str(), ConversionOptions(), host)));
         testing::internal::GetCapturedStdout();
         std::string expected = AsString(ReadFileBytes(dir.File("reference.x")));
         const size_t name = expected.find("reference.png");
@@ -214,8 +214,10 @@ TEST(ExifOrientation, WithoutACopyTheAccessoryFollowsTheStoredPixels) {
     WriteFileBytes(dir.File("turned.jpg"), WithSegment(jpeg, ExifSegment(6, false)));
     WriteFileBytes(dir.File("stored.jpg"), jpeg);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(ConvertOneFile(dir.File("turned.jpg").c_str(), ConversionOptions(), host), 0);
-    ASSERT_EQ(ConvertOneFile(dir.File("stored.jpg").c_str(), ConversionOptions(), host), 0);
+    ASSERT_TRUE(
+        IsConverted(ConvertOneFile(dir.File("turned.jpg").c_str(), ConversionOptions(), host)));
+    ASSERT_TRUE(
+        IsConverted(ConvertOneFile(dir.File("stored.jpg").c_str(), ConversionOptions(), host)));
     testing::internal::GetCapturedStdout();
     std::string expected = AsString(ReadFileBytes(dir.File("stored.x")));
     expected.replace(expected.find("stored.jpg"), 10, "turned.jpg");

@@ -12,6 +12,7 @@
 #include "image/png_file.h"
 #include "image/tga_file.h"
 #include "image/webp_file.h"
+#include "tests/image/picture_io.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -77,15 +78,10 @@ TEST(FuzzRegression, FoundInputsAreRefusedCleanly) {
         const std::string path =
             std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/fuzz/" + finding.fixture;
         ASSERT_TRUE(FileExists(path));
-        PixelBlock block;
-        int width = 0;
-        int height = 0;
-        uint8_t corner[3] = {};
-        testing::internal::CaptureStdout();
-        const int result = finding.reader(path.c_str(), &block, &width, &height, corner);
-        const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(result, finding.expectedResult);
-        EXPECT_FALSE(block);
+        const LoadResult load = LoadPicture(finding.reader, path);
+        const std::string& output = load.output;
+        EXPECT_EQ(load.result, finding.expectedResult);
+        EXPECT_FALSE(load.pixels);
         EXPECT_NE(output.find(finding.expectedDiagnostic), std::string::npos) << output;
     }
 }
@@ -99,14 +95,14 @@ TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsTooLarge) {
     ASSERT_FALSE(corpus.empty());
     const std::string path =
         corpus + "/jpeg-decoder/crashtest/imagetestsuite/6903d4538fd33c8fd0ded32cb30d618e.jpg";
-    PixelBlock block;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int result = LoadJpeg(path.c_str(), &block, nullptr, nullptr, nullptr);
-    const std::string output = testing::internal::GetCapturedStdout();
-    const std::string libraryMessage = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, kImageTooLarge);
-    EXPECT_FALSE(block);
+    const PictureResult read = LoadJpeg(path.c_str());
+    const std::string output = StandardOutputText(read.detail);
+    std::string libraryMessage;
+    for (const CapturedOutput::Piece& piece : read.detail.pieces) {
+        if (piece.toStandardError) libraryMessage += piece.text;
+    }
+    EXPECT_EQ(read.code, kImageTooLarge);
+    EXPECT_FALSE(read.pixels);
     EXPECT_EQ(output, "File [" + path +
                           "] is too large: 49157 x 27397 pixels; the limit is 268435456 pixels "
                           "in all.\n");
@@ -123,10 +119,11 @@ TEST(FuzzRegression, AJpegWhoseHeaderAsksForGigabytesIsTooLarge) {
 TEST(FuzzRegression, ASmallLosslessWebPOfTwoHundredMegapixelsLoadsWhole) {
     const std::string path = std::string(VELLUMAR_SOURCE_DIR) +
                              "/tests/fixtures/fuzz/webp-54-bytes-lossless-14915x15361.webp";
-    PixelBlock block;
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(LoadWebp(path.c_str(), &block, &width, &height, nullptr), kImageOk);
+    const PictureResult read = LoadWebp(path.c_str());
+    ASSERT_EQ(read.code, kImageOk);
+    const PixelBlock& block = read.pixels;
+    const int width = read.width;
+    const int height = read.height;
     ASSERT_TRUE(block);
     EXPECT_EQ(width, 14915);
     EXPECT_EQ(height, 15361);

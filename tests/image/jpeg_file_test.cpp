@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+// jpeglib.h uses size_t and FILE without including their headers.
+#include <jpeglib.h>
+
+#include <cstdio>
+
+#include "base/diagnostics.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
@@ -267,7 +272,6 @@ TEST(JpegReader, RefusesBrokenFiles) {
         EXPECT_EQ(load.pixels, nullptr);
     }
     EXPECT_EQ(LoadFile(dir.File("missing.jpg")).result, kImageCannotOpen);
-    EXPECT_EQ(LoadJpeg(whole.c_str(), nullptr, nullptr, nullptr, nullptr), kImageCannotOpen);
 }
 
 TEST(JpegReader, DecodesCorpusPairsOfTheSameCoefficientsAlike) {
@@ -372,8 +376,8 @@ TEST(JpegWriter, DropsAlphaAndKeepsTheColourOfTransparentPixels) {
 }
 
 // The writer hands the library the block's four-byte rows where they lie; the file must be the
-// one the packed R,G,B rows of the same picture give, whatever the fourth byte holds, for sides
-// that are and are not multiples of the library's blocks.
+// one libjpeg writes from the packed R,G,B rows of the same picture at quality 100, whatever the
+// fourth byte holds, for sides that are and are not multiples of the library's blocks.
 TEST(JpegWriter, WritesTheBlockAsItsPackedRowsWould) {
     TempDir dir;
     for (const auto& [width, height] :
@@ -388,8 +392,11 @@ TEST(JpegWriter, WritesTheBlockAsItsPackedRowsWould) {
         const Bytes original = block;
         std::string output;
         ASSERT_EQ(SaveFile(width, height, block.data(), dir.File("block.jpg"), &output), kImageOk);
-        ASSERT_EQ(SaveJpegRgb(width, height, packed.data(), dir.File("packed.jpg").c_str()),
-                  kImageOk);
+        JpegFixture fixture;
+        fixture.width = width;
+        fixture.height = height;
+        fixture.samples = packed;
+        WriteJpegFixture(dir.File("packed.jpg"), fixture);
         EXPECT_EQ(block, original);
         EXPECT_EQ(ReadFileBytes(dir.File("block.jpg")), ReadFileBytes(dir.File("packed.jpg")));
     }

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "image/rgba_image.h"
 #include "tests/support/test_support.h"
 
@@ -16,19 +17,44 @@ struct LoadResult {
     int width = -1;
     int height = -1;
     uint8_t corner[3] = {0, 0, 0};
-    std::string output;  // what the reader printed on standard output
+    std::string output;       // the lines the reader gives for standard output
+    std::string errorOutput;  // and for standard error (its library's)
+    OversizedPicture oversized;
 
     Bytes Block() const {
         return Bytes(pixels.get(), pixels.get() + static_cast<size_t>(width) * height * 4);
     }
 };
 
+// The lines a reader's result carries for standard output, its last line finished when
+// `finishLine` (as a front end finishes it before its own line).
+inline std::string StandardOutputText(const CapturedOutput& lines, bool finishLine = true) {
+    std::string text;
+    for (const CapturedOutput::Piece& piece : lines.pieces) {
+        if (!piece.toStandardError) text += piece.text;
+    }
+    if (finishLine && lines.lineOpen) text += "\n";
+    return text;
+}
+
+// Reads a picture; nothing may reach standard output, where a reader prints nothing.
 inline LoadResult LoadPicture(PictureReader reader, const std::string& path) {
     LoadResult load;
     testing::internal::CaptureStdout();
-    load.result = reader(path.c_str(), &load.pixels, &load.width, &load.height, load.corner);
-    FinishDiagnosticLine();
-    load.output = testing::internal::GetCapturedStdout();
+    PictureResult read = reader(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a reader prints nothing";
+    load.result = read.code;
+    load.pixels = std::move(read.pixels);
+    if (load.result == kImageOk) {
+        load.width = read.width;
+        load.height = read.height;
+        StoreCornerColor(load.pixels.get(), load.corner);
+    }
+    load.output = StandardOutputText(read.detail);
+    for (const CapturedOutput::Piece& piece : read.detail.pieces) {
+        if (piece.toStandardError) load.errorOutput += piece.text;
+    }
+    load.oversized = read.oversized;
     return load;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 #include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
@@ -194,7 +194,6 @@ TEST(PngReader, RefusesWhatTheLibraryCannotRead) {
         EXPECT_EQ(load.pixels, nullptr);
     }
     EXPECT_EQ(LoadFile(dir.File("missing.png")).result, kImageCannotOpen);
-    EXPECT_EQ(LoadPng(path.c_str(), nullptr, nullptr, nullptr, nullptr), kImageCannotOpen);
 }
 
 // The chunk types of a PNG file, in order.

@@ -119,10 +119,9 @@ struct Outcome {
 };
 
 Outcome Load(PictureReader reader, const std::string& path) {
-    testing::internal::CaptureStderr();
     LoadResult load = LoadPicture(reader, path);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    return {load.result, load.output + errors, load.result == kImageOk ? load.Block() : Bytes()};
+    return {load.result, load.output + load.errorOutput,
+            load.result == kImageOk ? load.Block() : Bytes()};
 }
 
 Outcome ExpectSameAsLibpng(const std::string& path, const Bytes& file, const std::string& name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/file_handle.h"
+#include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -39,11 +40,14 @@ struct Loaded {
 
 Loaded LoadFile(const std::string& path) {
     Loaded loaded;
-    PixelBlock block;
-    testing::internal::CaptureStdout();
-    loaded.result = LoadTga(path.c_str(), &block, &loaded.width, &loaded.height, loaded.corner);
-    loaded.output = testing::internal::GetCapturedStdout();
+    PictureResult read = LoadTga(path.c_str());
+    loaded.result = read.code;
+    loaded.output = StandardOutputText(read.detail, false);
+    const PixelBlock& block = read.pixels;
     if (loaded.result == 0) {
+        loaded.width = read.width;
+        loaded.height = read.height;
+        StoreCornerColor(block.get(), loaded.corner);
         loaded.pixels.assign(block.get(),
                              block.get() + static_cast<size_t>(loaded.width) * loaded.height * 4);
     } else {

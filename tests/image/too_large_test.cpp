@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "image/bmp_file.h"
-#include "image/diagnostics.h"
 #include "image/gif_file.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
@@ -169,9 +169,8 @@ TEST(TooLarge, EveryReaderRefusesAPictureOverItsLimitNamingTheSizeAndTheLimit) {
     for (const TooLargeCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(path, c.file);
-        testing::internal::CaptureStderr();
         const LoadResult load = LoadPicture(c.reader, path);
-        const std::string libraryLines = testing::internal::GetCapturedStderr();
+        const std::string& libraryLines = load.errorOutput;
         EXPECT_EQ(load.result, kImageTooLarge);
         EXPECT_EQ(load.pixels, nullptr);
         const std::string size = std::to_string(c.expected.width) + " x " +
@@ -179,10 +178,7 @@ TEST(TooLarge, EveryReaderRefusesAPictureOverItsLimitNamingTheSizeAndTheLimit) {
                                  std::to_string(c.expected.limit) +
                                  (c.expected.limitOnPixels ? " pixels in all" : " pixels a side");
         EXPECT_EQ(load.output, "File [" + path + "] is too large: " + size + ".\n");
-        OversizedPicture kept;
-        ASSERT_TRUE(TakeOversizedPicture(&kept));
-        EXPECT_EQ(DescribeOversizedPicture(kept), size);
-        EXPECT_FALSE(TakeOversizedPicture(&kept)) << "taken once";
+        EXPECT_EQ(DescribeOversizedPicture(load.oversized), size);
         // libjpeg's own line for the error is left out: the reader's line says more.
         if (c.reader == LoadJpeg) EXPECT_EQ(libraryLines, "");
     }
@@ -200,6 +196,5 @@ TEST(TooLarge, SidesAtTheLimitAreNotTooLarge) {
     const LoadResult load = LoadPicture(LoadGif, gifPath);
     EXPECT_EQ(load.result, kImageOk) << load.output;
     EXPECT_EQ(load.width, 16383);
-    OversizedPicture kept;
-    EXPECT_FALSE(TakeOversizedPicture(&kept));
+    EXPECT_EQ(load.oversized.limit, 0u);
 }

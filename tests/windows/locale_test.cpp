@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/convert_file.h"
 #include "image/tga_file.h"
-#include "image/utf8_text.h"
 #include "strings/load_text.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
@@ -127,7 +127,7 @@ WideRun RunWide(const std::wstring& commandLine) {
 }
 
 std::wstring Wide(const std::string& utf8) {
-    return WidePath(utf8.c_str());
+    return WideOfUtf8(utf8.c_str());
 }
 
 }  // namespace
@@ -150,8 +150,8 @@ TEST(Locale, EachNameConvertsWhereTheCodePageHoldsItAndIsRefusedElsewhere) {
         ConversionOptions options;  // the window's initial state: the accessory only
         options.effectKind = kEffectNormal;
         RecordingHost host;
-        ConversionReport report;
-        const int result = ConvertOneFile(picture.c_str(), options, host, &report);
+        const ConversionReport report = ConvertOneFile(picture.c_str(), options, host);
+        const int result = ResultOf(report);
         const std::string accessory = dir.File(std::string(name.utf8) + ".x");
         if (expectedBytes != nullptr) {
             EXPECT_EQ(result, 0);
@@ -160,7 +160,7 @@ TEST(Locale, EachNameConvertsWhereTheCodePageHoldsItAndIsRefusedElsewhere) {
             EXPECT_TRUE(FileExists(dir.File(std::string(name.utf8) + ".fx")));
         } else {
             EXPECT_EQ(result, -1);
-            EXPECT_EQ(report.failure, kFailureTextureName);
+            EXPECT_EQ(report.cause, FailureCause::kTextureName);
             EXPECT_EQ(FilesIn(dir), 1u) << "nothing but the picture";
         }
 
@@ -168,7 +168,7 @@ TEST(Locale, EachNameConvertsWhereTheCodePageHoldsItAndIsRefusedElsewhere) {
         options.makeAccessory = 0;
         options.convertImage = 1;
         options.outputFormat = kFormatPng;
-        EXPECT_EQ(ConvertOneFile(picture.c_str(), options, host, &report), 0);
+        EXPECT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
         EXPECT_TRUE(FileExists(dir.File(std::string(name.utf8) + ".png")));
     }
 }

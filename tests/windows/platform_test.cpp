@@ -17,7 +17,7 @@
 #include "engine/output_file.h"
 #include "image/file_handle.h"
 #include "image/tga_file.h"
-#include "shell/main_window.h"
+#include "shell/ui_text.h"
 #include "strings/load_text.h"
 #include "tests/support/test_support.h"
 #include "vellumar_version.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/picture_formats.h"
-#include "image/utf8_text.h"
 #include "shell/resources/resource_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
 
@@ -168,8 +168,8 @@ void CollectMenu(HMENU menu, std::set<UINT>* ids, std::vector<std::wstring>* tex
 }  // namespace
 
 TEST(EnglishResources, TheMenuHasEveryCommandOfTheJapaneseOneInEnglish) {
-    const void* english = Resource(kMenuType, IDC_VELLUMAR, kEnglish);
-    const void* japanese = Resource(kMenuType, IDC_VELLUMAR, kJapanese);
+    const void* english = Resource(kMenuType, IDR_MAIN_MENU, kEnglish);
+    const void* japanese = Resource(kMenuType, IDR_MAIN_MENU, kJapanese);
     ASSERT_NE(english, nullptr);
     ASSERT_NE(japanese, nullptr);
     const HMENU englishMenu = LoadMenuIndirectW(english);

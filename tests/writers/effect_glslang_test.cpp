@@ -19,9 +19,9 @@ namespace {
 
 std::string Effect(int kind, int lightingOff, int antiAliasOff) {
     TempDir dir;
-    const std::string base = dir.File("sign.");
-    WriteEffectFile(base.c_str(), kind, lightingOff, antiAliasOff);
-    return AsString(ReadFileBytes(base + "fx"));
+    const std::string path = dir.File("sign.fx");
+    WriteEffectFileAt(path.c_str(), kind, lightingOff, antiAliasOff);
+    return AsString(ReadFileBytes(path));
 }
 
 // Replaces text[begin, end) by blanks, keeping the line ends so that line numbers stay.

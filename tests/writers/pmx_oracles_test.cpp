@@ -157,7 +157,7 @@ TEST(PmxOracles, EveryOptionsModelReadsBackAsWritten) {
         Bytes pixels = PatternRgba(c.width, c.height, true);
         ASSERT_EQ(SavePng(c.width, c.height, pixels.data(), picture.c_str()), 0);
         RecordingHost host;
-        ASSERT_EQ(ConvertOneFile(picture.c_str(), c.options, host), 0) << c.what;
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), c.options, host))) << c.what;
         ASSERT_EQ(models.size(), i) << c.what;
         for (const OutputTarget& target : PlanConversion(picture.c_str(), c.options).targets) {
             if (target.kind == OutputKind::kPmx) models.push_back(target.path);
@@ -209,7 +209,7 @@ TEST(PmxOracles, AnOutlinedModelCarriesTheOutlinesPieces) {
     options.makePmx = 1;
     options.fitOutline = 1;
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
     const size_t corners = TraceOutline(pixels.data(), 64, 32).pieces.size() * 4;
     ASSERT_GT(corners, 4u);
 
@@ -268,7 +268,7 @@ TEST(PmxOracles, ThreeJsRendersThePictureWithItsProportionsAndTransparency) {
     ConversionOptions options;
     options.makePmx = 1;
     RecordingHost host;
-    ASSERT_EQ(ConvertOneFile(picture.c_str(), options, host), 0);
+    ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
 
     const std::string out = std::string(VELLUMAR_BINARY_DIR) + "/pmx_render.png";
     const CommandResult run = RunCommand(

@@ -172,12 +172,10 @@ AnsiTempDir* BatchTest::source_ = nullptr;
 // A written copy is whole when it reads back at its full size; an accessory when it ends with
 // its last closing brace.
 void ExpectWhole(const std::string& base) {
-    PixelBlock pixels;
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(LoadPng((base + ".png").c_str(), &pixels, &width, &height, nullptr), 0) << base;
-    EXPECT_EQ(width, kSide) << base;
-    EXPECT_EQ(height, kSide) << base;
+    const PictureResult read = LoadPng((base + ".png").c_str());
+    EXPECT_EQ(read.code, 0) << base;
+    EXPECT_EQ(read.width, kSide) << base;
+    EXPECT_EQ(read.height, kSide) << base;
     const std::string accessory = ReadBytes(base + ".x");
     EXPECT_EQ(accessory.substr(0, 4), "xof ") << base;
     EXPECT_NE(accessory.find_last_of('}'), std::string::npos) << base;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -98,8 +98,8 @@ std::string TableString(int id) {
 }
 
 std::wstring WideTableString(TableLanguage language, int id) {
-    return WidePath(language == TableLanguage::kJapanese ? TableText(kJapaneseTable, id)
-                                                         : TableText(kEnglishTable, id));
+    return WideOfUtf8(language == TableLanguage::kJapanese ? TableText(kJapaneseTable, id)
+                                                           : TableText(kEnglishTable, id));
 }
 
 AnsiTempDir::AnsiTempDir() {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/convert_file.h"
 #include "engine/file_outcome.h"
 #include "image/rgba_image.h"
-#include "image/utf8_text.h"
 #include "shell/option_store.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/results_dialog.h"
@@ -121,7 +121,7 @@ TEST_F(WindowLanguageTest, EnglishStatusAndResultsDialog) {
     EXPECT_TRUE(watcher.Finish());
     EXPECT_EQ(caption, L"Results");
     EXPECT_EQ(button, L"Close");
-    EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WidePath(picture.c_str())),
+    EXPECT_NE(list.find(EnglishEntry(IDS_OUTCOME_CONVERTED) + L"  " + WideOfUtf8(picture.c_str())),
               std::wstring::npos);
     EXPECT_NE(list.find(EnglishEntry(IDS_REASON_FIRST +
                                      static_cast<int>(OutcomeReason::kNotPictureName))),
@@ -186,8 +186,9 @@ TEST_F(WindowLanguageTest, OptionFileKeepsTheLanguageKey) {
 // reason in both languages.
 TEST(TextureNameReason, ResultsListNamesTheCause) {
     ConversionReport report;
-    report.failure = kFailureTextureName;
-    const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\그림.png", true, -1, report}};
+    report.stage = FailureStage::kPlan;
+    report.cause = FailureCause::kTextureName;
+    const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\그림.png", report}};
     for (const UiLanguage language : {UiLanguage::kJapanese, UiLanguage::kEnglish}) {
         const std::string list = ResultsListText(outcomes, language);
         EXPECT_NE(list.find("C:\\art\\그림.png"), std::string::npos);
@@ -208,13 +209,13 @@ TEST(TextureNameReason, ResultsListNamesTheCause) {
 // limit, on each side or in all, in both languages.
 TEST(TooLargeReason, ResultsListNamesTheSizeAndTheLimit) {
     ConversionReport side;
-    side.failure = kFailureUnreadable;
-    side.detail = kImageTooLarge;
-    side.oversized = {20000, 16, 16383, false};
+    side.stage = FailureStage::kRead;
+    side.cause = FailureCause::kTooLarge;
+    side.detail.oversized = {20000, 16, 16383, false};
     ConversionReport pixels = side;
-    pixels.oversized = {65496, 62211, 268435456, true};
-    const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\wide.gif", true, -1, side},
-                                               FileOutcome{"C:\\art\\huge.jpg", true, -1, pixels}};
+    pixels.detail.oversized = {65496, 62211, 268435456, true};
+    const std::vector<FileOutcome> outcomes = {FileOutcome{"C:\\art\\wide.gif", side},
+                                               FileOutcome{"C:\\art\\huge.jpg", pixels}};
     EXPECT_NE(ResultsListText(outcomes, UiLanguage::kEnglish)
                   .find("The picture is too large: 20000 x 16 pixels; the limit is "
                         "16383 pixels a side\r\n"),

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/file_outcome.h"
-#include "image/utf8_text.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/string_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
@@ -79,8 +79,8 @@ TEST_F(WindowLocaleTest, ANameTheCodePageCannotHoldIsRefusedWithItsReason) {
     // Korean is outside 932, 936 and 1252; Chinese is outside 949.
     const char* name = GetACP() == 949 ? "图片测试" : "그림";
     AnsiTempDir dir;
-    const std::wstring folder = WidePath(dir.path().c_str());
-    const std::wstring picture = folder + L"\\" + WidePath(name) + L".bmp";
+    const std::wstring folder = WideOfUtf8(dir.path().c_str());
+    const std::wstring picture = folder + L"\\" + WideOfUtf8(name) + L".bmp";
     const std::string bmp = SmallBmp(4, 4);
     {
         const HANDLE file = CreateFileW(picture.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -97,7 +97,7 @@ TEST_F(WindowLocaleTest, ANameTheCodePageCannotHoldIsRefusedWithItsReason) {
     EXPECT_EQ(WideStatusText(*panel_), Entry(IDS_DONE_PREFIX) + L"0 / 1" +
                                            Entry(IDS_SKIPPED_PREFIX) + L"1" +
                                            Entry(IDS_SKIPPED_SUFFIX));
-    const std::wstring accessory = folder + L"\\" + WidePath(name) + L".x";
+    const std::wstring accessory = folder + L"\\" + WideOfUtf8(name) + L".x";
     EXPECT_EQ(GetFileAttributesW(accessory.c_str()), INVALID_FILE_ATTRIBUTES);
     std::wstring list;
     DialogWatcher watcher(

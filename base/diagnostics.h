@@ -1,6 +1,8 @@
-// The picture modules' diagnostic lines on standard output. Each module keeps its fixed
-// messages in one table and prints them through PrintMessage. Some of them end without a line
-// feed; the stream remembers that, so a front end can finish the line before it prints its own.
+// The diagnostic lines of the picture modules and the front ends. Each picture module keeps its
+// fixed messages in one table and states them through PrintMessage; a reader runs inside a
+// ScopedReaderCapture, so its lines land in its result, which the command line prints before
+// the file's own line. Some of them end without a line feed; the stream (or the capture)
+// remembers that, so a front end can finish the line before it prints its own.
 //
 // A thread that converts one file of a batch run on several threads captures its output
 // instead: everything printed through this module on that thread (the modules' messages, the
@@ -50,13 +52,9 @@ struct OversizedPicture {
 // pixels in all").
 std::string DescribeOversizedPicture(const OversizedPicture& picture);
 
-// Prints the reader's line "File [PATH] is too large: " and the description, and keeps the
-// picture for this thread's front end, which takes it once the reader has returned.
+// Prints the reader's line "File [PATH] is too large: " and the description, and gives the
+// picture to the result of the reading under way on this thread (ReadPicture in rgba_image.h).
 void ReportOversizedPicture(const char* path, const OversizedPicture& picture);
-
-// The picture ReportOversizedPicture last told of on this thread, which is forgotten then;
-// false when there is none.
-bool TakeOversizedPicture(OversizedPicture* picture);
 
 // Text for standard output or standard error. Text for standard error is preceded by a flush of
 // standard output and followed by a flush of standard error, so that the two keep their order
@@ -80,3 +78,22 @@ void CaptureThreadOutput(CapturedOutput* capture);
 // Prints the pieces of a capture to the streams as PrintText would have, then flushes
 // standard output.
 void PrintCapturedOutput(const CapturedOutput& capture);
+
+// Prints the pieces of a capture as if they were printed here and now: into this thread's
+// capture when it has one, else to the streams, leaving the line open when the capture did.
+void ReplayCapturedOutput(const CapturedOutput& capture);
+
+// For the time it lives, everything this thread prints through this module goes into `capture`
+// and, when the reader under way reports a picture too large, its size into `oversized`; the
+// thread's previous capture is restored after.
+class ScopedReaderCapture {
+  public:
+    ScopedReaderCapture(CapturedOutput* capture, OversizedPicture* oversized);
+    ~ScopedReaderCapture();
+    ScopedReaderCapture(const ScopedReaderCapture&) = delete;
+    ScopedReaderCapture& operator=(const ScopedReaderCapture&) = delete;
+
+  private:
+    CapturedOutput* previousCapture_;
+    OversizedPicture* previousOversized_;
+};

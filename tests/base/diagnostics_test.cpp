@@ -1,4 +1,4 @@
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <gtest/gtest.h>
 

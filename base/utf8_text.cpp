@@ -1,4 +1,4 @@
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 
 #include <cstdint>
 
@@ -55,7 +55,7 @@ void AppendUtf8(char32_t codePoint, std::string* out) {
 
 }  // namespace
 
-bool Utf8ToUtf16(std::string_view utf8, std::u16string* out) {
+bool Utf16OfUtf8(std::string_view utf8, std::u16string* out) {
     out->clear();
     out->reserve(utf8.size());
     size_t i = 0;
@@ -73,7 +73,7 @@ bool Utf8ToUtf16(std::string_view utf8, std::u16string* out) {
     return true;
 }
 
-bool Utf16ToUtf8(std::u16string_view utf16, std::string* out) {
+bool Utf8OfUtf16(std::u16string_view utf16, std::string* out) {
     out->clear();
     out->reserve(utf16.size() * 3);
     for (size_t i = 0; i < utf16.size(); ++i) {
@@ -106,16 +106,16 @@ size_t Utf16Length(std::string_view utf8) {
 #ifdef _WIN32
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
-std::wstring WidePath(const char* utf8) {
+std::wstring WideOfUtf8(const char* utf8) {
     std::u16string wide;
-    if (!Utf8ToUtf16(utf8, &wide)) return std::wstring();
+    if (!Utf16OfUtf8(utf8, &wide)) return std::wstring();
     return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8OfWide(const wchar_t* wide, size_t length) {
     const std::u16string units(wide, wide + length);
     std::string utf8;
-    if (!Utf16ToUtf8(units, &utf8)) return std::string();
+    if (!Utf8OfUtf16(units, &utf8)) return std::string();
     return utf8;
 }
 #endif

@@ -1,4 +1,4 @@
-#include "image/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,9 +13,8 @@ std::atomic<bool> streamLineOpen{false};
 // The capture of the calling thread, if it has one.
 thread_local CapturedOutput* threadCapture = nullptr;
 
-// The last picture this thread's reader refused as too large, until its front end takes it.
-thread_local OversizedPicture lastOversized;
-thread_local bool hasOversized = false;
+// Where the reader under way on this thread puts the size of a picture it refuses as too large.
+thread_local OversizedPicture* threadOversized = nullptr;
 
 // The front end's own way to the streams, if it gives one; set once, before any thread starts.
 DiagnosticWriter streamWriter = nullptr;
@@ -104,15 +103,7 @@ void ReportOversizedPicture(const char* path, const OversizedPicture& picture) {
                              "] is too large: " + DescribeOversizedPicture(picture) + ".\n";
     Emit(false, line.data(), line.size());
     SetLineOpen(false);
-    lastOversized = picture;
-    hasOversized = true;
-}
-
-bool TakeOversizedPicture(OversizedPicture* picture) {
-    if (!hasOversized) return false;
-    *picture = lastOversized;
-    hasOversized = false;
-    return true;
+    if (threadOversized != nullptr) *threadOversized = picture;
 }
 
 void PrintText(bool toStandardError, const std::string& text) {
@@ -128,4 +119,22 @@ void PrintCapturedOutput(const CapturedOutput& capture) {
         WriteToStream(piece.toStandardError, piece.text.data(), piece.text.size());
     }
     std::fflush(stdout);
+}
+
+void ReplayCapturedOutput(const CapturedOutput& capture) {
+    for (const CapturedOutput::Piece& piece : capture.pieces) {
+        Emit(piece.toStandardError, piece.text.data(), piece.text.size());
+    }
+    if (!capture.pieces.empty()) SetLineOpen(capture.lineOpen);
+}
+
+ScopedReaderCapture::ScopedReaderCapture(CapturedOutput* capture, OversizedPicture* oversized)
+    : previousCapture_(threadCapture), previousOversized_(threadOversized) {
+    threadCapture = capture;
+    threadOversized = oversized;
+}
+
+ScopedReaderCapture::~ScopedReaderCapture() {
+    threadCapture = previousCapture_;
+    threadOversized = previousOversized_;
 }

@@ -1,6 +1,6 @@
 // UTF-8 and UTF-16, the two forms a path takes on its way to the Windows wide API: well-formed
 // text round-trips, and every malformed form is refused rather than turned into another name.
-#include "image/utf8_text.h"
+#include "base/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@ TEST(Utf8Text, WellFormedTextRoundTripsWithItsUtf16Length) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::u16string utf16;
-        ASSERT_TRUE(Utf8ToUtf16(c.utf8, &utf16));
+        ASSERT_TRUE(Utf16OfUtf8(c.utf8, &utf16));
         EXPECT_EQ(utf16, c.utf16);
         EXPECT_EQ(Utf16Length(c.utf8), c.utf16.size());
         std::string back;
-        ASSERT_TRUE(Utf16ToUtf8(utf16, &back));
+        ASSERT_TRUE(Utf8OfUtf16(utf16, &back));
         EXPECT_EQ(back, c.utf8);
     }
 }
@@ -56,11 +56,11 @@ TEST(Utf8Text, MalformedTextIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::u16string utf16;
-        EXPECT_FALSE(Utf8ToUtf16(c.utf8, &utf16));
+        EXPECT_FALSE(Utf16OfUtf8(c.utf8, &utf16));
         EXPECT_EQ(Utf16Length(c.utf8), SIZE_MAX);
     }
     std::string utf8;
-    EXPECT_FALSE(Utf16ToUtf8(u"a\xD800", &utf8)) << "high surrogate at the end";
-    EXPECT_FALSE(Utf16ToUtf8(u"\xD800x", &utf8)) << "high surrogate without its pair";
-    EXPECT_FALSE(Utf16ToUtf8(u"\xDC00", &utf8)) << "low surrogate alone";
+    EXPECT_FALSE(Utf8OfUtf16(u"a\xD800", &utf8)) << "high surrogate at the end";
+    EXPECT_FALSE(Utf8OfUtf16(u"\xD800x", &utf8)) << "high surrogate without its pair";
+    EXPECT_FALSE(Utf8OfUtf16(u"\xDC00", &utf8)) << "low surrogate alone";
 }

@@ -8,17 +8,17 @@
 
 // The UTF-16 form of well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF). False, with `out` unspecified, for anything else.
-bool Utf8ToUtf16(std::string_view utf8, std::u16string* out);
+bool Utf16OfUtf8(std::string_view utf8, std::u16string* out);
 
 // The UTF-8 form of UTF-16 text. False for an unpaired surrogate.
-bool Utf16ToUtf8(std::u16string_view utf16, std::string* out);
+bool Utf8OfUtf16(std::u16string_view utf16, std::string* out);
 
 // The number of UTF-16 units of well-formed UTF-8, or SIZE_MAX for malformed text.
 size_t Utf16Length(std::string_view utf8);
 
 #ifdef _WIN32
 // The wide-API form of a UTF-8 path; empty for malformed UTF-8 (no path is empty).
-std::wstring WidePath(const char* utf8);
+std::wstring WideOfUtf8(const char* utf8);
 // The UTF-8 form of a wide-API text; empty for an unpaired surrogate.
 std::string Utf8OfWide(const wchar_t* wide, size_t length);
 #endif

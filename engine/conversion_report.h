@@ -1,0 +1,33 @@
+// What became of one conversion, in one record: the step that stopped it, why, which output when
+// it was an output, and the reader's own words. engine/file_outcome.h turns it into the reason
+// both front ends print.
+#pragma once
+
+#include "base/diagnostics.h"
+#include "engine/output_file.h"
+
+// The step that stopped a conversion.
+enum class FailureStage : int {
+    kNone = 0,  // nothing stopped it: converted
+    kPlan,      // refused before anything is read or written
+    kRead,      // the picture could not be read
+    kOutput,    // an output was not written: `output` says which; no output of the picture was
+                // changed unless the cause is one of a later output's move
+};
+
+// What the reader said, for the command line's diagnostics and the "too large" reason's numbers.
+struct ReadDetail {
+    CapturedOutput lines;        // the reader's and its library's lines, in English, in order
+    OversizedPicture oversized;  // the size and the limit, when the picture is too large
+};
+
+struct ConversionReport {
+    FailureStage stage = FailureStage::kNone;
+    FailureCause cause = FailureCause::kNone;
+    OutputKind output = OutputKind::kCopy;  // stage kOutput: the output that was not written
+    ReadDetail detail;
+};
+
+inline bool IsConverted(const ConversionReport& report) {
+    return report.stage == FailureStage::kNone;
+}

@@ -1,0 +1,28 @@
+// Why a conversion or one of its outputs stopped: one list of causes for every step, so a
+// file's report carries one cause whatever the step (engine/conversion_report.h).
+#pragma once
+
+enum class FailureCause : int {
+    kNone = 0,
+    // An output's, and kHeld and kNoMemory also the picture's.
+    kHeld,            // another program holds the file (the host application, typically)
+    kNotWritable,     // a read-only file or folder, a folder with the name, no such folder
+    kDiskFull,        // the disk has no room for the new content
+    kEncoderRefused,  // the writer refused the content (a JPEG wider than its format allows)
+    kNoMemory,        // memory could not be obtained
+    kBackup,          // the file to be replaced could not be backed up, so it was kept
+    // Refused before anything is read or written.
+    kNotPictureName,  // no token of the name names a picture format
+    kTextureName,     // the accessory's texture name has no form in the system code page, so the
+                      // host application could not open the texture
+    kTextureQuote,    // the accessory's texture name holds a double quote, which its quoted
+                      // string cannot carry
+    kWrittenByDrop,   // another picture of the same drop writes its copy over this one, so it is
+                      // not read (it would be read half-way through the drop)
+    // The picture's reader.
+    kCannotOpen,    // missing, or cannot be opened
+    kBadData,       // not of its format, short or broken
+    kNotSupported,  // a variant of the format that is not supported
+    kTooLarge,      // larger than the reader takes
+    kUnknown,       // a result no cause stands for
+};
