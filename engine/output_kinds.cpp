@@ -34,7 +34,9 @@ FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture
                        const char* path) {
     errno = 0;
     const int result =
-        plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), path);
+        picture.storedRows.path != nullptr
+            ? plan.copyFormat->writerFromRows(picture.storedRows, path)
+            : plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), path);
     return result == 0 ? FailureCause::kNone : FailureOfWrite(errno, CopyWriterFailureOf(result));
 }
 

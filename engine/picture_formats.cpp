@@ -35,12 +35,18 @@ bool IsGif(const uint8_t* head, size_t size) {
 
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTga,  nullptr},
-    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmp,  IsBmp},
-    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePng,  IsPng},
-    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpeg, IsJpeg},
-    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,  IsWebp},
-    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,  IsGif},
+    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTga,  nullptr,
+     FindTgaBottomUpBgraRows, SaveTgaFromRows},
+    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmp,  IsBmp,
+     FindBmpBottomUpBgraRows, SaveBmpFromRows},
+    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePng,  IsPng,
+     nullptr, nullptr},
+    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpeg, IsJpeg,
+     nullptr, nullptr},
+    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,  IsWebp,
+     nullptr, nullptr},
+    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,  IsGif,
+     nullptr, nullptr},
 };
 // clang-format on
 constexpr const PictureFormat& kDefaultOutput = kFormats[0];
