@@ -1,44 +1,30 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
+#include "engine/option_table.h"
 #include "engine/picture_formats.h"
 
 namespace {
 
-struct NamedValue {
-    const char* name;
-    int value;
+// The program's own options, listed after the switches'.
+struct ProgramOption {
+    const char* shown;
+    const char* help;
 };
 
-constexpr NamedValue kOrigins[] = {{"1", 1},
-                                   {"2", 2},
-                                   {"3", 3},
-                                   {"4", 4},
-                                   {"5", 5},
-                                   {"6", 6},
-                                   {"7", 7},
-                                   {"8", 8},
-                                   {"9", 9},
-                                   {"top-right", kOriginTopRight},
-                                   {"top", kOriginTop},
-                                   {"top-left", kOriginTopLeft},
-                                   {"right", kOriginRight},
-                                   {"center", kOriginCenter},
-                                   {"left", kOriginLeft},
-                                   {"bottom-right", kOriginBottomRight},
-                                   {"bottom", kOriginBottom},
-                                   {"bottom-left", kOriginBottomLeft}};
+constexpr ProgramOption kProgramOptions[] = {
+    {"--jobs=N",
+     "convert N pictures at a time (default: one for each\n"
+     "processor core); the lines still come in order"},
+    {"-h, --help", "show this text"},
+    {"--version", "show the version"},
+};
 
-constexpr NamedValue kVersions[] = {{"7", 7}, {"5", 5}};
-
-constexpr NamedValue kShadowLevels[] = {
-    {"strong", kShadowStrong}, {"normal", kShadowNormal}, {"slight", kShadowSlight}};
-
-constexpr NamedValue kEffects[] = {{"normal", kEffectNormal}, {"billboard", kEffectBillboard}};
+// The column where the usage text's help starts; a longer option stands on a line of its own.
+constexpr size_t kHelpColumn = 30;
 
 // An option with a value: "--name=value". Sets `value` and returns true when `argument` is
 // that option.
@@ -51,47 +37,39 @@ bool ValueOf(std::string_view argument, std::string_view name, std::string_view*
     return true;
 }
 
-struct FlagOption {
-    const char* name;
-    void (*apply)(ConversionOptions*);
-};
-
-constexpr FlagOption kFlags[] = {
-    {"--color-key", [](ConversionOptions* o) { o->colorKeyCorner = 1; }},
-    {"--clear-semi", [](ConversionOptions* o) { o->alphaCutThreshold = kAlphaCutSemiTransparent; }},
-    {"--edge-fill", [](ConversionOptions* o) { o->edgeFill = 1; }},
-    {"--no-accessory", [](ConversionOptions* o) { o->makeAccessory = 0; }},
-    {"--fit-outline", [](ConversionOptions* o) { o->fitOutline = 1; }},
-    {"--pmx", [](ConversionOptions* o) { o->makePmx = 1; }},
-    {"--lighting-off", [](ConversionOptions* o) { o->lightingOff = 1; }},
-    {"--no-cast-shadow", [](ConversionOptions* o) { o->castShadowAlpha = kCastShadowOffAlpha; }},
-    {"--fx-lighting-off", [](ConversionOptions* o) { o->effectLightingOff = 1; }},
-    {"--fx-antialias-off", [](ConversionOptions* o) { o->effectAntiAliasOff = 1; }},
-};
-
-struct ValueOption {
-    const char* name;
-    const NamedValue* table;
-    size_t tableSize;
-    int ConversionOptions::*field;
-    const char* expected;
-};
-
-template <size_t N>
-constexpr ValueOption MakeValueOption(const char* name, const NamedValue (&table)[N],
-                                      int ConversionOptions::*field, const char* expected) {
-    return {name, table, N, field, expected};
+bool IsValueOf(const OptionSwitch& option, std::string_view flag) {
+    return option.flag != nullptr && option.values != nullptr && flag == option.flag;
 }
 
-const ValueOption kValueOptions[] = {
-    MakeValueOption("--origin", kOrigins, &ConversionOptions::textureOrigin,
-                    "1 to 9, top-right, top, top-left, right, center, left, bottom-right, "
-                    "bottom or bottom-left"),
-    MakeValueOption("--mmd", kVersions, &ConversionOptions::mmdVersion, "7 or 5"),
-    MakeValueOption("--self-shadow", kShadowLevels, &ConversionOptions::selfShadowLevel,
-                    "strong, normal or slight"),
-    MakeValueOption("--effect", kEffects, &ConversionOptions::effectKind, "normal or billboard"),
-};
+// The first of a switch's value words: the one the usage text lists.
+std::string_view FirstValue(const OptionSwitch& option) {
+    const std::string_view values = option.values;
+    return values.substr(0, values.find(' '));
+}
+
+bool HasValue(const OptionSwitch& option, std::string_view value) {
+    std::string_view rest = option.values;
+    while (!rest.empty()) {
+        const size_t blank = rest.find(' ');
+        if (rest.substr(0, blank) == value) return true;
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    return false;
+}
+
+// The first value word of every switch of the value option `flag`, in the table's order.
+std::vector<std::string> FirstValues(std::string_view flag) {
+    std::vector<std::string> words;
+    for (const OptionSwitch& option : OptionSwitches()) {
+        if (IsValueOf(option, flag)) words.emplace_back(FirstValue(option));
+    }
+    return words;
+}
+
+void Choose(const OptionSwitch& option, bool chosen, ConversionOptions* options) {
+    if (option.alsoChooses != nullptr) ApplyOptionSwitch(option.alsoChooses, true, options);
+    option.apply(options, chosen);
+}
 
 // "--jobs=N": a whole number from 1 to kMaxJobs, written without sign or leading zero.
 bool ParseJobs(std::string_view value, int* jobs) {
@@ -106,45 +84,71 @@ bool ParseJobs(std::string_view value, int* jobs) {
     return true;
 }
 
-bool ParseValueOption(std::string_view argument, CliRequest* request, bool* matched,
-                      std::string* error) {
+// A switch's flag: a plain flag alone, or a value option with one of its switches' words. Sets
+// `matched` when `argument` names a switch's flag; returns false on a bad value.
+bool ParseSwitch(std::string_view argument, ConversionOptions* options, bool* matched,
+                 std::string* error) {
     *matched = false;
-    ConversionOptions* options = &request->options;
-    std::string_view value;
-    if (ValueOf(argument, "--jobs", &value)) {
+    for (const OptionSwitch& option : OptionSwitches()) {
+        if (option.flag != nullptr && option.values == nullptr && argument == option.flag) {
+            *matched = true;
+            Choose(option, option.flagChooses, options);
+            return true;
+        }
+    }
+    const size_t equals = argument.find('=');
+    if (equals == std::string_view::npos || equals + 1 == argument.size()) return true;
+    const std::string_view flag = argument.substr(0, equals);
+    const std::string_view value = argument.substr(equals + 1);
+    const char* expected = nullptr;
+    for (const OptionSwitch& option : OptionSwitches()) {
+        if (!IsValueOf(option, flag)) continue;
+        if (!*matched) expected = option.expected;
         *matched = true;
+        if (HasValue(option, value)) {
+            Choose(option, true, options);
+            return true;
+        }
+    }
+    if (!*matched) return true;
+    *error =
+        "bad value for " + std::string(flag) + ": '" + std::string(value) + "' (expected " +
+        (expected != nullptr ? std::string(expected) : JoinWords(FirstValues(flag), ", ", " or ")) +
+        ")";
+    return false;
+}
+
+bool ParseProgramOption(std::string_view argument, CliRequest* request, bool* matched,
+                        std::string* error) {
+    *matched = true;
+    std::string_view value;
+    if (argument == "-h" || argument == "--help") {
+        request->showHelp = true;
+    } else if (argument == "--version") {
+        request->showVersion = true;
+    } else if (ValueOf(argument, "--jobs", &value)) {
         if (ParseJobs(value, &request->jobs)) return true;
         *error = "bad value for --jobs: '" + std::string(value) +
                  "' (expected a number from 1 to " + std::to_string(kMaxJobs) + ")";
         return false;
-    }
-    if (ValueOf(argument, "--convert", &value)) {
-        *matched = true;
-        for (const PictureFormat& format : PictureFormats()) {
-            if (format.writer != nullptr && value == format.extension) {
-                options->outputFormat = format.code;
-                options->convertImage = 1;
-                return true;
-            }
-        }
-        *error = "bad value for --convert: '" + std::string(value) + "' (expected " +
-                 WritableFormatList(", ", " or ") + ")";
-        return false;
-    }
-    for (const ValueOption& option : kValueOptions) {
-        if (!ValueOf(argument, option.name, &value)) continue;
-        *matched = true;
-        for (size_t i = 0; i < option.tableSize; ++i) {
-            if (value == option.table[i].name) {
-                options->*option.field = option.table[i].value;
-                return true;
-            }
-        }
-        *error = std::string("bad value for ") + option.name + ": '" + std::string(value) +
-                 "' (expected " + option.expected + ")";
-        return false;
+    } else {
+        *matched = false;
     }
     return true;
+}
+
+// One option of the usage text: the option as written, then its help from kHelpColumn on.
+void AppendUsageLine(std::string* text, const std::string& shown, std::string_view help) {
+    *text += "  " + shown;
+    const size_t used = 2 + shown.size();
+    *text += used < kHelpColumn ? std::string(kHelpColumn - used, ' ')
+                                : "\n" + std::string(kHelpColumn, ' ');
+    for (size_t lineEnd = help.find('\n'); lineEnd != std::string_view::npos;
+         lineEnd = help.find('\n')) {
+        *text += std::string(help.substr(0, lineEnd)) + "\n" + std::string(kHelpColumn, ' ');
+        help = help.substr(lineEnd + 1);
+    }
+    *text += std::string(help) + "\n";
 }
 
 }  // namespace
@@ -161,24 +165,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CliRequest* request, st
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h" || argument == "--help") {
-            request->showHelp = true;
-            continue;
-        }
-        if (argument == "--version") {
-            request->showVersion = true;
-            continue;
-        }
         bool known = false;
-        for (const FlagOption& flag : kFlags) {
-            if (argument == flag.name) {
-                flag.apply(&request->options);
-                known = true;
-                break;
-            }
-        }
+        if (!ParseProgramOption(argument, request, &known, error)) return false;
         if (known) continue;
-        if (!ParseValueOption(argument, request, &known, error)) return false;
+        if (!ParseSwitch(argument, &request->options, &known, error)) return false;
         if (!known) {
             *error = "unknown option '" + std::string(argument) + "'";
             return false;
@@ -216,16 +206,25 @@ std::string ReadableFormatNames(const char* separator, const char* lastSeparator
     return JoinWords(names, separator, lastSeparator);
 }
 
-std::string WritableFormatList(const char* separator, const char* lastSeparator) {
-    std::vector<std::string> extensions;
-    for (const PictureFormat& format : PictureFormats()) {
-        if (format.writer != nullptr) extensions.emplace_back(format.extension);
+std::string UsageOptionLines() {
+    std::string text;
+    for (const OptionSwitch& option : OptionSwitches()) {
+        if (option.flag == nullptr || option.help == nullptr) continue;
+        std::string shown = option.flag;
+        if (option.values != nullptr) {
+            shown += '=';
+            shown += option.valueName != nullptr ? std::string(option.valueName)
+                                                 : JoinWords(FirstValues(option.flag), "|", "|");
+        }
+        AppendUsageLine(&text, shown, option.help);
     }
-    return JoinWords(extensions, separator, lastSeparator);
+    for (const ProgramOption& option : kProgramOptions) {
+        AppendUsageLine(&text, option.shown, option.help);
+    }
+    return text;
 }
 
 std::string UsageText() {
-    const std::string convert = "--convert=" + WritableFormatList("|", "|");
     return "Usage: vellumar [OPTIONS] PICTURE...\n"
            "Converts the pictures (" +
            ReadableFormatNames(", ", ", ") +
@@ -234,37 +233,8 @@ std::string UsageText() {
            "(.pmx) and an MME effect (.fx). Without options it does what the window does in\n"
            "its initial state: only the accessory, anchored at the centre, with MMD 7\n"
            "settings. A folder stands for the pictures directly inside it, in name order.\n"
-           "\n"
-           "  " +
-           convert + std::string(convert.size() < 28 ? 28 - convert.size() : 1, ' ') +
-           "write a converted copy in this format (a file it\n"
-           "                              replaces is kept as NAME.org, or as NAME.org2,\n"
-           "                              NAME.org3, ... beside older backups)\n"
-           "  --color-key                 colour of the top-left pixel becomes transparent white\n"
-           "  --clear-semi                semi-transparent pixels become fully transparent\n"
-           "  --edge-fill                 after those, transparent pixels take the colour of the\n"
-           "                              nearest visible ones (no pale fringe in MMD)\n"
-           "  --no-accessory              no .x file\n"
-           "  --fit-outline               the accessory covers only the visible pixels (and one\n"
-           "                              pixel around them), not the whole rectangle\n"
-           "  --pmx                       also write a PMX model (.pmx) of the same plane, with\n"
-           "                              a root bone and a fade morph; the origin, outline,\n"
-           "                              shadow and lighting options apply to it too\n"
-           "  --origin=ORIGIN             anchor of the accessory: 1 to 9, or top-right, top,\n"
-           "                              top-left, right, center, left, bottom-right, bottom,\n"
-           "                              bottom-left\n"
-           "  --mmd=7|5                   host version of the accessory's materials\n"
-           "  --lighting-off              accessory lighting off (takes effect with --mmd=5)\n"
-           "  --self-shadow=strong|normal|slight\n"
-           "                              darkness of the self-shadow on the accessory\n"
-           "  --no-cast-shadow            the accessory casts no shadow on others\n"
-           "  --effect=normal|billboard   write the .fx file\n"
-           "  --fx-lighting-off           normal effect: lighting off\n"
-           "  --fx-antialias-off          normal effect: anti-alias off\n"
-           "  --jobs=N                    convert N pictures at a time (default: one for each\n"
-           "                              processor core); the lines still come in order\n"
-           "  -h, --help                  show this text\n"
-           "  --version                   show the version\n"
+           "\n" +
+           UsageOptionLines() +
            "\n"
            "Exit status: 0 when every picture converted, 1 when any failed or was skipped,\n"
            "2 on bad usage.\n";

@@ -28,13 +28,13 @@ int JobsToRun(const CliRequest& request);
 // The usage text printed by --help.
 std::string UsageText();
 
+// The usage text's list of options, one per line, with its help from the 31st column on
+// (README.md's command-line block shows the same lines).
+std::string UsageOptionLines();
+
 // The words joined, the last two by `lastSeparator`, the others by `separator`.
 std::string JoinWords(const std::vector<std::string>& words, const char* separator,
                       const char* lastSeparator);
 
 // The names of the formats read, in alphabetical order: "BMP, JPG, PNG or TGA".
 std::string ReadableFormatNames(const char* separator, const char* lastSeparator);
-
-// The extensions of the formats a converted copy can take, in the table's order:
-// "tga, bmp, png or jpg".
-std::string WritableFormatList(const char* separator, const char* lastSeparator);

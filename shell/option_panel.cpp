@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "engine/option_table.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/load_text.h"
 
@@ -14,7 +16,7 @@ enum ControlKind { kCheckBox, kRadio, kLabel };
 
 // One control of the panel: where its handle goes, its kind and extra style, its string-table
 // text, its place in client pixels, its id, whether it starts ticked or selected, and the key
-// under which the option file keeps its state (null for a label).
+// under which the option file keeps its state and the option table its meaning (null for a label).
 struct ControlRow {
     HWND OptionPanel::*handle;
     ControlKind kind;
@@ -77,7 +79,6 @@ constexpr ControlRow kControls[] = {
     {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 120, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
 };
 // clang-format on
-static_assert(sizeof(kControls) / sizeof(kControls[0]) == 37);
 
 // The English origin grid: the words are longer than the Japanese ones, so the grid starts
 // further left with wider columns, beside a shorter label.
@@ -180,40 +181,6 @@ void ApplyEffectRule(const OptionPanel& p) {
     }
 }
 
-int OriginCode(const OptionPanel& p) {
-    const HWND byCode[] = {p.originRadio1, p.originRadio2, p.originRadio3,
-                           p.originRadio4, p.originRadio5, p.originRadio6,
-                           p.originRadio7, p.originRadio8, p.originRadio9};
-    int origin = kOriginCenter;
-    for (int code = 1; code <= 9; ++code) {
-        if (IsChecked(byCode[code - 1])) origin = code;
-    }
-    return origin;
-}
-
-int OutputFormat(const OptionPanel& p) {
-    if (IsChecked(p.tgaRadio)) return kFormatTga;
-    if (IsChecked(p.bmpRadio)) return kFormatBmp;
-    if (IsChecked(p.pngRadio)) return kFormatPng;
-    if (IsChecked(p.jpgRadio)) return kFormatJpg;
-    return kFormatTga;
-}
-
-int SelfShadowLevelOf(const OptionPanel& p) {
-    if (IsChecked(p.shadowNormalRadio)) return kShadowNormal;
-    if (IsChecked(p.shadowLightRadio)) return kShadowSlight;
-    return kShadowStrong;
-}
-
-int EffectKindOf(const OptionPanel& p) {
-    if (!IsChecked(p.effectCheck)) return kEffectNone;
-    return IsChecked(p.effectNormalRadio) ? kEffectNormal : kEffectBillboard;
-}
-
-int Flag(HWND control) {
-    return IsChecked(control) ? 1 : 0;
-}
-
 const PanelSetting* FindSetting(const std::vector<PanelSetting>& settings, const char* key) {
     const PanelSetting* found = nullptr;
     for (const PanelSetting& setting : settings) {
@@ -303,22 +270,10 @@ bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam) {
 
 ConversionOptions ReadConversionOptions(const OptionPanel& panel) {
     ConversionOptions options;
-    options.outputFormat = OutputFormat(panel);
-    options.colorKeyCorner = Flag(panel.cornerKeyCheck);
-    options.alphaCutThreshold = IsChecked(panel.clearSemiCheck) ? kAlphaCutSemiTransparent : 255;
-    options.edgeFill = Flag(panel.edgeFillCheck);
-    options.lightingOff = Flag(panel.accLightingOffCheck);
-    options.selfShadowLevel = SelfShadowLevelOf(panel);
-    options.castShadowAlpha = IsChecked(panel.castOnRadio) ? 1.0f : kCastShadowOffAlpha;
-    options.mmdVersion = IsChecked(panel.mmd7Radio) ? 7 : 5;
-    options.textureOrigin = OriginCode(panel);
-    options.convertImage = Flag(panel.convertCheck);
-    options.makeAccessory = Flag(panel.accessoryCheck);
-    options.fitOutline = Flag(panel.fitOutlineCheck);
-    options.makePmx = Flag(panel.pmxCheck);
-    options.effectKind = EffectKindOf(panel);
-    options.effectLightingOff = Flag(panel.fxLightingOffCheck);
-    options.effectAntiAliasOff = Flag(panel.fxAntiAliasOffCheck);
+    for (const ControlRow& row : kControls) {
+        if (row.settingKey == nullptr) continue;
+        ApplyOptionSwitch(row.settingKey, IsChecked(panel.*row.handle), &options);
+    }
     return options;
 }
 
@@ -359,6 +314,10 @@ void DestroyOptionPanel(OptionPanel* panel) {
     }
     if (panel->statusBar != nullptr) DestroyWindow(panel->statusBar);
     panel->statusBar = nullptr;
+}
+
+size_t PanelControlCount() {
+    return std::size(kControls);
 }
 
 void SetStatusText(const OptionPanel& panel, const std::wstring& text) {

@@ -52,9 +52,9 @@ struct OptionPanel {
     HWND statusBar = nullptr;
 };
 
-// Creates the 37 controls in their fixed order with their initial states, then the status bar
-// in simple mode, then sets the controls' texts from the string table (ids 200 to 236) in
-// `language`.
+// Creates the controls in their fixed order with their initial states, then the status bar in
+// simple mode, then sets the controls' texts from the string table (one id each from
+// IDS_FIRST_CONTROL_TEXT on, in that order) in `language`.
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language);
 
@@ -62,7 +62,11 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
 // 1011, whatever the notification). Returns false when the id is not one of the panel's.
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
-// The options of one drop, read from every control whatever its enabled state.
+// The number of the panel's controls, the status bar aside.
+size_t PanelControlCount();
+
+// The options of one drop, read from every control whatever its enabled state, as the option
+// table (engine/option_table.h) says each lands.
 ConversionOptions ReadConversionOptions(const OptionPanel& panel);
 
 // The state of one check box or radio button under its key in the option file.

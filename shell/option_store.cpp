@@ -2,13 +2,12 @@
 
 #include <shlobj.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "base/utf8_text.h"
 #include "engine/name_rules.h"
+#include "engine/option_table.h"
 #include "shell/ui_text.h"
 
 namespace {
@@ -81,10 +80,8 @@ std::string ReadValue(const std::wstring& file, const char* key) {
 // Keys of switches added after the first option files were written: a file without them is
 // still whole, and those switches keep the state they have.
 bool IsKeyAddedLater(const char* key) {
-    for (const char* later : {"EdgeFill", "FitOutline", "Pmx"}) {
-        if (std::strcmp(key, later) == 0) return true;
-    }
-    return false;
+    const OptionSwitch* option = FindOptionSwitch(key);
+    return option != nullptr && option->missingKey == MissingKey::kKeepsState;
 }
 
 bool IsLanguageName(const std::string& value) {

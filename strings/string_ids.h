@@ -3,8 +3,9 @@
 
 #define IDS_APP_TITLE 103
 #define IDS_WINDOW_CLASS 109
+// The texts of the option panel's controls: one entry each from here on, in the order of the
+// panel's table (shell/option_panel.cpp), which also gives their number.
 #define IDS_FIRST_CONTROL_TEXT 200
-#define IDS_LAST_CONTROL_TEXT 236
 #define IDS_DONE_PREFIX 301
 #define IDS_WORKING 302
 #define IDS_LOCKED_SUFFIX 303

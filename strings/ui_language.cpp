@@ -1,7 +1,11 @@
 #include "strings/ui_language.h"
 
+#include <initializer_list>
+
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <cstdlib>
 #endif
 
 namespace {
@@ -29,10 +33,22 @@ UiLanguage ChooseUiLanguage(unsigned uiLanguageId, std::string_view override) {
                                                                      : UiLanguage::kEnglish;
 }
 
+UiLanguage ChooseLocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view locale = value;
+        return locale.substr(0, locale.find_first_of("_.@")) == "ja" ? UiLanguage::kJapanese
+                                                                     : UiLanguage::kEnglish;
+    }
+    return UiLanguage::kEnglish;
+}
+
 UiLanguage UserUiLanguage(std::string_view override) {
 #ifdef _WIN32
     return ChooseUiLanguage(GetUserDefaultUILanguage(), override);
 #else
-    return ChooseUiLanguage(kPrimaryJapanese, override);
+    const UiLanguage locale = ChooseLocaleLanguage(std::getenv("LC_ALL"),
+                                                   std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    return ChooseUiLanguage(locale == UiLanguage::kJapanese ? kPrimaryJapanese : 0, override);
 #endif
 }

@@ -10,6 +10,11 @@ enum class UiLanguage { kJapanese, kEnglish };
 // override is ignored.
 UiLanguage ChooseUiLanguage(unsigned uiLanguageId, std::string_view override);
 
-// The user's UI language with `override` applied: GetUserDefaultUILanguage on Windows; Japanese
-// elsewhere, where the texts have always been Japanese.
+// The language of a POSIX locale given by its variables' values (null or empty when unset): the
+// first set of LC_ALL, LC_MESSAGES and LANG, in that order, decides; Japanese when its language
+// part (before '_', '.' or '@') is "ja", English for every other, "C" and none at all included.
+UiLanguage ChooseLocaleLanguage(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The user's UI language with `override` applied: GetUserDefaultUILanguage on Windows, the
+// locale's messages language (ChooseLocaleLanguage) elsewhere.
 UiLanguage UserUiLanguage(std::string_view override);

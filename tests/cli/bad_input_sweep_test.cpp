@@ -500,13 +500,13 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
         const std::string diagnostic = diagnostics.empty() ? "" : diagnostics.back();
         const bool listed = diagnostics.size() <= 1 &&
                             std::any_of(table.begin(), table.end(), [&](const FailureRow& row) {
-                                std::string line = Replace(row.line, "%s", variant.name);
+                                const std::string expected = Replace(row.line, "%s", variant.name);
                                 // The size and the limit follow the line's words.
                                 if (row.result == -5) {
-                                    return result == -5 && diagnostic.rfind(line, 0) == 0 &&
+                                    return result == -5 && diagnostic.rfind(expected, 0) == 0 &&
                                            diagnostic.back() == '.';
                                 }
-                                return row.result == result && diagnostic == line;
+                                return row.result == result && diagnostic == expected;
                             });
         EXPECT_TRUE(listed) << "result and diagnostic not in the reader's table: " << reason
                             << " / " << (diagnostics.empty() ? "(no line)" : diagnostic);

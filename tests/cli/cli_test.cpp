@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "engine/picture_formats.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -23,9 +24,13 @@ bool Parse(std::vector<const char*> arguments, CliRequest* request, std::string*
     return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), request, error);
 }
 
+// The language of the program's texts in RunVellumar, and the locale that asks for it.
+constexpr UiLanguage kRunLanguage = UiLanguage::kJapanese;
+constexpr char kRunLocale[] = "LC_ALL=ja_JP.UTF-8";
+
 CommandResult RunVellumar(const std::string& arguments, const std::string& folder = ".") {
-    return RunCommand("cd " + ShellQuote(folder) + " && " + ShellQuote(VELLUMAR_CLI_PATH) + " " +
-                      arguments);
+    return RunCommand("cd " + ShellQuote(folder) + " && " + kRunLocale + " " +
+                      ShellQuote(VELLUMAR_CLI_PATH) + " " + arguments);
 }
 
 void WriteTga(const std::string& path, int width, int height) {
@@ -129,6 +134,58 @@ TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
         std::string error;
         EXPECT_FALSE(Parse(arguments, &request, &error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// --convert takes exactly the extensions of the format table's writable rows, each giving its
+// format's code, and lists them in the table's order.
+TEST(ParseCommandLine, ConvertTakesEveryWritableFormatOfTheFormatTable) {
+    std::string listed;
+    for (const PictureFormat& format : PictureFormats()) {
+        const std::string option = std::string("--convert=") + format.extension;
+        CliRequest request;
+        std::string error;
+        EXPECT_EQ(Parse({option.c_str(), "a.png"}, &request, &error), format.writer != nullptr)
+            << option;
+        if (format.writer == nullptr) continue;
+        EXPECT_EQ(request.options.convertImage, 1);
+        EXPECT_EQ(request.options.outputFormat, format.code) << option;
+        listed += (listed.empty() ? "--convert=" : "|") + std::string(format.extension);
+    }
+    EXPECT_NE(UsageText().find("\n  " + listed + " "), std::string::npos) << listed;
+}
+
+// The refusal names the option and every value it takes, in the words of the usage text.
+TEST(ParseCommandLine, ABadValueOrAnUnknownOptionSaysWhatItExpects) {
+    const struct {
+        const char* argument;
+        const char* error;
+    } cases[] = {
+        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png or jpg)"},
+        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png or jpg)"},
+        {"--origin=0",
+         "bad value for --origin: '0' (expected 1 to 9, top-right, top, top-left, right, center, "
+         "left, bottom-right, bottom or bottom-left)"},
+        {"--origin=7=8",
+         "bad value for --origin: '7=8' (expected 1 to 9, top-right, top, top-left, right, "
+         "center, left, bottom-right, bottom or bottom-left)"},
+        {"--mmd=6", "bad value for --mmd: '6' (expected 7 or 5)"},
+        {"--self-shadow=dark",
+         "bad value for --self-shadow: 'dark' (expected strong, normal or "
+         "slight)"},
+        {"--effect=3", "bad value for --effect: '3' (expected normal or billboard)"},
+        {"--jobs=0", "bad value for --jobs: '0' (expected a number from 1 to 256)"},
+        {"--origin=", "unknown option '--origin='"},
+        {"--origin", "unknown option '--origin'"},
+        {"--color-key=1", "unknown option '--color-key=1'"},
+        {"--no-accessory=0", "unknown option '--no-accessory=0'"},
+        {"--pmx-model", "unknown option '--pmx-model'"},
+    };
+    for (const auto& entry : cases) {
+        CliRequest request;
+        std::string error;
+        EXPECT_FALSE(Parse({entry.argument, "a.png"}, &request, &error)) << entry.argument;
+        EXPECT_EQ(error, entry.error);
     }
 }
 
@@ -297,6 +354,60 @@ TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {
     EXPECT_NE(help.output.find("Usage: vellumar [OPTIONS] PICTURE..."), std::string::npos);
 }
 
+// README.md's block of options is the list `vellumar --help` prints, line for line.
+TEST(VellumarProgram, TheReadmeListsTheOptionsAsHelpPrintsThem) {
+    const CommandResult help = RunVellumar("--help");
+    ASSERT_EQ(help.exitCode, 0);
+    const size_t listStart = help.output.find("\n\n  --");
+    ASSERT_NE(listStart, std::string::npos) << help.output;
+    const size_t listEnd = help.output.find("\n\n", listStart + 2);
+    ASSERT_NE(listEnd, std::string::npos);
+    const std::string helpList = help.output.substr(listStart + 2, listEnd + 1 - (listStart + 2));
+    EXPECT_EQ(helpList, UsageOptionLines());
+
+    const Bytes bytes = ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/README.md");
+    const std::string readme(bytes.begin(), bytes.end());
+    const size_t section = readme.find("\n## The command-line front end\n");
+    ASSERT_NE(section, std::string::npos);
+    const size_t blockStart = readme.find("```\n", section);
+    ASSERT_NE(blockStart, std::string::npos);
+    const size_t blockEnd = readme.find("```\n", blockStart + 4);
+    ASSERT_NE(blockEnd, std::string::npos);
+    EXPECT_EQ(readme.substr(blockStart + 4, blockEnd - (blockStart + 4)), helpList);
+}
+
+// The program's words follow the locale's messages language: Japanese only when the first set of
+// LC_ALL, LC_MESSAGES and LANG is a Japanese locale.
+TEST(VellumarProgram, SpeaksJapaneseOnlyInAJapaneseLocale) {
+    TempDir dir;
+    const struct {
+        const char* environment;
+        UiLanguage language;
+    } cases[] = {
+        {"LANG=ja_JP.UTF-8", UiLanguage::kJapanese},
+        {"LC_ALL=ja_JP.UTF-8 LANG=en_US.UTF-8", UiLanguage::kJapanese},
+        {"LC_MESSAGES=ja_JP.UTF-8 LANG=C", UiLanguage::kJapanese},
+        {"LC_ALL= LANG=ja_JP.UTF-8", UiLanguage::kJapanese},
+        {"", UiLanguage::kEnglish},
+        {"LANG=C.UTF-8", UiLanguage::kEnglish},
+        {"LANG=en_US.UTF-8", UiLanguage::kEnglish},
+        {"LC_ALL=C LANG=ja_JP.UTF-8", UiLanguage::kEnglish},
+        {"LC_MESSAGES=en_GB.UTF-8 LANG=ja_JP.UTF-8", UiLanguage::kEnglish},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.environment);
+        const CommandResult run = RunCommand(
+            "cd " + ShellQuote(dir.path().string()) + " && env -u LC_ALL -u LC_MESSAGES -u LANG " +
+            entry.environment + " " + ShellQuote(VELLUMAR_CLI_PATH) + " missing.png");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, "failed: missing.png (" +
+                                  ReasonText(OutcomeReason::kPictureMissing, entry.language) +
+                                  ")\n" + LoadTextUtf8(IDS_DONE_PREFIX, entry.language) + "0 / 1" +
+                                  LoadTextUtf8(IDS_FAILED_PREFIX, entry.language) + "1" +
+                                  LoadTextUtf8(IDS_FAILED_SUFFIX, entry.language) + "\n");
+    }
+}
+
 // Relative paths, dotted folders and leading-dot names: every output lands beside its picture,
 // under the name's own base, and nothing is written anywhere else.
 TEST(VellumarProgram, WritesOnlyBesideThePictureWhateverDotsThePathHolds) {
@@ -445,7 +556,7 @@ std::map<std::string, Bytes> FolderFileBytes(const std::filesystem::path& folder
 // (immutable), a full disk and, for the copy, a writer that refuses the picture. The line names
 // the output and the cause, the last line counts the failure, and no file changes.
 TEST(VellumarProgram, NamesTheOutputAndTheCauseOfEveryFailedOutput) {
-    const UiLanguage language = UserUiLanguage("");
+    const UiLanguage language = kRunLanguage;
     const struct {
         const char* arguments;
         const char* target;
@@ -524,7 +635,7 @@ TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
     const Bytes once = ReadFileBytes(dir.File("art/sign.tga"));
     const CommandResult second = RunVellumar(arguments, dir.path());
     EXPECT_EQ(second.exitCode, 1);
-    const UiLanguage language = UserUiLanguage("");
+    const UiLanguage language = kRunLanguage;
     EXPECT_EQ(second.output, "converted: art/sign.png\nskipped: art/sign.tga (" +
                                  ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
                                  LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +

@@ -262,7 +262,9 @@ TEST(WriteAccessoryFile, ReproducesTheWorkedExampleByteForByte) {
     EXPECT_EQ(file, WithCrLf(std::string(kHeadAndTemplates) + kWorkedExampleBody));
     // Every line feed has its carriage return, and nothing follows the last brace.
     for (size_t i = 0; i < file.size(); ++i) {
-        if (file[i] == '\n') ASSERT_TRUE(i > 0 && file[i - 1] == '\r') << "bare LF at " << i;
+        if (file[i] == '\n') {
+            ASSERT_TRUE(i > 0 && file[i - 1] == '\r') << "bare LF at " << i;
+        }
     }
     EXPECT_EQ(file.back(), '}');
 }

@@ -22,6 +22,15 @@
 
 namespace {
 
+// "p<index><extension>", built by appending: GCC 12 takes a literal put before a temporary
+// string for an overlapping copy (-Wrestrict).
+std::string NumberedName(size_t index, const char* extension) {
+    std::string name = "p";
+    name += std::to_string(index);
+    name += extension;
+    return name;
+}
+
 // Writes an RGBA picture as a TGA file through the module's own writer.
 void WriteTga(const std::string& path, int width, int height, Bytes pixels) {
     ASSERT_EQ(SaveTga(width, height, pixels.data(), path.c_str()), 0);
@@ -215,7 +224,9 @@ TEST(ConvertOneFile, WithoutACopyThePictureIsNotTouchedAndOnlyTheAccessoryIsWrit
     ASSERT_EQ(converted.result, 0);
     EXPECT_EQ(ReadFileBytes(picture), before);
     EXPECT_FALSE(FileExists(picture + ".org"));
-    if (kNamesAreCaseSensitive) EXPECT_FALSE(FileExists(dir.File("sign.tga")));
+    if (kNamesAreCaseSensitive) {
+        EXPECT_FALSE(FileExists(dir.File("sign.tga")));
+    }
     EXPECT_TRUE(FileExists(dir.File("sign.x")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -520,7 +531,7 @@ TEST(ConvertDroppedFilesInParallel, TellsEveryOutcomeAndFinishesInInputOrder) {
     TempDir dir;
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) {
-        names.push_back(dir.File("p" + std::to_string(i) + ".tga"));
+        names.push_back(dir.File(NumberedName(i, ".tga")));
         WriteTga(names.back(), 3, 2, PatternRgba(3, 2, false));
     }
     names.push_back(dir.File("stage.x"));
@@ -559,7 +570,7 @@ TEST(ConvertDroppedFilesInParallel, AStopLetsThePathsUnderWayFinishAndBeginsNoOt
     TempDir dir;
     std::vector<std::string> names;
     for (int i = 0; i < 8; ++i) {
-        names.push_back(dir.File("p" + std::to_string(i) + ".tga"));
+        names.push_back(dir.File(NumberedName(i, ".tga")));
         WriteTga(names.back(), 3, 2, PatternRgba(3, 2, false));
     }
     std::vector<const char*> paths;
@@ -593,7 +604,7 @@ TEST(ConvertDroppedFilesInParallel, AStopLetsThePathsUnderWayFinishAndBeginsNoOt
         testing::internal::GetCapturedStdout();
         size_t told = 0;
         for (size_t i = 0; i < paths.size(); ++i) {
-            const std::string accessory = dir.File("p" + std::to_string(i) + ".x");
+            const std::string accessory = dir.File(NumberedName(i, ".x"));
             EXPECT_LE(batch.hosts[i].outcomes.size(), 1u) << names[i];
             EXPECT_EQ(FileExists(accessory), batch.hosts[i].outcomes.size() == 1) << names[i];
             told += batch.hosts[i].outcomes.size();

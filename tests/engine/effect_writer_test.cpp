@@ -171,8 +171,12 @@ TEST(WriteEffectFile, LineEndsAreCrLfAndTheLastLineHasNone) {
         const std::string fx = Effect(v.kind, v.lightingOff, v.antiAliasOff);
         ASSERT_GT(fx.size(), 1000u);
         for (size_t i = 0; i < fx.size(); ++i) {
-            if (fx[i] == '\n') ASSERT_TRUE(i > 0 && fx[i - 1] == '\r') << "bare LF at " << i;
-            if (fx[i] == '\r') ASSERT_TRUE(i + 1 < fx.size() && fx[i + 1] == '\n') << i;
+            if (fx[i] == '\n') {
+                ASSERT_TRUE(i > 0 && fx[i - 1] == '\r') << "bare LF at " << i;
+            }
+            if (fx[i] == '\r') {
+                ASSERT_TRUE(i + 1 < fx.size() && fx[i + 1] == '\n') << i;
+            }
         }
         EXPECT_EQ(fx.back(), v.kind == 1 ? '/' : '}');
     }

@@ -134,7 +134,9 @@ TEST(DeriveBasePath, KeepsTheTokensBeforeThePictureTokenEachWithOneDot) {
     for (const Case& c : cases) {
         std::string base = "unchanged";
         EXPECT_EQ(CodeOf(DeriveBasePath(c.path, &base)), c.kind) << c.path;
-        if (c.kind != kNoFormat) EXPECT_EQ(base, c.basePath) << c.path;
+        if (c.kind != kNoFormat) {
+            EXPECT_EQ(base, c.basePath) << c.path;
+        }
     }
 }
 
@@ -179,7 +181,9 @@ TEST(DeriveBasePath, CutsOnlyTheFileNameAndKeepsTheFolderPart) {
     for (const Case& c : cases) {
         std::string base = "unchanged";
         EXPECT_EQ(CodeOf(DeriveBasePath(c.path, &base)), c.kind) << c.path;
-        if (c.kind != kNoFormat) EXPECT_EQ(base, c.basePath) << c.path;
+        if (c.kind != kNoFormat) {
+            EXPECT_EQ(base, c.basePath) << c.path;
+        }
     }
 }
 
@@ -292,7 +296,9 @@ TEST(NameRules, Utf8PathsGiveTheNamesTheirCodePage932FormsGave) {
                       Utf8OfCp932(loweredFolder + c.lowered));
             std::string base;
             EXPECT_EQ(CodeOf(DeriveBasePath(utf8.c_str(), &base, kWindows)), c.kind);
-            if (c.kind != kNoFormat) EXPECT_EQ(base, Utf8OfCp932(loweredFolder + c.base));
+            if (c.kind != kNoFormat) {
+                EXPECT_EQ(base, Utf8OfCp932(loweredFolder + c.base));
+            }
             EXPECT_EQ(LastPathComponent(utf8.c_str(), kWindows), Utf8OfCp932(c.name));
 #ifdef _WIN32
             // On a Japanese system the accessory holds today's bytes.

@@ -1,7 +1,7 @@
-// The output step as a user meets it: each output (the converted copy, the accessory, the
-// effect) over each state of its target, the files checked byte for byte afterwards. Held files
-// need another program holding them, which Windows has (tests/windows); a full disk is a small
-// tmpfs and a file that cannot be written an immutable one, both Linux only.
+// The output step as a user meets it: each output (the converted copy, the accessory, the PMX
+// model, the effect) over each state of its target, the files checked byte for byte afterwards.
+// Held files need another program holding them, which Windows has (tests/windows); a full disk is a
+// small tmpfs and a file that cannot be written an immutable one, both Linux only.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -106,7 +106,8 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
     return bytes;
 }
 
-const Bytes kForeign = {'a', ' ', 'm', 'o', 'd', 'e', 'l', ' ', 'o', 'f', ' ', 'm', 'i', 'n', 'e'};
+const Bytes kForeignBytes = {'a', ' ', 'm', 'o', 'd', 'e', 'l', ' ',
+                             'o', 'f', ' ', 'm', 'i', 'n', 'e'};
 
 // The bytes the output has after converting pic.png into an empty folder.
 Bytes FreshOutput(const OutputCase& output) {
@@ -201,7 +202,7 @@ TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
             WritePng(dir.File("pic.png"), 6, 4);
             Bytes before;
             if (existing == Existing::kOwn) before = OwnFileFor(output.kind, dir);
-            if (existing == Existing::kForeign) before = kForeign;
+            if (existing == Existing::kForeign) before = kForeignBytes;
             if (existing != Existing::kAbsent) WriteFileBytes(dir.File(output.target), before);
 
             const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
@@ -225,7 +226,7 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
         {
             TempDir dir;
             WritePng(dir.File("pic.png"), 6, 4);
-            WriteFileBytes(dir.File(output.target), kForeign);
+            WriteFileBytes(dir.File(output.target), kForeignBytes);
             const ImmutableFile immutable(dir.File(output.target));
             if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
             const auto before = FolderFiles(dir.path());
@@ -240,7 +241,7 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
             SmallDisk disk;
             if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
             WritePng(disk.File("pic.png"), 6, 4);
-            WriteFileBytes(disk.File(output.target), kForeign);
+            WriteFileBytes(disk.File(output.target), kForeignBytes);
             disk.Fill();
             const auto before = FolderFiles(disk.path());
             const Converted converted = ConvertRecorded(disk.File("pic.png"), output.options);
@@ -261,7 +262,7 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
             SCOPED_TRACE(std::string(output.target) + " share " + std::to_string(shareMode));
             TempDir dir;
             WritePng(dir.File("pic.png"), 6, 4);
-            WriteFileBytes(dir.File(output.target), kForeign);
+            WriteFileBytes(dir.File(output.target), kForeignBytes);
             const auto before = FolderFiles(dir.path());
             Converted converted;
             {
@@ -303,7 +304,7 @@ TEST(OutputStep, AHeldPictureIsReportedAsHeld) {
 TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
     TempDir dir;
     const std::string target = dir.File("pic.x");
-    WriteFileBytes(target, kForeign);
+    WriteFileBytes(target, kForeignBytes);
     {
         PendingOutput pending;
         ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target, IsOwnAccessoryText},
@@ -321,7 +322,8 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
         EXPECT_EQ(CommitOutput(&pending), OutputFailure::kNotWritable);
 #endif
     }
-    EXPECT_TRUE(FolderFiles(dir.path()) == (std::map<std::string, Bytes>{{"pic.x", kForeign}}));
+    EXPECT_TRUE(FolderFiles(dir.path()) ==
+                (std::map<std::string, Bytes>{{"pic.x", kForeignBytes}}));
 }
 
 // JPEG holds at most 65,500 pixels a side: the writer refuses a wider picture, and the copy it
@@ -329,7 +331,7 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
 TEST(OutputStep, AnEncoderThatRefusesThePictureLeavesTheOldCopy) {
     TempDir dir;
     WritePng(dir.File("wide.png"), 65501, 1);
-    WriteFileBytes(dir.File("wide.jpg"), kForeign);
+    WriteFileBytes(dir.File("wide.jpg"), kForeignBytes);
     const auto before = FolderFiles(dir.path());
     ConversionOptions options;
     options.convertImage = 1;
@@ -346,8 +348,8 @@ TEST(OutputStep, AnEncoderThatRefusesThePictureLeavesTheOldCopy) {
 TEST(OutputStep, EveryTargetIsProbedBeforeTheFirstIsWritten) {
     TempDir dir;
     WritePng(dir.File("pic.png"), 6, 4);
-    WriteFileBytes(dir.File("pic.tga"), kForeign);
-    WriteFileBytes(dir.File("pic.x"), kForeign);
+    WriteFileBytes(dir.File("pic.tga"), kForeignBytes);
+    WriteFileBytes(dir.File("pic.x"), kForeignBytes);
     std::filesystem::create_directory(dir.File("pic.fx"));
     const auto before = FolderFiles(dir.path());
     ConversionOptions options;

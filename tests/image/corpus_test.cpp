@@ -167,8 +167,8 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest, testing::ValuesIn(kCorpusFormats),
-                         [](const testing::TestParamInfo<CorpusFormat>& info) {
-                             return std::string(info.param.label);
+                         [](const testing::TestParamInfo<CorpusFormat>& format) {
+                             return std::string(format.param.label);
                          });
 
 }  // namespace

@@ -24,9 +24,9 @@ struct PngFixture {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     Bytes rows;  // the file's rows, packed, top row first
-    std::vector<png_color> palette;
-    Bytes paletteAlpha;                       // tRNS of a palette picture
-    std::optional<png_color_16> transparent;  // tRNS of a grey or truecolour picture
+    std::vector<png_color> palette = {};
+    Bytes paletteAlpha = {};                       // tRNS of a palette picture
+    std::optional<png_color_16> transparent = {};  // tRNS of a grey or truecolour picture
     bool interlaced = false;
 };
 
@@ -229,7 +229,9 @@ TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         ASSERT_EQ(SaveFile(width, height, block.data(), path, &output), kImageOk);
         EXPECT_EQ(output, "");
         // An RGB picture's block holds its filtered rows afterwards.
-        if (colorType == 6) EXPECT_EQ(block, original);
+        if (colorType == 6) {
+            EXPECT_EQ(block, original);
+        }
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.Block(), original);
@@ -335,7 +337,9 @@ TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
         ASSERT_EQ(SaveFile(c.width, c.height, block.data(), path, &output), kImageOk);
         EXPECT_EQ(output, "");
         const bool opaque = c.rgba == Opaque(c.rgba);
-        if (!opaque) EXPECT_EQ(block, c.rgba);  // an RGB picture's block holds its filtered rows
+        if (!opaque) {
+            EXPECT_EQ(block, c.rgba);  // an RGB picture's block holds its filtered rows
+        }
 
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);

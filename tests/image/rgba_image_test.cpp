@@ -27,7 +27,9 @@ TEST(RgbaHelpers, ApplyingFlipOrSwapTwiceRestoresTheBlock) {
         Bytes block = PatternRgba(width, height, true);
         const Bytes original = block;
         FlipRows(block.data(), width, height);
-        if (height > 1) EXPECT_NE(block, original);
+        if (height > 1) {
+            EXPECT_NE(block, original);
+        }
         FlipRows(block.data(), width, height);
         EXPECT_EQ(block, original);
         SwapRedBlue(block.data(), width, height);

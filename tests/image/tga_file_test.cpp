@@ -89,7 +89,7 @@ TEST(LoadTga, TopOriginFileKeepsFileRowOrder) {
 TEST(LoadTga, ThirtyTwoBitKeepsFourthByteAsAlphaWhateverTheAttributeBits) {
     TempDir dir;
     const Bytes pixels = {1, 2, 3, 0, 4, 5, 6, 77};
-    for (uint8_t descriptor : {0x20, 0x28}) {
+    for (const uint8_t descriptor : {uint8_t{0x20}, uint8_t{0x28}}) {
         const Loaded loaded =
             LoadBytes(dir, Concat(TgaHeaderBytes(2, 2, 1, 32, descriptor), pixels));
         ASSERT_EQ(loaded.result, 0);

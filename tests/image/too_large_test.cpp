@@ -180,7 +180,9 @@ TEST(TooLarge, EveryReaderRefusesAPictureOverItsLimitNamingTheSizeAndTheLimit) {
         EXPECT_EQ(load.output, "File [" + path + "] is too large: " + size + ".\n");
         EXPECT_EQ(DescribeOversizedPicture(load.oversized), size);
         // libjpeg's own line for the error is left out: the reader's line says more.
-        if (c.reader == LoadJpeg) EXPECT_EQ(libraryLines, "");
+        if (c.reader == LoadJpeg) {
+            EXPECT_EQ(libraryLines, "");
+        }
     }
 }
 

@@ -100,3 +100,37 @@ TEST(ChooseUiLanguage, JapaneseForAJapaneseUiEnglishOtherwiseUnlessOverridden) {
             << std::hex << c.languageId << " " << c.override;
     }
 }
+
+// POSIX orders the variables LC_ALL, LC_MESSAGES, LANG; an empty one counts as unset, and a
+// locale without one is "C".
+TEST(ChooseLocaleLanguage, TheFirstSetVariableDecidesAndOnlyJapaneseIsJapanese) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        UiLanguage expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "ja_JP.UTF-8", UiLanguage::kJapanese},
+        {nullptr, nullptr, "ja_JP.eucJP", UiLanguage::kJapanese},
+        {nullptr, nullptr, "ja", UiLanguage::kJapanese},
+        {nullptr, nullptr, "ja@cjknarrow", UiLanguage::kJapanese},
+        {nullptr, nullptr, "en_US.UTF-8", UiLanguage::kEnglish},
+        {nullptr, nullptr, "C.UTF-8", UiLanguage::kEnglish},
+        {nullptr, nullptr, "jam_JM", UiLanguage::kEnglish},  // Jamaican, not Japanese
+        {nullptr, nullptr, "zh_CN.UTF-8", UiLanguage::kEnglish},
+        {nullptr, nullptr, nullptr, UiLanguage::kEnglish},
+        {"", "", "", UiLanguage::kEnglish},
+        {"C", nullptr, "ja_JP.UTF-8", UiLanguage::kEnglish},  // LC_ALL wins
+        {"ja_JP.UTF-8", "C", "en_US.UTF-8", UiLanguage::kJapanese},
+        {nullptr, "C", "ja_JP.UTF-8", UiLanguage::kEnglish},  // then LC_MESSAGES
+        {nullptr, "ja_JP.UTF-8", "C", UiLanguage::kJapanese},
+        {"", "ja_JP.UTF-8", "C", UiLanguage::kJapanese},  // an empty LC_ALL is unset
+        {"", "", "ja_JP.UTF-8", UiLanguage::kJapanese},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseLocaleLanguage(c.lcAll, c.lcMessages, c.lang), c.expected)
+            << (c.lcAll ? c.lcAll : "(unset)") << " " << (c.lcMessages ? c.lcMessages : "(unset)")
+            << " " << (c.lang ? c.lang : "(unset)");
+    }
+}

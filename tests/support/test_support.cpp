@@ -116,7 +116,7 @@ Bytes PatternRgba(int width, int height, bool varyAlpha) {
             pixels.push_back(static_cast<uint8_t>(x * 7 + y * 3 + 1));
             pixels.push_back(static_cast<uint8_t>(x * 5 + y * 11 + 2));
             pixels.push_back(static_cast<uint8_t>(x * 13 + y * 17 + 3));
-            pixels.push_back(varyAlpha ? static_cast<uint8_t>(255 - ((x + y * width) % 256)) : 255);
+            pixels.push_back(static_cast<uint8_t>(varyAlpha ? 255 - (x + y * width) % 256 : 255));
         }
     }
     return pixels;

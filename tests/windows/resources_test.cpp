@@ -205,7 +205,9 @@ TEST(DialogLayout, EveryLineShowsWholeAndEveryPictureFitsItsFrameInBothLanguages
             const HWND dialog =
                 CreateDialogIndirectParamW(module, resource, nullptr, IdleDialogProc, 0);
             ASSERT_NE(dialog, nullptr);
-            if (language == kEnglish) EXPECT_TRUE(IsAscii(TextOf(dialog)));
+            if (language == kEnglish) {
+                EXPECT_TRUE(IsAscii(TextOf(dialog)));
+            }
             RECT client;
             GetClientRect(dialog, &client);
             std::vector<RECT> boxes;
@@ -240,7 +242,9 @@ TEST(DialogLayout, EveryLineShowsWholeAndEveryPictureFitsItsFrameInBothLanguages
                         << "picture taller than its frame";
                     continue;
                 }
-                if (language == kEnglish) EXPECT_TRUE(IsAscii(text));
+                if (language == kEnglish) {
+                    EXPECT_TRUE(IsAscii(text));
+                }
                 if (text.empty()) continue;
                 const SIZE needed = NeededExtent(child, text, box.right - box.left);
                 EXPECT_LE(needed.cx, box.right - box.left) << "a word wider than its control";

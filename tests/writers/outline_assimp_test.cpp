@@ -96,7 +96,9 @@ TEST(OutlineInAssimp, CoversEveryVisiblePixelWithLittleMoreAndKeepsTheRectangles
         ASSERT_EQ(scene->mNumMeshes, 1u);
         const aiMesh& mesh = *scene->mMeshes[0];
         ASSERT_TRUE(mesh.HasTextureCoords(0));
-        if (sprite.alpha == OpaqueAlpha) EXPECT_EQ(mesh.mNumVertices, 4u);
+        if (sprite.alpha == OpaqueAlpha) {
+            EXPECT_EQ(mesh.mNumVertices, 4u);
+        }
         EXPECT_LE(mesh.mNumFaces, 2 * kMaxOutlinePieces);
         std::printf("%s %dx%d: %u triangles, cells of %d pixels\n", sprite.name, w, h,
                     mesh.mNumFaces, outline.cellSize);
@@ -173,7 +175,8 @@ TEST(OutlineInAssimp, CoversEveryVisiblePixelWithLittleMoreAndKeepsTheRectangles
                 ASSERT_TRUE(near) << "covered far from what shows " << x << ", " << y;
             }
         }
-        EXPECT_LE(static_cast<double>(coveredCount), sprite.maxCoverRatio * visible)
+        EXPECT_LE(static_cast<double>(coveredCount),
+                  sprite.maxCoverRatio * static_cast<double>(visible))
             << coveredCount << " covered, " << visible << " visible";
     }
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_options.h"
+#include "engine/option_table.h"
 #include "engine/picture_formats.h"
 #include "shell/main_window.h"
 #include "shell/resources/resource_ids.h"
@@ -21,7 +23,8 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// The 37 controls in creation order; their texts are strings 200 to 236 in this order.
+// Every control in creation order; their texts are the strings from IDS_FIRST_CONTROL_TEXT on,
+// in this order.
 constexpr Control kControlsInOrder[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
@@ -98,6 +101,7 @@ class OptionPanelTest : public MainWindowTest {
 };
 
 TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
+    ASSERT_EQ(std::size(kControlsInOrder), PanelControlCount());
     HWND previous = nullptr;
     for (size_t i = 0; i < std::size(kControlsInOrder); ++i) {
         const HWND control = Get(kControlsInOrder[i]);
@@ -470,3 +474,80 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
 }
 
 }  // namespace
+
+// The option file's keys are the option table's switches, each once: a control whose key the
+// table lacks would never reach the options of a drop.
+TEST_F(OptionPanelTest, EveryKeptControlIsOneSwitchOfTheOptionTable) {
+    const std::vector<PanelSetting> settings = ReadPanelSettings(*panel_);
+    EXPECT_EQ(settings.size(), OptionSwitches().size());
+    for (size_t i = 0; i < settings.size(); ++i) {
+        EXPECT_NE(FindOptionSwitch(settings[i].key), nullptr) << settings[i].key;
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_STRNE(settings[i].key, settings[j].key);
+        }
+    }
+}
+
+// Each flag of the command line gives the options of the panel with the controls it stands for
+// changed from the initial state (the radio buttons it deselects included).
+TEST_F(OptionPanelTest, TheCommandLineAndThePanelAgreeOnEverySwitch) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::vector<PanelSetting> changes;
+    } cases[] = {
+        {{}, {}},
+        {{"--convert=png"}, {{"Convert", true}, {"FormatTGA", false}, {"FormatPNG", true}}},
+        {{"--convert=bmp"}, {{"Convert", true}, {"FormatTGA", false}, {"FormatBMP", true}}},
+        {{"--color-key"}, {{"ColorKey", true}}},
+        {{"--clear-semi"}, {{"ClearSemiTransparent", true}}},
+        {{"--edge-fill"}, {{"EdgeFill", true}}},
+        {{"--no-accessory"}, {{"Accessory", false}}},
+        {{"--fit-outline"}, {{"FitOutline", true}}},
+        {{"--pmx"}, {{"Pmx", true}}},
+        {{"--origin=top-right"}, {{"Origin5", false}, {"Origin1", true}}},
+        {{"--origin=9"}, {{"Origin5", false}, {"Origin9", true}}},
+        {{"--mmd=5"}, {{"MMD7", false}, {"MMD5", true}}},
+        {{"--lighting-off"}, {{"AccessoryLightingOff", true}}},
+        {{"--self-shadow=strong"}, {{"SelfShadowNormal", false}, {"SelfShadowStrong", true}}},
+        {{"--self-shadow=slight"}, {{"SelfShadowNormal", false}, {"SelfShadowSlight", true}}},
+        {{"--no-cast-shadow"}, {{"CastShadowOn", false}, {"CastShadowOff", true}}},
+        {{"--effect=normal"}, {{"Effect", true}}},
+        {{"--effect=billboard"},
+         {{"Effect", true}, {"EffectNormal", false}, {"EffectBillboard", true}}},
+        {{"--fx-lighting-off"}, {{"EffectLightingOff", true}}},
+        {{"--fx-antialias-off"}, {{"EffectAntiAliasOff", true}}},
+        {{"--convert=jpg", "--effect=billboard", "--mmd=5", "--no-accessory"},
+         {{"Convert", true},
+          {"FormatTGA", false},
+          {"FormatJPG", true},
+          {"Effect", true},
+          {"EffectNormal", false},
+          {"EffectBillboard", true},
+          {"MMD7", false},
+          {"MMD5", true},
+          {"Accessory", false}}},
+    };
+    const std::vector<PanelSetting> initial = ReadPanelSettings(*panel_);
+    for (const auto& entry : cases) {
+        std::vector<const char*> arguments = {"vellumar"};
+        arguments.insert(arguments.end(), entry.arguments.begin(), entry.arguments.end());
+        arguments.push_back("a.png");
+        SCOPED_TRACE(arguments.size() > 2 ? arguments[1] : "no option");
+        CliRequest request;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), &request,
+                                     &error))
+            << error;
+
+        std::vector<PanelSetting> settings = initial;
+        for (const PanelSetting& change : entry.changes) {
+            auto found = std::find_if(settings.begin(), settings.end(), [&](const PanelSetting& s) {
+                return std::string(s.key) == change.key;
+            });
+            ASSERT_NE(found, settings.end()) << change.key;
+            found->checked = change.checked;
+        }
+        ASSERT_TRUE(ApplyPanelSettings(*panel_, settings));
+        ExpectOptionsEqual(Read(), request.options);
+    }
+}

@@ -60,7 +60,7 @@ TEST_F(WindowLocaleTest, EveryTextIsTheTablesInTheLocalesLanguage) {
          child = GetWindow(child, GW_HWNDNEXT)) {
         if (child != panel_->statusBar) controls.push_back(child);
     }
-    ASSERT_EQ(controls.size(), 37u);
+    ASSERT_EQ(controls.size(), PanelControlCount());
     for (size_t i = 0; i < controls.size(); ++i) {
         const int id = IDS_FIRST_CONTROL_TEXT + static_cast<int>(i);
         SCOPED_TRACE(id);

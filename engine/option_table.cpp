@@ -1,0 +1,165 @@
+#include "engine/option_table.h"
+
+namespace {
+
+template <int ConversionOptions::*field>
+void SetFlag(ConversionOptions* options, bool chosen) {
+    options->*field = chosen ? 1 : 0;
+}
+
+template <int ConversionOptions::*field, int value>
+void Select(ConversionOptions* options, bool chosen) {
+    if (chosen) options->*field = value;
+}
+
+void SetClearSemi(ConversionOptions* options, bool chosen) {
+    options->alphaCutThreshold = chosen ? kAlphaCutSemiTransparent : 255;
+}
+
+// The first button of the version, self-shadow and cast-shadow groups, and the normal display,
+// also set what their group means when none of its buttons is selected: version 5, a strong
+// self-shadow, no cast shadow, the billboard.
+void SetVersion7(ConversionOptions* options, bool chosen) {
+    options->mmdVersion = chosen ? 7 : 5;
+}
+
+void SetStrongSelfShadow(ConversionOptions* options, bool) {
+    options->selfShadowLevel = kShadowStrong;
+}
+
+void SetCastShadow(ConversionOptions* options, bool chosen) {
+    options->castShadowAlpha = chosen ? 1.0f : kCastShadowOffAlpha;
+}
+
+void SelectNoCastShadow(ConversionOptions* options, bool chosen) {
+    if (chosen) options->castShadowAlpha = kCastShadowOffAlpha;
+}
+
+// The effect check box asks for an effect, the display radios say which: the box comes first,
+// so a display only refines an effect already asked for.
+void SetEffect(ConversionOptions* options, bool chosen) {
+    if (!chosen) {
+        options->effectKind = kEffectNone;
+    } else if (options->effectKind == kEffectNone) {
+        options->effectKind = kEffectNormal;
+    }
+}
+
+void SetNormalDisplay(ConversionOptions* options, bool chosen) {
+    if (options->effectKind != kEffectNone) {
+        options->effectKind = chosen ? kEffectNormal : kEffectBillboard;
+    }
+}
+
+void SelectBillboard(ConversionOptions* options, bool chosen) {
+    if (chosen && options->effectKind != kEffectNone) options->effectKind = kEffectBillboard;
+}
+
+using O = ConversionOptions;
+
+// clang-format off
+constexpr OptionSwitch kSwitches[] = {
+    {.key = "Convert", .apply = SetFlag<&O::convertImage>},
+    {.key = "FormatTGA", .flag = "--convert", .values = "tga",
+     .help = "write a converted copy in this format (a file it\n"
+             "replaces is kept as NAME.org, or as NAME.org2,\n"
+             "NAME.org3, ... beside older backups)",
+     .alsoChooses = "Convert", .apply = Select<&O::outputFormat, kFormatTga>},
+    {.key = "FormatBMP", .flag = "--convert", .values = "bmp", .alsoChooses = "Convert",
+     .apply = Select<&O::outputFormat, kFormatBmp>},
+    {.key = "FormatPNG", .flag = "--convert", .values = "png", .alsoChooses = "Convert",
+     .apply = Select<&O::outputFormat, kFormatPng>},
+    {.key = "FormatJPG", .flag = "--convert", .values = "jpg", .alsoChooses = "Convert",
+     .apply = Select<&O::outputFormat, kFormatJpg>},
+    {.key = "ColorKey", .flag = "--color-key",
+     .help = "colour of the top-left pixel becomes transparent white",
+     .apply = SetFlag<&O::colorKeyCorner>},
+    {.key = "ClearSemiTransparent", .flag = "--clear-semi",
+     .help = "semi-transparent pixels become fully transparent", .apply = SetClearSemi},
+    {.key = "EdgeFill", .flag = "--edge-fill",
+     .help = "after those, transparent pixels take the colour of the\n"
+             "nearest visible ones (no pale fringe in MMD)",
+     .apply = SetFlag<&O::edgeFill>, .missingKey = MissingKey::kKeepsState},
+    {.key = "Accessory", .flag = "--no-accessory", .flagChooses = false, .help = "no .x file",
+     .apply = SetFlag<&O::makeAccessory>},
+    {.key = "FitOutline", .flag = "--fit-outline",
+     .help = "the accessory covers only the visible pixels (and one\n"
+             "pixel around them), not the whole rectangle",
+     .apply = SetFlag<&O::fitOutline>, .missingKey = MissingKey::kKeepsState},
+    {.key = "Pmx", .flag = "--pmx",
+     .help = "also write a PMX model (.pmx) of the same plane, with\n"
+             "a root bone and a fade morph; the origin, outline,\n"
+             "shadow and lighting options apply to it too",
+     .apply = SetFlag<&O::makePmx>, .missingKey = MissingKey::kKeepsState},
+    {.key = "Origin1", .flag = "--origin", .values = "1 top-right",
+     .help = "anchor of the accessory: 1 to 9, or top-right, top,\n"
+             "top-left, right, center, left, bottom-right, bottom,\n"
+             "bottom-left",
+     .valueName = "ORIGIN",
+     .expected = "1 to 9, top-right, top, top-left, right, center, left, bottom-right, "
+                 "bottom or bottom-left",
+     .apply = Select<&O::textureOrigin, kOriginTopRight>},
+    {.key = "Origin2", .flag = "--origin", .values = "2 top",
+     .apply = Select<&O::textureOrigin, kOriginTop>},
+    {.key = "Origin3", .flag = "--origin", .values = "3 top-left",
+     .apply = Select<&O::textureOrigin, kOriginTopLeft>},
+    {.key = "Origin4", .flag = "--origin", .values = "4 right",
+     .apply = Select<&O::textureOrigin, kOriginRight>},
+    {.key = "Origin5", .flag = "--origin", .values = "5 center",
+     .apply = Select<&O::textureOrigin, kOriginCenter>},
+    {.key = "Origin6", .flag = "--origin", .values = "6 left",
+     .apply = Select<&O::textureOrigin, kOriginLeft>},
+    {.key = "Origin7", .flag = "--origin", .values = "7 bottom-right",
+     .apply = Select<&O::textureOrigin, kOriginBottomRight>},
+    {.key = "Origin8", .flag = "--origin", .values = "8 bottom",
+     .apply = Select<&O::textureOrigin, kOriginBottom>},
+    {.key = "Origin9", .flag = "--origin", .values = "9 bottom-left",
+     .apply = Select<&O::textureOrigin, kOriginBottomLeft>},
+    {.key = "MMD7", .flag = "--mmd", .values = "7",
+     .help = "host version of the accessory's materials",
+     .apply = SetVersion7},
+    {.key = "MMD5", .flag = "--mmd", .values = "5", .apply = Select<&O::mmdVersion, 5>},
+    {.key = "AccessoryLightingOff", .flag = "--lighting-off",
+     .help = "accessory lighting off (takes effect with --mmd=5)",
+     .apply = SetFlag<&O::lightingOff>},
+    {.key = "SelfShadowStrong", .flag = "--self-shadow", .values = "strong",
+     .help = "darkness of the self-shadow on the accessory",
+     .apply = SetStrongSelfShadow},
+    {.key = "SelfShadowNormal", .flag = "--self-shadow", .values = "normal",
+     .apply = Select<&O::selfShadowLevel, kShadowNormal>},
+    {.key = "SelfShadowSlight", .flag = "--self-shadow", .values = "slight",
+     .apply = Select<&O::selfShadowLevel, kShadowSlight>},
+    {.key = "CastShadowOn", .apply = SetCastShadow},
+    {.key = "CastShadowOff", .flag = "--no-cast-shadow",
+     .help = "the accessory casts no shadow on others", .apply = SelectNoCastShadow},
+    {.key = "Effect", .apply = SetEffect},
+    {.key = "EffectNormal", .flag = "--effect", .values = "normal", .help = "write the .fx file",
+     .alsoChooses = "Effect", .apply = SetNormalDisplay},
+    {.key = "EffectBillboard", .flag = "--effect", .values = "billboard", .alsoChooses = "Effect",
+     .apply = SelectBillboard},
+    {.key = "EffectLightingOff", .flag = "--fx-lighting-off", .help = "normal effect: lighting off",
+     .apply = SetFlag<&O::effectLightingOff>},
+    {.key = "EffectAntiAliasOff", .flag = "--fx-antialias-off",
+     .help = "normal effect: anti-alias off", .apply = SetFlag<&O::effectAntiAliasOff>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const OptionSwitch> OptionSwitches() {
+    return kSwitches;
+}
+
+const OptionSwitch* FindOptionSwitch(std::string_view key) {
+    for (const OptionSwitch& row : kSwitches) {
+        if (key == row.key) return &row;
+    }
+    return nullptr;
+}
+
+bool ApplyOptionSwitch(std::string_view key, bool chosen, ConversionOptions* options) {
+    const OptionSwitch* row = FindOptionSwitch(key);
+    if (row == nullptr) return false;
+    row->apply(options, chosen);
+    return true;
+}
