@@ -35,17 +35,17 @@ bool IsGif(const uint8_t* head, size_t size) {
 
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTga,  nullptr,
-     FindTgaBottomUpBgraRows, SaveTgaFromRows},
-    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmp,  IsBmp,
-     FindBmpBottomUpBgraRows, SaveBmpFromRows},
-    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePng,  IsPng,
+    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTgaStream,  nullptr,
+     FindTgaBottomUpBgraRows, SaveTgaStreamFromRows},
+    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmpStream,  IsBmp,
+     FindBmpBottomUpBgraRows, SaveBmpStreamFromRows},
+    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePngStream,  IsPng,
      nullptr, nullptr},
-    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpeg, IsJpeg,
+    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpegStream, IsJpeg,
      nullptr, nullptr},
-    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,  IsWebp,
+    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,        IsWebp,
      nullptr, nullptr},
-    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,  IsGif,
+    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,        IsGif,
      nullptr, nullptr},
 };
 // clang-format on

@@ -17,13 +17,13 @@ using ContentsTest = bool (*)(const uint8_t* head, size_t size);
 constexpr size_t kSignatureBytes = 16;
 
 struct PictureFormat {
-    int code;                   // OutputImageFormat, or a code above them for read-only formats
-    const char* name;           // for texts: "TGA"
-    const char* nameTokens[5];  // lower case, after a dot in a file name; null-terminated
-    const char* extension;      // of a converted copy: lower case, without the dot
-    PictureReader reader;       // null when the format is never read
-    PictureWriter writer;       // null when no converted copy is written in it
-    ContentsTest signature;     // null when the format has no signature (TGA)
+    int code;                    // OutputImageFormat, or a code above them for read-only formats
+    const char* name;            // for texts: "TGA"
+    const char* nameTokens[5];   // lower case, after a dot in a file name; null-terminated
+    const char* extension;       // of a converted copy: lower case, without the dot
+    PictureReader reader;        // null when the format is never read
+    PictureStreamWriter writer;  // null when no converted copy is written in it
+    ContentsTest signature;      // null when the format has no signature (TGA)
     // Where a file holds its rows as the bytes a TGA or BMP file stores, and the writer of a copy
     // from such rows; null for the formats whose files never hold them or that write no copy.
     BgraRowsFinder storedRows;

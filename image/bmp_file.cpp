@@ -489,17 +489,23 @@ void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
 
 }  // namespace
 
+int WriteBmpStream(const BmpHeader& header, FILE* file) {
+    uint8_t bytes[kBmpHeaderBytes];
+    FormatHeader(header, bytes);
+    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file) != kBmpHeaderBytes ||
+        !(header.storedRows != nullptr
+              ? CopyBottomUpBgra(file, *header.storedRows)
+              : WriteBottomUpBgra(file, header.pixels, header.width, header.height))) {
+        return kImageBadData;
+    }
+    return kImageOk;
+}
+
 int WriteBmpFile(const BmpHeader& header, const char* path) {
     StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
-    uint8_t bytes[kBmpHeaderBytes];
-    FormatHeader(header, bytes);
-    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes ||
-        !(header.storedRows != nullptr
-              ? CopyBottomUpBgra(file.get(), *header.storedRows)
-              : WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height))) {
-        return kImageBadData;
-    }
+    const int result = WriteBmpStream(header, file.get());
+    if (result != kImageOk) return result;
     // Buffered bytes that cannot be written out make the file short as well.
     if (std::fclose(file.release()) != 0) return kImageBadData;
     return kImageOk;
@@ -544,8 +550,16 @@ int DecodeBmp(const char* path, PictureResult* read) {
     return kImageOk;
 }
 
-// The header SaveBmp writes: 32-bit, the 40-byte info header, bottom row first.
-bool SavedHeader(int width, int height, BmpHeader* header) {
+}  // namespace
+
+PictureResult LoadBmp(const char* path) {
+    return ReadPicture(path, DecodeBmp);
+}
+
+namespace {
+
+// The header of a picture's file; false for a size the format cannot hold.
+bool HeaderOfPicture(int width, int height, uint8_t* pixels, BmpHeader* out) {
     // The file-size and image-size fields hold 32 bits; a picture whose file would not fit is
     // refused before the file is created, with the caller's block untouched.
     size_t pixelBytes = 0;
@@ -553,17 +567,20 @@ bool SavedHeader(int width, int height, BmpHeader* header) {
         pixelBytes > UINT32_MAX - kBmpHeaderBytes || width > INT32_MAX / 4) {
         return false;
     }
-    header->signature[0] = 'B';
-    header->signature[1] = 'M';
-    header->fileSize = kBmpHeaderBytes + static_cast<uint32_t>(pixelBytes);
-    header->pixelOffset = kBmpHeaderBytes;
-    header->infoSize = 40;
-    header->width = width;
-    header->height = height;
-    header->planes = 1;
-    header->bitsPerPixel = 32;
-    header->compression = kBmpUncompressed;
-    header->imageSize = static_cast<uint32_t>(pixelBytes);
+    BmpHeader header;
+    header.signature[0] = 'B';
+    header.signature[1] = 'M';
+    header.fileSize = kBmpHeaderBytes + static_cast<uint32_t>(pixelBytes);
+    header.pixelOffset = kBmpHeaderBytes;
+    header.infoSize = 40;
+    header.width = width;
+    header.height = height;
+    header.planes = 1;
+    header.bitsPerPixel = 32;
+    header.compression = kBmpUncompressed;
+    header.imageSize = static_cast<uint32_t>(pixelBytes);
+    header.pixels = pixels;
+    *out = header;
     return true;
 }
 
@@ -583,15 +600,18 @@ bool AnyFourthByteSet(FILE* file, uint64_t bytes) {
 
 }  // namespace
 
-PictureResult LoadBmp(const char* path) {
-    return ReadPicture(path, DecodeBmp);
-}
-
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
     BmpHeader header;
-    if (!SavedHeader(width, height, &header)) return kImageBadData;
-    header.pixels = pixels;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
     return WriteBmpFile(header, path);
+}
+
+int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream) {
+    BmpHeader header;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
+    const int result = WriteBmpStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
 }
 
 bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
@@ -617,9 +637,11 @@ bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
     return true;
 }
 
-int SaveBmpFromRows(const BottomUpBgraRows& rows, const char* path) {
+int SaveBmpStreamFromRows(const BottomUpBgraRows& rows, FILE* stream) {
     BmpHeader header;
-    if (!SavedHeader(rows.width, rows.height, &header)) return kImageBadData;
+    if (!HeaderOfPicture(rows.width, rows.height, nullptr, &header)) return kImageBadData;
     header.storedRows = &rows;
-    return WriteBmpFile(header, path);
+    const int result = WriteBmpStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
 }

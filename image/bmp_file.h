@@ -47,14 +47,17 @@ struct BmpHeader {
 // Writes the sixteen header fields, then the block's rows (width * 4 bytes each) bottom row
 // first, as blue, green, red, alpha (the block is left as it is), or the stored rows.
 int WriteBmpFile(const BmpHeader& header, const char* path);
+// The same into an open stream, which stays open.
+int WriteBmpStream(const BmpHeader& header, FILE* file);
 
 PictureResult LoadBmp(const char* path);
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path);
+int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream);
 
 // Where a 32-bit BMP file stored bottom row first holds its rows when LoadBmp takes their bytes
 // as they are: the plain colour masks and no alpha mask, so the fourth byte is alpha, and a
 // fourth byte other than 0 somewhere (a file whose fourth bytes are all 0 loads opaque). The
 // bytes SaveBmp writes. False for any other file.
 bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows);
-// The file SaveBmp writes for the picture whose rows `rows` holds, its rows copied as stored.
-int SaveBmpFromRows(const BottomUpBgraRows& rows, const char* path);
+// What SaveBmpStream writes for the picture whose rows `rows` holds, its rows copied as stored.
+int SaveBmpStreamFromRows(const BottomUpBgraRows& rows, FILE* stream);

@@ -13,3 +13,4 @@ PictureResult LoadPngThroughLibpng(const char* path);
 // Writes 8-bit RGBA, or RGB when every alpha is 255. An RGBA picture's block is left as it is; an
 // RGB picture's is the buffer of its filtered rows, and its bytes are undefined afterwards.
 int SavePng(int width, int height, uint8_t* pixels, const char* path);
+int SavePngStream(int width, int height, uint8_t* pixels, FILE* stream);

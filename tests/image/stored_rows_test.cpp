@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "image/bmp_file.h"
@@ -106,7 +107,10 @@ void CheckCases(const Case* cases, size_t count, PictureReader reader, BgraRowsF
         ASSERT_EQ(
             SavePicture(writer, load.width, load.height, load.pixels.get(), expected, &output),
             kImageOk);
-        ASSERT_EQ(copy(rows, copied.c_str()), kImageOk);
+        FILE* stream = std::fopen(copied.c_str(), "wb");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(copy(rows, stream), kImageOk);
+        ASSERT_EQ(std::fclose(stream), 0);
         EXPECT_TRUE(ReadFileBytes(copied) == ReadFileBytes(expected));
     }
 }
@@ -125,7 +129,8 @@ TEST(StoredRows, TgaRowsBecomeTheBmpFileOfThePicture) {
         {"with a colour map", Tga(0, 1, 2, 5, 3, 32, 0, Concat(Bytes(8, 0), rows)), false},
         {"rows cut short", Tga(0, 0, 2, 5, 3, 32, 0, Bytes(rows.begin(), rows.end() - 1)), false},
     };
-    CheckCases(cases, std::size(cases), LoadTga, FindTgaBottomUpBgraRows, SaveBmp, SaveBmpFromRows);
+    CheckCases(cases, std::size(cases), LoadTga, FindTgaBottomUpBgraRows, SaveBmp,
+               SaveBmpStreamFromRows);
 }
 
 TEST(StoredRows, BmpRowsBecomeTheTgaFileOfThePicture) {
@@ -148,7 +153,8 @@ TEST(StoredRows, BmpRowsBecomeTheTgaFileOfThePicture) {
          Bmp(5, 3, 32, 3, 122, Le32s({0xFF0000, 0xFF00, 0xFF, 0xFF000000}), rows, 108), false},
         {"rows cut short", Bmp(5, 3, 32, 0, 54, {}, Bytes(rows.begin(), rows.end() - 4)), false},
     };
-    CheckCases(cases, std::size(cases), LoadBmp, FindBmpBottomUpBgraRows, SaveTga, SaveTgaFromRows);
+    CheckCases(cases, std::size(cases), LoadBmp, FindBmpBottomUpBgraRows, SaveTga,
+               SaveTgaStreamFromRows);
 }
 
 }  // namespace
