@@ -151,3 +151,102 @@ LoadedTexture D3dTextureHost::Load(const std::string& ansiPath, unsigned levelsT
     }
     return loaded;
 }
+
+Rendering D3dTextureHost::Draw(const std::string& ansiPath, int width, int height, float u, float v,
+                               TextureSampling sampling, uint32_t background) const {
+    Rendering rendering;
+    rendering.width = width;
+    rendering.height = height;
+    if (device_ == nullptr) {
+        rendering.failure = "no device: " + failure_;
+        return rendering;
+    }
+    IDirect3DDevice9* device = Device(device_);
+    Released<IDirect3DTexture9> texture;
+    HRESULT result = D3DXCreateTextureFromFileA(device, ansiPath.c_str(), &texture.object);
+    if (FAILED(result)) {
+        rendering.failure = Failed("D3DXCreateTextureFromFileA", result);
+        return rendering;
+    }
+    Released<IDirect3DSurface9> target;
+    result = device->CreateRenderTarget(static_cast<UINT>(width), static_cast<UINT>(height),
+                                        D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                        &target.object, nullptr);
+    if (FAILED(result)) {
+        rendering.failure = Failed("CreateRenderTarget", result);
+        return rendering;
+    }
+    Released<IDirect3DSurface9> previous;
+    device->GetRenderTarget(0, &previous.object);
+    device->SetRenderTarget(0, target.object);
+    D3DVIEWPORT9 viewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 1};
+    device->SetViewport(&viewport);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+
+    // Pre-transformed corners half a pixel up and left, so that pixel centres fall on texel
+    // centres (Direct3D 9's rule).
+    struct Corner {
+        float x, y, z, rhw, u, v;
+    };
+    const float right = static_cast<float>(width) - 0.5f;
+    const float bottom = static_cast<float>(height) - 0.5f;
+    const Corner quad[4] = {
+        {-0.5f, -0.5f, 0, 1, 0, 0},
+        {right, -0.5f, 0, 1, u, 0},
+        {-0.5f, bottom, 0, 1, 0, v},
+        {right, bottom, 0, 1, u, v},
+    };
+    const DWORD filter = sampling == TextureSampling::kPoint ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTexture(0, texture.object);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    result = device->BeginScene();
+    if (SUCCEEDED(result)) {
+        result = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Corner));
+        device->EndScene();
+    }
+    device->SetTexture(0, nullptr);
+    if (previous.object != nullptr) device->SetRenderTarget(0, previous.object);
+    if (FAILED(result)) {
+        rendering.failure = Failed("DrawPrimitiveUP", result);
+        return rendering;
+    }
+
+    Released<IDirect3DSurface9> copy;
+    result = device->CreateOffscreenPlainSurface(static_cast<UINT>(width),
+                                                 static_cast<UINT>(height), D3DFMT_A8R8G8B8,
+                                                 D3DPOOL_SYSTEMMEM, &copy.object, nullptr);
+    if (FAILED(result)) {
+        rendering.failure = Failed("CreateOffscreenPlainSurface", result);
+        return rendering;
+    }
+    result = device->GetRenderTargetData(target.object, copy.object);
+    if (FAILED(result)) {
+        rendering.failure = Failed("GetRenderTargetData", result);
+        return rendering;
+    }
+    D3DLOCKED_RECT locked = {};
+    result = copy.object->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    if (FAILED(result)) {
+        rendering.failure = Failed("LockRect", result);
+        return rendering;
+    }
+    CopyBgraRows(locked, static_cast<unsigned>(width), static_cast<unsigned>(height), true,
+                 &rendering.rgba);
+    copy.object->UnlockRect();
+    return rendering;
+}

@@ -32,6 +32,20 @@ struct TextureLimits {
     bool nonPowerOfTwoConditional = false;
 };
 
+// How the texture is sampled when drawn.
+enum class TextureSampling {
+    kPoint,   // the nearest texel
+    kLinear,  // bilinear within level 0, as a host draws a plane seen at its own size
+};
+
+// A render target read back after drawing.
+struct Rendering {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // red, green, blue, alpha, rows top to bottom
+    std::string failure;        // the step that failed, or empty
+};
+
 // A window and a device made once, released in order.
 class D3dTextureHost {
   public:
@@ -47,6 +61,14 @@ class D3dTextureHost {
     // Loads the file at `ansiPath` (in the ANSI code page) as a host does and gives every
     // level's size and the texels of the first `levelsToRead` levels.
     LoadedTexture Load(const std::string& ansiPath, unsigned levelsToRead = 1) const;
+
+    // Loads the file as Load does and draws it over the whole of a width x height render target
+    // cleared to `background` (0xAARRGGBB): one quad, each pixel's centre on a texel's centre
+    // when the texture coordinates (0, 0) at the top-left to (u, v) at the bottom-right cover
+    // width x height texels, alpha blended over the background, the coordinates wrapping as a
+    // host's default. Gives the target's pixels.
+    Rendering Draw(const std::string& ansiPath, int width, int height, float u, float v,
+                   TextureSampling sampling, uint32_t background) const;
 
   private:
     void* window_ = nullptr;    // HWND
