@@ -1,10 +1,15 @@
 // The floor of a conversion: decodes a picture and encodes it again with the same libraries
 // and settings as the front end, and nothing else (no transparency passes, no accessory or
 // effect file, no backup test). Errors end the program; the input is trusted.
-//   vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT OUTPUT
-// Its blocks come from the front end's allocator. jpg-png writes the PNG's image data with
-// libdeflate as the front end does; jpg-png-zlib with libpng and zlib at their defaults, for
-// comparison.
+//   vellumar_bench_floor png-tga|png-tga-libpng|jpg-png|jpg-png-rgba|jpg-png-zlib|tga-bmp|
+//                        tga-bmp-turn|bmp-jpg INPUT OUTPUT
+// Its blocks come from the front end's allocator. png-tga reads the PNG with the front end's
+// reader (libpng for the header, libdeflate and the SSE2 unfilter for the image data);
+// png-tga-libpng with libpng alone. jpg-png writes the PNG's image data with the front end's filter
+// choice and libdeflate, as RGB when no pixel is transparent (always, from a JPEG); jpg-png-zlib
+// with libpng and zlib at their defaults, for comparison; jpg-png-rgba as RGBA whatever the alpha,
+// the floor of a copy that the passes make transparent. tga-bmp writes the BMP header and copies
+// the TGA's rows, which are the BMP's bytes; tga-bmp-turn decodes and encodes them.
 #include <cstddef>
 #include <cstdio>
 
@@ -21,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "image/png_file.h"
+#include "image/png_filter.h"
 #include "image/rgba_image.h"
 
 namespace {
@@ -121,38 +128,6 @@ void WritePng(Picture* p, const char* path) {
     if (std::fclose(file) != 0) Fail("write failed");
 }
 
-// libpng's default filter choice for one row of four-byte pixels: the filter whose output has
-// the least sum of magnitudes (bytes read as signed), the first on a tie.
-void FilterRow(const uint8_t* row, const uint8_t* above, size_t n, uint8_t* scratch, uint8_t* out) {
-    uint8_t* c[5];
-    for (int f = 0; f < 5; ++f) c[f] = scratch + f * n;
-    for (size_t i = 0; i < n; ++i) {
-        const int a = i >= 4 ? row[i - 4] : 0;
-        const int b = above[i];
-        const int u = i >= 4 ? above[i - 4] : 0;
-        const int p = a + b - u;
-        const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - u);
-        const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : u;
-        c[0][i] = row[i];
-        c[1][i] = static_cast<uint8_t>(row[i] - a);
-        c[2][i] = static_cast<uint8_t>(row[i] - b);
-        c[3][i] = static_cast<uint8_t>(row[i] - ((a + b) >> 1));
-        c[4][i] = static_cast<uint8_t>(row[i] - paeth);
-    }
-    int best = 0;
-    uint64_t bestSum = UINT64_MAX;
-    for (int f = 0; f < 5; ++f) {
-        uint64_t sum = 0;
-        for (size_t i = 0; i < n; ++i) sum += c[f][i] < 128 ? c[f][i] : 256 - c[f][i];
-        if (sum < bestSum) {
-            bestSum = sum;
-            best = f;
-        }
-    }
-    out[0] = static_cast<uint8_t>(best);
-    std::memcpy(out + 1, c[best], n);
-}
-
 void PutBe(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
@@ -170,18 +145,26 @@ void WriteChunk(FILE* file, const char* type, const uint8_t* data, size_t length
     std::fwrite(tail, 1, 4, file);
 }
 
-// Filters the rows as libpng does and compresses them with libdeflate at the front end's level
-// for large pictures.
-void WritePngDeflate(Picture* p, const char* path) {
-    const size_t n = static_cast<size_t>(p->width) * 4;
+// Filters the rows as the front end does and compresses them with libdeflate at the front end's
+// level for large pictures; three bytes a pixel when no pixel is transparent.
+void WritePngDeflate(Picture* p, const char* path, bool keepAlpha) {
+    const bool opaque = !keepAlpha && AllPixelsOpaque(p->rgba.get(), PixelCount(*p));
+    const size_t pixelBytes = opaque ? 3 : 4;
+    const size_t n = static_cast<size_t>(p->width) * pixelBytes;
     const size_t filteredBytes = (n + 1) * p->height;
     PixelBlock filtered = Block(filteredBytes);
-    std::vector<uint8_t> scratch(5 * n);
+    std::vector<uint8_t> packed(2 * n);
     std::vector<uint8_t> zero(n, 0);
+    const uint8_t* above = zero.data();
     for (uint32_t y = 0; y < p->height; ++y) {
-        const uint8_t* row = p->rgba.get() + y * n;
-        FilterRow(row, y == 0 ? zero.data() : row - n, n, scratch.data(),
-                  filtered.get() + y * (n + 1));
+        const uint8_t* row = p->rgba.get() + static_cast<size_t>(y) * p->width * 4;
+        if (opaque) {
+            uint8_t* rgb = packed.data() + (y % 2) * n;
+            for (uint32_t x = 0; x < p->width; ++x) std::memcpy(rgb + 3 * x, row + 4 * x, 3);
+            row = rgb;
+        }
+        FilterPngRow(row, above, n, pixelBytes, filtered.get() + y * (n + 1));
+        above = row;
     }
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(7);
     const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
@@ -197,7 +180,7 @@ void WritePngDeflate(Picture* p, const char* path) {
     PutBe(header, p->width);
     PutBe(header + 4, p->height);
     header[8] = 8;
-    header[9] = 6;
+    header[9] = opaque ? 2 : 6;
     WriteChunk(file, "IHDR", header, 13);
     for (size_t at = 0; at < size; at += size_t{1} << 20) {
         WriteChunk(file, "IDAT", stream.get() + at, std::min(size - at, size_t{1} << 20));
@@ -315,22 +298,66 @@ PixelBlock ReadBmp24Rgb(const char* path, uint32_t* width, uint32_t* height) {
     return rgb;
 }
 
-void WriteBmp32(Picture* p, const char* path) {
-    ToBottomUpBgra(p);
-    const uint32_t pixelBytes = static_cast<uint32_t>(PixelCount(*p) * 4);
-    uint8_t header[54] = {'B', 'M'};
+// The BMP header of a 32-bit bottom-up picture.
+void FormatBmp32Header(uint32_t width, uint32_t height, uint8_t* header) {
+    const uint32_t pixelBytes = width * height * 4;
+    std::memset(header, 0, 54);
+    header[0] = 'B';
+    header[1] = 'M';
     PutLe(header + 2, 54 + pixelBytes, 4);
     PutLe(header + 10, 54, 4);
     PutLe(header + 14, 40, 4);
-    PutLe(header + 18, p->width, 4);
-    PutLe(header + 22, p->height, 4);
+    PutLe(header + 18, width, 4);
+    PutLe(header + 22, height, 4);
     PutLe(header + 26, 1, 2);
     PutLe(header + 28, 32, 2);
     PutLe(header + 34, pixelBytes, 4);
+}
+
+// A bottom-up 32-bit TGA's rows are a 32-bit BMP's: the header, then the rows copied a chunk at a
+// time.
+void CopyTgaToBmp(const char* from, const char* to) {
+    FILE* in = Open(from, "rb");
+    uint8_t tga[18];
+    if (std::fread(tga, 1, 18, in) != 18 || tga[2] != 2 || tga[16] != 32 || (tga[17] & 0x30) != 0)
+        Fail("the floor copies bottom-up 32-bit TGA only");
+    const uint32_t width = Le(tga + 12, 2);
+    const uint32_t height = Le(tga + 14, 2);
+    std::fseek(in, 18 + tga[0], SEEK_SET);
+    uint8_t header[54];
+    FormatBmp32Header(width, height, header);
+    FILE* out = Open(to, "wb");
+    std::fwrite(header, 1, 54, out);
+    std::vector<uint8_t> chunk(size_t{256} << 10);
+    for (size_t left = static_cast<size_t>(width) * height * 4; left > 0;) {
+        const size_t bytes = std::min(left, chunk.size());
+        if (std::fread(chunk.data(), 1, bytes, in) != bytes) Fail("short TGA");
+        std::fwrite(chunk.data(), 1, bytes, out);
+        left -= bytes;
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0) Fail("write failed");
+}
+
+void WriteBmp32(Picture* p, const char* path) {
+    ToBottomUpBgra(p);
+    uint8_t header[54];
+    FormatBmp32Header(p->width, p->height, header);
     FILE* file = Open(path, "wb");
     std::fwrite(header, 1, 54, file);
-    std::fwrite(p->rgba.get(), 1, pixelBytes, file);
+    std::fwrite(p->rgba.get(), 4, PixelCount(*p), file);
     if (std::fclose(file) != 0) Fail("write failed");
+}
+
+// The front end's PNG reader.
+Picture LoadPngAsFrontEnd(const char* path) {
+    PictureResult read = LoadPng(path);
+    if (read.code != 0) Fail("the PNG reader failed");
+    Picture p;
+    p.rgba = std::move(read.pixels);
+    p.width = static_cast<uint32_t>(read.width);
+    p.height = static_cast<uint32_t>(read.height);
+    return p;
 }
 
 }  // namespace
@@ -338,19 +365,28 @@ void WriteBmp32(Picture* p, const char* path) {
 int main(int argc, char** argv) {
     if (argc != 4)
         Fail(
-            "usage: vellumar_bench_floor png-tga|jpg-png|jpg-png-zlib|tga-bmp|bmp-jpg INPUT "
+            "usage: vellumar_bench_floor "
+            "png-tga|png-tga-libpng|jpg-png|jpg-png-zlib|tga-bmp|tga-bmp-turn|bmp-jpg INPUT "
             "OUTPUT");
     const std::string conversion = argv[1];
     if (conversion == "png-tga") {
+        Picture p = LoadPngAsFrontEnd(argv[2]);
+        WriteTga(&p, argv[3]);
+    } else if (conversion == "png-tga-libpng") {
         Picture p = ReadPng(argv[2]);
         WriteTga(&p, argv[3]);
     } else if (conversion == "jpg-png") {
         Picture p = ReadJpeg(argv[2]);
-        WritePngDeflate(&p, argv[3]);
+        WritePngDeflate(&p, argv[3], false);
+    } else if (conversion == "jpg-png-rgba") {
+        Picture p = ReadJpeg(argv[2]);
+        WritePngDeflate(&p, argv[3], true);
     } else if (conversion == "jpg-png-zlib") {
         Picture p = ReadJpeg(argv[2]);
         WritePng(&p, argv[3]);
     } else if (conversion == "tga-bmp") {
+        CopyTgaToBmp(argv[2], argv[3]);
+    } else if (conversion == "tga-bmp-turn") {
         Picture p = ReadTga32(argv[2]);
         WriteBmp32(&p, argv[3]);
     } else if (conversion == "bmp-jpg") {

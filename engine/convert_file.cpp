@@ -85,6 +85,23 @@ ConversionReport DecodePicture(const ConversionPlan& plan, DecodedPicture* pictu
     return report;
 }
 
+// A copy that is the picture file's own rows, when nothing needs the decoded pixels (no pass, no
+// outline, nothing turned upright) and the file holds its rows as the copy's bytes: then the
+// picture is not decoded, and the copy is its writer's header and those rows. The finders take
+// only files their readers read whole.
+bool FindStoredRows(const ConversionPlan& plan, DecodedPicture* picture) {
+    const PictureFormat* copy = plan.copyFormat;
+    if (copy == nullptr || copy->writerFromRows == nullptr ||
+        plan.readFormat->storedRows == nullptr || plan.colorKey || plan.alphaCutThreshold < 255 ||
+        plan.edgeFill || plan.fitOutline || plan.turnUpright ||
+        !plan.readFormat->storedRows(plan.path.c_str(), &picture->storedRows)) {
+        return false;
+    }
+    picture->width = picture->storedRows.width;
+    picture->height = picture->storedRows.height;
+    return true;
+}
+
 // The transparency passes, the edge fill and the outline, as the plan asks.
 ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) {
     uint8_t* pixels = picture->pixels.get();
@@ -230,7 +247,8 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
     }
     for (bool firstRead = true;; firstRead = false) {
         DecodedPicture picture;
-        ConversionReport report = DecodePicture(plan, &picture);
+        ConversionReport report =
+            FindStoredRows(plan, &picture) ? ConversionReport() : DecodePicture(plan, &picture);
         if (firstRead) host.PictureRead(report.detail);
         if (!IsConverted(report)) return report;
         ConversionReport outcome = RunPasses(plan, &picture);

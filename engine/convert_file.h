@@ -48,6 +48,9 @@ struct DecodedPicture {
     int height = 0;
     uint8_t corner[3] = {0, 0, 0};   // blue, green, red of the top-left pixel
     std::vector<PixelRect> outline;  // empty: the plane is the whole rectangle
+    // Set (its path not null) when the copy is the picture file's own rows, copied as they are
+    // stored; the pixels are then not decoded.
+    BottomUpBgraRows storedRows;
 };
 
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show

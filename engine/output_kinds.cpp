@@ -38,7 +38,9 @@ FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture
     }
     errno = 0;
     const int result =
-        plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
+        picture.storedRows.path != nullptr
+            ? plan.copyFormat->writerFromRows(picture.storedRows, stream)
+            : plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
     if (result == 0) return FailureCause::kNone;
     // A write the stream failed is the disk's doing, never the encoder's refusal.
     const FailureCause writer =

@@ -35,12 +35,18 @@ bool IsGif(const uint8_t* head, size_t size) {
 
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTgaStream,  nullptr},
-    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmpStream,  IsBmp},
-    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePngStream,  IsPng},
-    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpegStream, IsJpeg},
-    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,        IsWebp},
-    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,        IsGif},
+    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTgaStream,  nullptr,
+     FindTgaBottomUpBgraRows, SaveTgaStreamFromRows},
+    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmpStream,  IsBmp,
+     FindBmpBottomUpBgraRows, SaveBmpStreamFromRows},
+    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePngStream,  IsPng,
+     nullptr, nullptr},
+    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpegStream, IsJpeg,
+     nullptr, nullptr},
+    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,        IsWebp,
+     nullptr, nullptr},
+    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,        IsGif,
+     nullptr, nullptr},
 };
 // clang-format on
 constexpr const PictureFormat& kDefaultOutput = kFormats[0];

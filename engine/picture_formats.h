@@ -24,6 +24,10 @@ struct PictureFormat {
     PictureReader reader;        // null when the format is never read
     PictureStreamWriter writer;  // null when no converted copy is written in it
     ContentsTest signature;      // null when the format has no signature (TGA)
+    // Where a file holds its rows as the bytes a TGA or BMP file stores, and the writer of a copy
+    // from such rows; null for the formats whose files never hold them or that write no copy.
+    BgraRowsFinder storedRows;
+    BgraRowsWriter writerFromRows;
 };
 
 // Every format: the option panel's order (TGA, BMP, PNG, JPG), then the formats only read.

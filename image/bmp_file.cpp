@@ -493,7 +493,9 @@ int WriteBmpStream(const BmpHeader& header, FILE* file) {
     uint8_t bytes[kBmpHeaderBytes];
     FormatHeader(header, bytes);
     if (std::fwrite(bytes, 1, kBmpHeaderBytes, file) != kBmpHeaderBytes ||
-        !WriteBottomUpBgra(file, header.pixels, header.width, header.height)) {
+        !(header.storedRows != nullptr
+              ? CopyBottomUpBgra(file, *header.storedRows)
+              : WriteBottomUpBgra(file, header.pixels, header.width, header.height))) {
         return kImageBadData;
     }
     return kImageOk;
@@ -582,6 +584,20 @@ bool HeaderOfPicture(int width, int height, uint8_t* pixels, BmpHeader* out) {
     return true;
 }
 
+// Whether a fourth byte of the `bytes` bytes of four-byte pixels from the file's position is not 0.
+bool AnyFourthByteSet(FILE* file, uint64_t bytes) {
+    PixelBlock chunk = AllocateBlock(kStreamChunkBytes);
+    if (!chunk) return false;
+    while (bytes > 0) {
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(bytes, kStreamChunkBytes));
+        if (std::fread(chunk.get(), 1, length, file) != length) return false;
+        for (size_t i = 3; i < length; i += 4)
+            if (chunk[i] != 0) return true;
+        bytes -= length;
+    }
+    return false;
+}
+
 }  // namespace
 
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
@@ -593,6 +609,38 @@ int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
 int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream) {
     BmpHeader header;
     if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
+    const int result = WriteBmpStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
+}
+
+bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
+    StdioFile file = OpenPictureFile(path, "rb");
+    if (!file) return false;
+    // The reader's own reading of the headers, so that the rows are where it finds them.
+    BmpLayout layout;
+    if (ReadLayout(file.get(), path, &layout) != kImageOk) return false;
+    const uint64_t rowBytes = static_cast<uint64_t>(layout.width) * 4;
+    if (layout.bits != 32 || layout.topDown || !layout.fourthByteAlpha ||
+        layout.rowLength != rowBytes ||
+        (layout.compression != kBmpUncompressed && layout.compression != kBmpBitFields)) {
+        return false;
+    }
+    const uint64_t rowsBytes = rowBytes * static_cast<uint64_t>(layout.height);
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), static_cast<long>(layout.rowsStart), SEEK_SET) != 0 ||
+        !RemainingBytes(file.get(), &remaining) || remaining < rowsBytes ||
+        !AnyFourthByteSet(file.get(), rowsBytes)) {
+        return false;
+    }
+    *rows = {path, layout.width, layout.height, layout.rowsStart};
+    return true;
+}
+
+int SaveBmpStreamFromRows(const BottomUpBgraRows& rows, FILE* stream) {
+    BmpHeader header;
+    if (!HeaderOfPicture(rows.width, rows.height, nullptr, &header)) return kImageBadData;
+    header.storedRows = &rows;
     const int result = WriteBmpStream(header, stream);
     if (result != kImageOk) return result;
     return std::fflush(stream) == 0 ? kImageOk : kImageBadData;

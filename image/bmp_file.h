@@ -41,10 +41,11 @@ struct BmpHeader {
     uint32_t colorsUsed = 0;
     uint32_t colorsImportant = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
+    const BottomUpBgraRows* storedRows = nullptr;  // or rows to copy as stored, borrowed
 };
 
 // Writes the sixteen header fields, then the block's rows (width * 4 bytes each) bottom row
-// first, as blue, green, red, alpha; the block is left as it is.
+// first, as blue, green, red, alpha (the block is left as it is), or the stored rows.
 int WriteBmpFile(const BmpHeader& header, const char* path);
 // The same into an open stream, which stays open.
 int WriteBmpStream(const BmpHeader& header, FILE* file);
@@ -52,3 +53,11 @@ int WriteBmpStream(const BmpHeader& header, FILE* file);
 PictureResult LoadBmp(const char* path);
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path);
 int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream);
+
+// Where a 32-bit BMP file stored bottom row first holds its rows when LoadBmp takes their bytes
+// as they are: the plain colour masks and no alpha mask, so the fourth byte is alpha, and a
+// fourth byte other than 0 somewhere (a file whose fourth bytes are all 0 loads opaque). The
+// bytes SaveBmp writes. False for any other file.
+bool FindBmpBottomUpBgraRows(const char* path, BottomUpBgraRows* rows);
+// What SaveBmpStream writes for the picture whose rows `rows` holds, its rows copied as stored.
+int SaveBmpStreamFromRows(const BottomUpBgraRows& rows, FILE* stream);

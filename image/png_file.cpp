@@ -12,6 +12,8 @@
 
 #include "base/diagnostics.h"
 #include "image/file_handle.h"
+#include "image/png_filter.h"
+#include "image/png_image_data.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ struct PngReadState {
     png_infop info = nullptr;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    bool mayDecodeFast = false;             // whether the image data may be read without libpng
+    PngImageDataLayout fastLayout;          // set when the picture is one the fast path reads
     PixelBlock block;                       // the picture, decoded straight into place
     std::unique_ptr<png_bytep[]> rowTable;  // where each row of the block starts
 
@@ -155,6 +159,13 @@ int ReadPngHeader(PngReadState* state, const char* path) {
                  &interlace, nullptr, nullptr);
     if (ExceedsPixelBudget(path, state->width, state->height)) return kImageTooLarge;
     if (!ImageDataCanFit(state, bitDepth)) png_error(state->png, "image data cannot fit in file");
+    const size_t filePixelBytes = colorType == PNG_COLOR_TYPE_RGB         ? 3
+                                  : colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                                                          : 0;
+    if (!state->mayDecodeFast || bitDepth != 8 || interlace != PNG_INTERLACE_NONE ||
+        !PlanPngImageData(state->width, state->height, filePixelBytes, &state->fastLayout)) {
+        state->fastLayout = {};
+    }
     if (RequestRgbaRows(state->png, colorType, bitDepth)) {
         // Interlaced pictures are delivered as whole rows; asked for before the update so that
         // the library does not warn about it.
@@ -179,23 +190,24 @@ int DecodePngRows(PngReadState* state) {
 }
 
 // Obtains the block and a table of where each of its rows starts, so the library decodes every
-// row in its place: no second copy of the picture is held or copied.
+// row in its place: no second copy of the picture is held or copied. A picture the fast path
+// reads gets the room its layout asks for.
 bool ObtainPngBlock(PngReadState* state) {
     const size_t height = state->height;
     const size_t rowBytes = static_cast<size_t>(state->width) * 4;
     size_t bytes = 0;
     if (!CheckedImageBytes(state->width, state->height, 4, &bytes)) return false;
-    state->block = AllocateBlock(bytes);
+    state->block = AllocateBlock(std::max(bytes, state->fastLayout.blockBytes));
     state->rowTable.reset(new (std::nothrow) png_bytep[height]);
     if (!state->block || !state->rowTable) return false;
     for (size_t i = 0; i < height; ++i) state->rowTable[i] = state->block.get() + i * rowBytes;
     return true;
 }
 
-int WritePngHeader(PngWriteState* state, int width, int height) {
+int WritePngHeader(PngWriteState* state, int width, int height, int colorType) {
     if (setjmp(png_jmpbuf(state->png))) return Fail(kLibraryError, kImageBadData);
     png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(width),
-                 static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(height), 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     return kImageOk;
 }
@@ -213,94 +225,64 @@ constexpr size_t kSmallPictureBytes = size_t{256} << 10;
 constexpr size_t kImageDataChunkBytes = size_t{1} << 20;
 
 constexpr size_t kRgbaPixelBytes = 4;
+constexpr size_t kRgbPixelBytes = 3;
 
-// libpng's measure of a filtered row (the smaller, the better it compresses): the sum of its
-// bytes read as signed values, without their signs.
-uint64_t FilteredRowCost(const uint8_t* filtered, size_t bytes) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < bytes; ++i) sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
-    return sum;
-}
-
-uint8_t PaethPredictor(int left, int above, int upperLeft) {
-    const int estimate = left + above - upperLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toAbove = std::abs(estimate - above);
-    const int toUpperLeft = std::abs(estimate - upperLeft);
-    if (toLeft <= toAbove && toLeft <= toUpperLeft) return static_cast<uint8_t>(left);
-    return static_cast<uint8_t>(toAbove <= toUpperLeft ? above : upperLeft);
-}
-
-// Filters one row of four-byte pixels as libpng does by default: each of the five filters is
-// tried and the one of least FilteredRowCost kept, the first on a tie. `above` is the row
-// above, all zero for the first row. `candidates` holds 4 * rowBytes bytes (the rows filtered
-// by Sub, Up, Average and Paeth); `out` receives the filter's number followed by the row.
-void FilterRow(const uint8_t* row, const uint8_t* above, size_t rowBytes, uint8_t* candidates,
-               uint8_t* out) {
-    constexpr size_t bpp = kRgbaPixelBytes;
-    uint8_t* sub = candidates;
-    uint8_t* up = candidates + rowBytes;
-    uint8_t* average = candidates + 2 * rowBytes;
-    uint8_t* paeth = candidates + 3 * rowBytes;
-    for (size_t i = 0; i < bpp && i < rowBytes; ++i) {
-        sub[i] = row[i];
-        up[i] = static_cast<uint8_t>(row[i] - above[i]);
-        average[i] = static_cast<uint8_t>(row[i] - (above[i] >> 1));
-        paeth[i] = static_cast<uint8_t>(row[i] - above[i]);  // the predictor is the byte above
+// Packs `count` four-byte pixels into three bytes each, leaving alpha out.
+void PackRgb(const uint8_t* rgba, size_t count, uint8_t* rgb) {
+    for (size_t i = 0; i < count; ++i, rgba += 4, rgb += 3) {
+        rgb[0] = rgba[0];
+        rgb[1] = rgba[1];
+        rgb[2] = rgba[2];
     }
-    for (size_t i = bpp; i < rowBytes; ++i) {
-        sub[i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
-        up[i] = static_cast<uint8_t>(row[i] - above[i]);
-        average[i] = static_cast<uint8_t>(row[i] - ((row[i - bpp] + above[i]) >> 1));
-        paeth[i] =
-            static_cast<uint8_t>(row[i] - PaethPredictor(row[i - bpp], above[i], above[i - bpp]));
-    }
-    const uint8_t* best = row;  // filter 0, None: the row as it is
-    uint8_t bestFilter = 0;
-    uint64_t bestCost = FilteredRowCost(row, rowBytes);
-    for (uint8_t filter = 1; filter < 5; ++filter) {
-        const uint8_t* filtered = candidates + (filter - 1) * rowBytes;
-        const uint64_t cost = FilteredRowCost(filtered, rowBytes);
-        if (cost < bestCost) {
-            best = filtered;
-            bestFilter = filter;
-            bestCost = cost;
-        }
-    }
-    out[0] = bestFilter;
-    std::memcpy(out + 1, best, rowBytes);
 }
 
 // Filters every row and compresses them as one zlib stream with libdeflate, which takes a
-// fraction of zlib's time for a stream of about the same size. It needs the whole filtered
-// picture at once; that copy lives only until the stream is made.
-int CompressImageData(PngWriteState* state, int width, int height, const uint8_t* pixels) {
+// fraction of zlib's time for a stream of about the same size. libdeflate has no interface to
+// continue a stream: it needs the whole filtered picture in one buffer (zlib, which can take it
+// in strips, takes two to three times as long). Three-byte rows with their filter bytes fit in
+// the block of four-byte pixels, so those are filtered into the block itself, each row packed
+// into a row buffer first and written where no row still to be packed lies (row y's filtered
+// bytes end at (y + 1) * (3 * width + 1), row y + 1's pixels start at (y + 1) * 4 * width): the
+// peak is the block and the stream. Four-byte rows are a filter byte a row longer than the
+// block, and get a buffer of their own. Everything is obtained before the block is touched.
+int CompressImageData(PngWriteState* state, int width, int height, size_t pixelBytes,
+                      uint8_t* pixels) {
     const size_t rows = static_cast<size_t>(height);
-    const size_t rowBytes = static_cast<size_t>(width) * kRgbaPixelBytes;
+    const size_t rgbaRowBytes = static_cast<size_t>(width) * kRgbaPixelBytes;
+    const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
     size_t filteredBytes = 0;
     if (!CheckedImageBytes(rowBytes + 1, height, 1, &filteredBytes)) {
         return Fail(kNoMemory, kImageNoMemory);
     }
-    PixelBlock filtered = AllocateBlock(filteredBytes);
-    PixelBlock candidates = AllocateBlock(4 * rowBytes);
-    PixelBlock firstAbove = AllocateBlock(rowBytes);
+    const bool packed = pixelBytes != kRgbaPixelBytes;
+    PixelBlock ownFiltered = packed ? PixelBlock() : AllocateBlock(filteredBytes);
+    uint8_t* filtered = packed ? pixels : ownFiltered.get();
+    // The row above the first (zero) and, for packed pixels, the packed row and the one above.
+    PixelBlock rowBuffers = AllocateBlock(3 * rowBytes);
     state->compressor = libdeflate_alloc_compressor(
         filteredBytes < kSmallPictureBytes ? kSmallPictureDeflateLevel : kDeflateLevel);
-    if (!filtered || !candidates || !firstAbove || state->compressor == nullptr) {
+    if (filtered == nullptr || !rowBuffers || state->compressor == nullptr) {
         return Fail(kNoMemory, kImageNoMemory);
     }
-    std::memset(firstAbove.get(), 0, rowBytes);
-    for (size_t y = 0; y < rows; ++y) {
-        const uint8_t* row = pixels + y * rowBytes;
-        const uint8_t* above = y == 0 ? firstAbove.get() : row - rowBytes;
-        FilterRow(row, above, rowBytes, candidates.get(), filtered.get() + y * (rowBytes + 1));
-    }
-    candidates.reset();
     const size_t bound = libdeflate_zlib_compress_bound(state->compressor, filteredBytes);
     state->compressed = AllocateBlock(bound);
     if (!state->compressed) return Fail(kNoMemory, kImageNoMemory);
-    state->compressedBytes = libdeflate_zlib_compress(
-        state->compressor, filtered.get(), filteredBytes, state->compressed.get(), bound);
+
+    uint8_t* packedRows[2] = {rowBuffers.get() + rowBytes, rowBuffers.get() + 2 * rowBytes};
+    const uint8_t* above = rowBuffers.get();
+    std::memset(rowBuffers.get(), 0, rowBytes);
+    for (size_t y = 0; y < rows; ++y) {
+        const uint8_t* row = pixels + y * rgbaRowBytes;
+        if (packed) {
+            PackRgb(row, static_cast<size_t>(width), packedRows[y % 2]);
+            row = packedRows[y % 2];
+        }
+        FilterPngRow(row, above, rowBytes, pixelBytes, filtered + y * (rowBytes + 1));
+        above = row;
+    }
+    rowBuffers.reset();
+    state->compressedBytes = libdeflate_zlib_compress(state->compressor, filtered, filteredBytes,
+                                                      state->compressed.get(), bound);
     if (state->compressedBytes == 0) return Fail(kLibraryError, kImageBadData);
     return kImageOk;
 }
@@ -319,12 +301,11 @@ int WritePngChunks(PngWriteState* state) {
     return kImageOk;
 }
 
-}  // namespace
-
-namespace {
-
-int DecodePng(const char* path, PictureResult* read) {
+// Decodes the picture; `mayDecodeFast` lets image/png_image_data.h read the image data of the
+// pictures it reads.
+int DecodePngFile(const char* path, bool mayDecodeFast, PictureResult* read) {
     PngReadState state;
+    state.mayDecodeFast = mayDecodeFast;
     state.file = OpenPictureFile(path, "rb");
     if (!state.file) return kImageCannotOpen;
     state.png =
@@ -337,8 +318,14 @@ int DecodePng(const char* path, PictureResult* read) {
     int result = ReadPngHeader(&state, path);
     if (result != kImageOk) return result;
     if (!ObtainPngBlock(&state)) return Fail(kNoMemory, kImageNoMemory);
-    result = DecodePngRows(&state);
-    if (result != kImageOk) return result;
+    // libpng reads what the fast path leaves, from where it stood, with its own checks.
+    const bool decodedFast =
+        state.fastLayout.pixelBytes != 0 &&
+        DecodePngImageData(state.file.get(), state.fastLayout, state.block.get());
+    if (!decodedFast) {
+        result = DecodePngRows(&state);
+        if (result != kImageOk) return result;
+    }
     state.file.reset();
 
     read->width = static_cast<int>(state.width);
@@ -350,7 +337,15 @@ int DecodePng(const char* path, PictureResult* read) {
 }  // namespace
 
 PictureResult LoadPng(const char* path) {
-    return ReadPicture(path, DecodePng);
+    return ReadPicture(path, [](const char* file, PictureResult* read) {
+        return DecodePngFile(file, true, read);
+    });
+}
+
+PictureResult LoadPngThroughLibpng(const char* path) {
+    return ReadPicture(path, [](const char* file, PictureResult* read) {
+        return DecodePngFile(file, false, read);
+    });
 }
 
 namespace {
@@ -365,10 +360,17 @@ int WritePng(int width, int height, uint8_t* pixels, const char* path, FILE* str
         return Fail(kLibraryNoMemory, kImageNoMemory);
     }
 
-    int result = WritePngHeader(&state, width, height);
+    // A picture without a transparent pixel is stored as RGB: its alpha says nothing, and a
+    // quarter fewer bytes take the compressor half the time and make a smaller file.
+    const bool opaque =
+        width > 0 && height > 0 &&
+        AllPixelsOpaque(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
+    int result = WritePngHeader(&state, width, height,
+                                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
     if (result != kImageOk) return result;
     // The header was accepted, so width and height are between 1 and the library's limit.
-    result = CompressImageData(&state, width, height, pixels);
+    result =
+        CompressImageData(&state, width, height, opaque ? kRgbPixelBytes : kRgbaPixelBytes, pixels);
     if (result != kImageOk) return result;
     // The file is opened only once everything that can fail without it is done, so a picture
     // the encoder refuses leaves an existing file as it was.

@@ -1,5 +1,6 @@
 #include "image/rgba_image.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -116,6 +117,29 @@ bool WriteBottomUpBgra(FILE* file, const uint8_t* block, int width, int height) 
             if (std::fwrite(chunk.get(), 1, rows * rowBytes, file) != rows * rowBytes) return false;
             rows = 0;
         }
+    }
+    return true;
+}
+
+bool CopyBottomUpBgra(FILE* file, const BottomUpBgraRows& rows) {
+    size_t remaining = 0;
+    if (!CheckedImageBytes(rows.width, rows.height, 4, &remaining)) return false;
+    StdioFile source = OpenPictureFile(rows.path, "rb");
+    if (!source || rows.offset > static_cast<uint64_t>(INT64_MAX)) return false;
+#ifdef _WIN32
+    if (_fseeki64(source.get(), static_cast<int64_t>(rows.offset), SEEK_SET) != 0) return false;
+#else
+    if (fseeko(source.get(), static_cast<off_t>(rows.offset), SEEK_SET) != 0) return false;
+#endif
+    PixelBlock chunk = AllocateBlock(std::min(remaining, kStreamChunkBytes));
+    if (!chunk) return false;
+    while (remaining > 0) {
+        const size_t bytes = std::min(remaining, kStreamChunkBytes);
+        if (std::fread(chunk.get(), 1, bytes, source.get()) != bytes ||
+            std::fwrite(chunk.get(), 1, bytes, file) != bytes) {
+            return false;
+        }
+        remaining -= bytes;
     }
     return true;
 }

@@ -60,6 +60,20 @@ void CopySwappingRedBlue(const uint8_t* from, uint8_t* to, size_t count);
 // False when the buffer cannot be had or a write fails.
 bool WriteBottomUpBgra(FILE* file, const uint8_t* block, int width, int height);
 
+// A picture a file holds as rows of four-byte pixels (blue, green, red, alpha), bottom row first,
+// left to right, without gaps, whose reader takes every byte as it is: the pixel data the TGA and
+// BMP writers write, so either writer can copy those rows instead of turning a block round.
+struct BottomUpBgraRows {
+    const char* path = nullptr;  // the file, borrowed
+    int width = 0;
+    int height = 0;
+    uint64_t offset = 0;  // where the rows start
+};
+
+// Copies the rows of `rows` from their file to `file` as they are stored, a chunk at a time.
+// False when the file cannot be read to the end of its rows or a write fails.
+bool CopyBottomUpBgra(FILE* file, const BottomUpBgraRows& rows);
+
 // Widens width * height packed three-byte pixels (blue, green, red) at the start of the block,
 // which has room for four bytes a pixel, into red, green, blue, 255, in place.
 void ExpandBgrToRgba(uint8_t* block, int width, int height);
@@ -91,3 +105,7 @@ using PictureWriter = int (*)(int width, int height, uint8_t* pixels, const char
 // A writer into a stream its caller opened (and closes): the same bytes as the writer into a
 // path, flushed from the stream's buffer before it returns (errno tells why a write failed).
 using PictureStreamWriter = int (*)(int width, int height, uint8_t* pixels, FILE* stream);
+// A format's finder of such rows (false when its file holds other bytes) and its writer of a
+// stream from such rows, giving the bytes its PictureStreamWriter gives for the same picture.
+using BgraRowsFinder = bool (*)(const char* path, BottomUpBgraRows* rows);
+using BgraRowsWriter = int (*)(const BottomUpBgraRows& rows, FILE* stream);

@@ -328,7 +328,9 @@ int WriteTgaStream(const TgaHeader& header, FILE* file) {
     uint8_t headerBytes[kHeaderBytes];
     FormatHeader(header, headerBytes);
     if (std::fwrite(headerBytes, 1, kHeaderBytes, file) != kHeaderBytes ||
-        !WriteBottomUpBgra(file, header.pixels, header.width, header.height)) {
+        !(header.storedRows != nullptr
+              ? CopyBottomUpBgra(file, *header.storedRows)
+              : WriteBottomUpBgra(file, header.pixels, header.width, header.height))) {
         return kImageBadData;
     }
     // As designed, a trailer that cannot be written does not fail the picture.
@@ -446,6 +448,39 @@ int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
 int SaveTgaStream(int width, int height, uint8_t* pixels, FILE* stream) {
     TgaHeader header;
     if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
+    const int result = WriteTgaStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
+}
+
+bool FindTgaBottomUpBgraRows(const char* path, BottomUpBgraRows* rows) {
+    StdioFile file = OpenPictureFile(path, "rb");
+    uint8_t headerBytes[kHeaderBytes];
+    if (!file || std::fread(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes) return false;
+    TgaHeader header;
+    ParseHeader(headerBytes, &header);
+    // No colour map to skip; the alpha bits of the descriptor do not matter at 32 bits.
+    constexpr uint8_t kOrderBits =
+        kDescriptorTopOrigin | kDescriptorRightToLeft | kDescriptorReservedBits;
+    if (header.imageType != kTypeTrueColor || header.colorMapType != 0 || header.pixelDepth != 32 ||
+        (header.descriptor & kOrderBits) != 0 || header.width == 0 || header.height == 0) {
+        return false;
+    }
+    const uint64_t offset = kHeaderBytes + header.idLength;
+    const uint64_t rowsBytes = uint64_t{header.width} * header.height * 4;
+    uint64_t remaining = 0;
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 || !RemainingBytes(file.get(), &remaining) ||
+        remaining < offset + rowsBytes) {
+        return false;
+    }
+    *rows = {path, header.width, header.height, offset};
+    return true;
+}
+
+int SaveTgaStreamFromRows(const BottomUpBgraRows& rows, FILE* stream) {
+    TgaHeader header;
+    if (!HeaderOfPicture(rows.width, rows.height, nullptr, &header)) return kImageBadData;
+    header.storedRows = &rows;
     const int result = WriteTgaStream(header, stream);
     if (result != kImageOk) return result;
     return std::fflush(stream) == 0 ? kImageOk : kImageBadData;

@@ -26,10 +26,11 @@ struct TgaHeader {
     uint8_t pixelDepth = 0;
     uint8_t descriptor = 0;
     const uint8_t* pixels = nullptr;  // the caller's RGBA block, top row first, borrowed
+    const BottomUpBgraRows* storedRows = nullptr;  // or rows to copy as stored, borrowed
 };
 
 // Writes the header fields, the block's pixels (bottom row first, as blue, green, red, alpha;
-// the block is left as it is) and the trailer.
+// the block is left as it is) or the stored rows, and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
 // The same into an open stream, which stays open.
 int WriteTgaStream(const TgaHeader& header, FILE* file);
@@ -37,3 +38,10 @@ int WriteTgaStream(const TgaHeader& header, FILE* file);
 PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);
 int SaveTgaStream(int width, int height, uint8_t* pixels, FILE* stream);
+
+// Where an uncompressed 32-bit true-colour TGA file stored bottom row first, left to right holds
+// its rows: the bytes SaveTga writes, which LoadTga takes as they are (the fourth byte is alpha
+// whatever the descriptor declares). False for any other file.
+bool FindTgaBottomUpBgraRows(const char* path, BottomUpBgraRows* rows);
+// What SaveTgaStream writes for the picture whose rows `rows` holds, its rows copied as stored.
+int SaveTgaStreamFromRows(const BottomUpBgraRows& rows, FILE* stream);

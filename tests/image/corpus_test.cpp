@@ -22,21 +22,25 @@
 
 namespace {
 
-// One row per reader: its name in the format column of expected.tsv, and the reader.
+// One row per reader: its name in the format column of expected.tsv, the reader, and the name
+// of the row (PNG has two: LoadPng, and libpng reading every file, which LoadPng leaves to it
+// only for some).
 struct CorpusFormat {
     const char* name;
     PictureReader reader;
+    const char* label;
 };
 
 void PrintTo(const CorpusFormat& format, std::ostream* out) {
-    *out << format.name;
+    *out << format.label;
 }
 
 const CorpusFormat kCorpusFormats[] = {
-    {"bmp", LoadBmp},
-    {"png", LoadPng},
-    {"jpeg", LoadJpeg},
-    {"tga", LoadTga},
+    {"bmp", LoadBmp, "bmp"},
+    {"png", LoadPng, "png"},
+    {"png", LoadPngThroughLibpng, "png_libpng"},
+    {"jpeg", LoadJpeg, "jpeg"},
+    {"tga", LoadTga, "tga"},
 };
 
 // Files whose result differs from expected.tsv because the readers are stricter than the rules
@@ -152,7 +156,7 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
     }
 
     std::string summary =
-        std::string(format.name) + ": " + std::to_string(entries.size()) + " files;";
+        std::string(format.label) + ": " + std::to_string(entries.size()) + " files;";
     for (const auto& [result, count] : resultCounts) {
         summary += " result " + std::to_string(result) + ": " + std::to_string(count) + ";";
     }
@@ -164,7 +168,7 @@ TEST_P(CorpusTest, LoadsAsTheReferenceDecoderOrRefusesByKind) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest, testing::ValuesIn(kCorpusFormats),
                          [](const testing::TestParamInfo<CorpusFormat>& format) {
-                             return std::string(format.param.name);
+                             return std::string(format.param.label);
                          });
 
 }  // namespace

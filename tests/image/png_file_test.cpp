@@ -211,15 +211,27 @@ std::vector<std::string> ChunkTypes(const Bytes& file) {
 
 TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
     TempDir dir;
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {5, 3}, {40, 17}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const Bytes original = PatternRgba(width, height, true);
+    struct Case {
+        int width, height;
+        bool varyAlpha;
+        int colorType;  // RGB when no pixel is transparent, else RGBA
+    };
+    // PatternRgba's varied alpha starts at 255, so its single pixel is opaque.
+    const Case cases[] = {
+        {1, 1, true, 2}, {5, 3, true, 6}, {40, 17, true, 6}, {5, 3, false, 2}, {40, 17, false, 2}};
+    for (const auto& [width, height, varyAlpha, colorType] : cases) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
+                     (varyAlpha ? " transparent" : " opaque"));
+        const Bytes original = PatternRgba(width, height, varyAlpha);
         Bytes block = original;
         const std::string path = dir.File("round.png");
         std::string output;
         ASSERT_EQ(SaveFile(width, height, block.data(), path, &output), kImageOk);
         EXPECT_EQ(output, "");
-        EXPECT_EQ(block, original);
+        // An RGB picture's block holds its filtered rows afterwards.
+        if (colorType == 6) {
+            EXPECT_EQ(block, original);
+        }
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
         EXPECT_EQ(load.Block(), original);
@@ -229,7 +241,7 @@ TEST(PngWriter, SavedPicturesLoadBackAndReadAsSavedElsewhere) {
         const Bytes file = ReadFileBytes(path);
         ASSERT_GT(file.size(), 29u);
         EXPECT_EQ(file[24], 8);  // bit depth
-        EXPECT_EQ(file[25], 6);  // colour type RGBA
+        EXPECT_EQ(file[25], colorType);
         EXPECT_EQ(file[28], 0);  // no interlacing
         const std::vector<std::string> types = ChunkTypes(file);
         EXPECT_EQ(std::set<std::string>(types.begin(), types.end()),
@@ -268,6 +280,12 @@ Bytes Noise(int width, int height) {
     return rgba;
 }
 
+// The same pixels with every alpha 255: the writer stores them as RGB.
+Bytes Opaque(Bytes rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return rgba;
+}
+
 // The pixels ImageMagick decodes from a PNG file, as 8-bit R,G,B,A.
 Bytes DecodeWithImageMagick(const std::string& path) {
     TempDir dir;
@@ -281,7 +299,8 @@ Bytes DecodeWithImageMagick(const std::string& path) {
 // The writer filters the rows itself and compresses them with libdeflate. Its files must decode
 // to the same pixels in libpng, Pillow and ImageMagick, and stay within 3 % of the size libpng
 // and zlib write at their defaults (the writer's output before). Both of its levels are met:
-// the large picture's filtered rows pass 256 KiB.
+// the large picture's filtered rows pass 256 KiB. A picture without a transparent pixel is
+// stored as RGB and decodes to alpha 255 everywhere; one pixel of alpha 254 keeps RGBA.
 TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
     struct Case {
         const char* name;
@@ -297,6 +316,17 @@ TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
         {"pattern", 97, 61, PatternRgba(97, 61, true)},
         {"noise", 128, 128, Noise(128, 128)},
         {"one pixel", 1, 1, {1, 2, 3, 4}},
+        {"opaque photograph-like", 700, 400, Opaque(NoisyGradient(700, 400))},
+        {"opaque wide", 1500, 7, Opaque(NoisyGradient(1500, 7))},
+        {"opaque narrow", 3, 400, Opaque(NoisyGradient(3, 400))},
+        {"opaque noise", 128, 128, Opaque(Noise(128, 128))},
+        {"opaque but one pixel", 300, 200,
+         [] {
+             Bytes rgba = Opaque(NoisyGradient(300, 200));
+             rgba[4 * (199 * 300 + 299) + 3] = 254;
+             return rgba;
+         }()},
+        {"opaque pixel", 1, 1, {1, 2, 3, 255}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -306,7 +336,10 @@ TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
         std::string output;
         ASSERT_EQ(SaveFile(c.width, c.height, block.data(), path, &output), kImageOk);
         EXPECT_EQ(output, "");
-        EXPECT_EQ(block, c.rgba);
+        const bool opaque = c.rgba == Opaque(c.rgba);
+        if (!opaque) {
+            EXPECT_EQ(block, c.rgba);  // an RGB picture's block holds its filtered rows
+        }
 
         const LoadResult load = LoadFile(path);
         ASSERT_EQ(load.result, kImageOk);
@@ -315,6 +348,7 @@ TEST(PngWriter, FilesDecodeAlikeEverywhereAndKeepTheirSize) {
             FirstDifference(c.width, c.height, c.rgba.data(), DecodeWithReference("png", path)),
             "");
         EXPECT_TRUE(DecodeWithImageMagick(path) == c.rgba);
+        EXPECT_EQ(ReadFileBytes(path).at(25), opaque ? 2 : 6);  // colour type RGB or RGBA
 
         PngFixture before;
         before.width = c.width;
