@@ -190,8 +190,9 @@ int Run(int argc, char** argv) {
         Print(stderr, "vellumar: " + error + "\nTry 'vellumar --help' for more information.\n");
         return kExitUsage;
     }
+    const UiLanguage language = UserUiLanguage("");
     if (request.showHelp) {
-        Print(stdout, UsageText());
+        Print(stdout, UsageText(language));
         return kExitAllConverted;
     }
     if (request.showVersion) {
@@ -205,7 +206,6 @@ int Run(int argc, char** argv) {
     paths.reserve(pictures.size());
     for (const std::string& picture : pictures) paths.push_back(picture.c_str());
 
-    const UiLanguage language = UserUiLanguage("");
     const int jobs = JobsToRun(request);
     OutcomeCounts counts;
     if (jobs <= 1 || paths.size() <= 1) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 // Bytes 0x80-0xA0 and 0xE0-0xFF lead a double-byte character.
-inline bool IsCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x80 && byte <= 0xA0) || byte >= 0xE0;
+inline bool IsCp932LeadByte(unsigned char unit) {
+    return (unit >= 0x80 && unit <= 0xA0) || unit >= 0xE0;
 }
 
 // Copies the NUL-terminated code page 932 string `src` into `dst` (same length) with "A" to "Z"
@@ -17,8 +17,8 @@ inline void LowerCaseCopy(char* dst, const char* src) {
     if (dst == nullptr) return;
     size_t i = 0;
     while (src[i] != '\0') {
-        const unsigned char byte = static_cast<unsigned char>(src[i]);
-        if (IsCp932LeadByte(byte)) {
+        const unsigned char unit = static_cast<unsigned char>(src[i]);
+        if (IsCp932LeadByte(unit)) {
             dst[i] = src[i];
             if (src[i + 1] == '\0') {
                 ++i;
@@ -27,7 +27,7 @@ inline void LowerCaseCopy(char* dst, const char* src) {
             dst[i + 1] = src[i + 1];
             i += 2;
         } else {
-            dst[i] = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 0x20) : src[i];
+            dst[i] = (unit >= 'A' && unit <= 'Z') ? static_cast<char>(unit + 0x20) : src[i];
             ++i;
         }
     }
