@@ -89,9 +89,12 @@ class ConsoleHost : public ConversionHost {
             CountOutcome(reason, &counts_);
         }
         switch (KindOf(reason)) {
-            case OutcomeKind::kConverted:
-                PrintText(false, "converted: " + std::string(path) + "\n");
+            case OutcomeKind::kConverted: {
+                const std::string note = OutcomeNoteText(outcome, language_);
+                PrintText(false, "converted: " + std::string(path) +
+                                     (note.empty() ? "" : " (" + note + ")") + "\n");
                 break;
+            }
             case OutcomeKind::kSkipped:
                 PrintText(false, "skipped: " + std::string(path) + " (" +
                                      OutcomeReasonText(outcome, language_) + ")\n");

@@ -53,6 +53,8 @@ std::string ResultsListText(const std::vector<FileOutcome>& outcomes, UiLanguage
         if (reason != OutcomeReason::kConverted) {
             text += "    " + OutcomeReasonText(outcome, language) + "\r\n";
         }
+        const std::string note = OutcomeNoteText(outcome, language);
+        if (!note.empty()) text += "    " + note + "\r\n";
     }
     return text;
 }

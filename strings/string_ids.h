@@ -34,3 +34,5 @@
 #define IDS_EMPTY_FOLDER_PREFIX 350
 #define IDS_EMPTY_FOLDER_SEPARATOR 351
 #define IDS_EMPTY_FOLDER_SUFFIX 352
+// A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
+#define IDS_NOTE_SHOWN_AS_STORED 370

@@ -14,6 +14,7 @@
 #include "image/png_file.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
+#include "strings/option_words.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
 #include "tests/support/test_support.h"
@@ -681,4 +682,48 @@ TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga")), once);
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga.org")), once);
     EXPECT_FALSE(FileExists(dir.File("art/sign.tga.org2")));
+}
+
+// A photograph stored sideways (an EXIF orientation that turns it, written by Pillow) shown by
+// the accessory or the model without a copy: its line says the host shows it as stored and that
+// a copy would store it upright. A copy, an upright photograph, or only an effect say nothing.
+TEST(VellumarProgram, ASidewaysPhotographWithoutACopySaysHowItWillShow) {
+    TempDir dir;
+    const CommandResult made = RunCommand("cd " + ShellQuote(dir.path().string()) +
+                                          " && /usr/bin/python3 -c 'from PIL import Image\n"
+                                          "photo = Image.new(\"RGB\", (8, 4), (200, 10, 10))\n"
+                                          "exif = Image.Exif()\n"
+                                          "exif[0x0112] = 6\n"
+                                          "photo.save(\"turned.jpg\", exif=exif)\n"
+                                          "exif[0x0112] = 1\n"
+                                          "photo.save(\"upright.jpg\", exif=exif)\n"
+                                          "photo.save(\"plain.jpg\")'");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string note = " (" + LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, kRunLanguage) + ")";
+    const struct {
+        const char* arguments;
+        const char* picture;
+        bool noted;
+    } cases[] = {
+        {"", "turned.jpg", true},
+        {"--no-accessory --pmx", "turned.jpg", true},
+        {"--convert=png", "turned.jpg", false},
+        {"--convert=jpg", "turned.jpg", false},
+        {"--no-accessory --effect=normal", "turned.jpg", false},
+        {"", "upright.jpg", false},
+        {"", "plain.jpg", false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(std::string(entry.arguments) + " " + entry.picture);
+        const CommandResult run =
+            RunVellumar(std::string(entry.arguments) + " " + entry.picture, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string line =
+            "converted: " + std::string(entry.picture) + (entry.noted ? note : "") + "\n";
+        EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
+    }
+    // The English words name the window's option as its label does.
+    EXPECT_NE(LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, UiLanguage::kEnglish)
+                  .find(LabelWithoutMnemonic(LoadTextUtf8(200, UiLanguage::kEnglish))),
+              std::string::npos);
 }
