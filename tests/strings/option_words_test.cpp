@@ -205,23 +205,30 @@ TEST(Readmes, TheOptionListsNameEveryOptionByItsWindowLabel) {
     }
 }
 
-// The hand-written parts of the readmes name every output the engine writes, and the changelog
+// The hand-written parts of the readmes (the title, the overview, the notes and the passage on a
+// file in use) name every output the engine writes, and the changelog
 // names the options added since the first release and the menu's words for the initial state.
 TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
     const struct {
         const char* file;
         std::vector<const char*> sections;
+        const char* inUse;  // the passage on a file held open by another program, to inUseEnd
+        const char* inUseEnd;
         const char* changes;
         const char* resetMenuItem;
         UiLanguage language;
     } readmes[] = {
         {"packaging/readme.txt",
          {"■ 概要", "■ 注意事項"},
+         "・上書きするファイルを他のソフトが使用中",
+         "\n  ・",
          "■ 更新履歴",
          "設定を初期状態に戻す",
          UiLanguage::kJapanese},
         {"packaging/readme_en.txt",
          {"■ Overview", "■ Notes"},
+         "- A file to overwrite is in use",
+         "\n  - ",
          "■ Changes",
          "Restore default options",
          UiLanguage::kEnglish},
@@ -232,6 +239,9 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
         const std::string title = text.substr(0, text.find("\n■ "));
         std::vector<std::string> parts = {title};
         for (const char* section : readme.sections) parts.push_back(Passage(text, section, "\n■ "));
+        parts.push_back(Passage(text, readme.inUse, "\n  ・"));
+        if (readme.language == UiLanguage::kEnglish)
+            parts.back() = Passage(text, readme.inUse, "\n  - ");
         for (const std::string& part : parts) {
             for (const OutputKindRow& row : OutputKinds()) {
                 if (row.extension == nullptr) continue;  // the copy, in the format chosen
