@@ -112,6 +112,20 @@ std::wstring WideOfUtf8(const char* utf8) {
     return std::wstring(wide.begin(), wide.end());
 }
 
+std::wstring WideOfUtf8Path(const char* utf8) {
+    std::wstring wide = WideOfUtf8(utf8);
+    constexpr size_t kMaxPath = 260;
+    if (wide.size() < kMaxPath) return wide;
+    const bool drive = wide.size() > 2 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
+    const bool unc = (wide[0] == L'\\' || wide[0] == L'/') &&
+                     (wide[1] == L'\\' || wide[1] == L'/') && wide[2] != L'?' && wide[2] != L'.';
+    if (!drive && !unc) return wide;
+    for (wchar_t& unit : wide) {
+        if (unit == L'/') unit = L'\\';
+    }
+    return unc ? L"\\\\?\\UNC" + wide.substr(1) : L"\\\\?\\" + wide;
+}
+
 std::string Utf8OfWide(const wchar_t* wide, size_t length) {
     const std::u16string units(wide, wide + length);
     std::string utf8;

@@ -19,6 +19,10 @@ size_t Utf16Length(std::string_view utf8);
 #ifdef _WIN32
 // The wide-API form of a UTF-8 path; empty for malformed UTF-8 (no path is empty).
 std::wstring WideOfUtf8(const char* utf8);
+// WideOfUtf8 for a path handed to the file API: a full path of MAX_PATH (260) units or more gets
+// the "\\?\" prefix (for a UNC path "\\?\UNC\"), with every "/" as "\", so the system takes it
+// whole without a long-path-aware manifest; any other path is WideOfUtf8's.
+std::wstring WideOfUtf8Path(const char* utf8);
 // The UTF-8 form of a wide-API text; empty for an unpaired surrogate.
 std::string Utf8OfWide(const wchar_t* wide, size_t length);
 #endif

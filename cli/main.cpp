@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -203,8 +204,15 @@ int Run(int argc, char** argv) {
         return kExitAllConverted;
     }
 
-    // A folder stands for the pictures directly inside it.
-    const std::vector<std::string> pictures = ExpandDroppedPaths(request.pictures);
+    // A folder stands for the pictures directly inside it; one without any is named on the
+    // final line, as the window's status bar names it, and is no path of the count.
+    std::vector<std::string> pictures;
+    std::vector<std::string> emptyFolders;
+    for (const std::string& named : request.pictures) {
+        std::vector<std::string> expanded = ExpandDroppedPaths({named});
+        if (expanded.empty()) emptyFolders.push_back(named);
+        for (std::string& picture : expanded) pictures.push_back(std::move(picture));
+    }
     std::vector<const char*> paths;
     paths.reserve(pictures.size());
     for (const std::string& picture : pictures) paths.push_back(picture.c_str());
@@ -221,10 +229,13 @@ int Run(int argc, char** argv) {
         counts = console.Counts();
     }
 
-    // The window's final line, with the counts skipped and failed when there are any.
+    // The window's final line, with the counts skipped and failed when there are any and the
+    // folders without pictures.
     FinishDiagnosticLine();
-    Print(stdout, DoneLineText(counts, paths.size(), language) + "\n");
-    return counts.converted == paths.size() ? kExitAllConverted : kExitSomeNotConverted;
+    Print(stdout, DoneLineText(counts, paths.size(), language) +
+                      EmptyFoldersText(emptyFolders, language) + "\n");
+    const bool allConverted = counts.converted == paths.size() && emptyFolders.empty();
+    return allConverted ? kExitAllConverted : kExitSomeNotConverted;
 }
 
 }  // namespace

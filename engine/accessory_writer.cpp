@@ -235,6 +235,14 @@ bool WriteAccessoryText(const char* accessoryPath, const std::string& textureNam
     return WriteCrLfTextFile(accessoryPath, text);
 }
 
+bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int width, int height,
+                              const ConversionOptions& options,
+                              const std::vector<PixelRect>& pieces) {
+    const std::string text =
+        AccessoryText(BuildPlaneMesh(width, height, options, pieces), textureName);
+    return WriteCrLfTextStream(stream, text);
+}
+
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options, const std::vector<PixelRect>& pieces) {
     std::string textureName;

@@ -1,6 +1,7 @@
 // The MMD accessory: one textured rectangle, or pieces of it, in the DirectX text file format.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ bool TextureNameHoldsQuote(const char* picturePath);
 bool WriteAccessoryText(const char* accessoryPath, const std::string& textureName, int width,
                         int height, const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
+
+// The same accessory written to the open `stream` (flushed, left open).
+bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int width, int height,
+                              const ConversionOptions& options,
+                              const std::vector<PixelRect>& pieces = {});
 
 // WriteAccessoryText for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.

@@ -3,6 +3,8 @@
 // both front ends print.
 #pragma once
 
+#include <string>
+
 #include "base/diagnostics.h"
 #include "engine/output_file.h"
 
@@ -31,6 +33,7 @@ struct ConversionReport {
     FailureCause cause = FailureCause::kNone;
     OutputKind output = OutputKind::kCopy;  // stage kOutput: the output that was not written
     ReadDetail detail;
+    std::string otherPath;  // cause kCollision: the earlier picture of the drop, as dropped
 };
 
 inline bool IsConverted(const ConversionReport& report) {

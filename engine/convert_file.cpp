@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "engine/accessory_writer.h"
 #include "engine/conversion_host.h"
 #include "engine/edge_fill.h"
@@ -116,17 +117,15 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
     }
     for (PendingOutput& output : pending) {
         const FailureCause failure =
-            OutputKindOf(output.target.kind).write(plan, *picture, output.tempPath.c_str());
+            OutputKindOf(output.target.kind).write(plan, *picture, output.stream.get());
         if (output.target.kind == OutputKind::kCopy) picture->pixels.reset();
         if (failure != FailureCause::kNone) return OutputFailureReport(output.target.kind, failure);
     }
-    for (PendingOutput& output : pending) {
-        const FailureCause failure = CommitOutput(&output);
-        if (failure == FailureCause::kNone) continue;
-        if (failure == FailureCause::kHeld) host.TargetInUse(output.target.path.c_str());
-        return OutputFailureReport(output.target.kind, failure);
-    }
-    return ConversionReport();
+    size_t failed = 0;
+    const FailureCause failure = CommitOutputs(pending, &failed);
+    if (failure == FailureCause::kNone) return ConversionReport();
+    if (failure == FailureCause::kHeld) host.TargetInUse(pending[failed].target.path.c_str());
+    return OutputFailureReport(pending[failed].target.kind, failure);
 }
 
 // The converted copy and the passes that go with it, as the options say for the reader's format.
@@ -154,6 +153,13 @@ void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
 // carries it), cannot have: then the picture is refused before any file is read or written.
 void PlanTextureNames(ConversionPlan* plan) {
     plan->textureFileName = LastPathComponent(plan->texturePath.c_str());
+    // The model holds its names in UTF-16: a name that is not UTF-8 (possible on POSIX) has no
+    // form there, and a model naming a changed one would show no texture.
+    if (plan->options.makePmx == 1 && (Utf16Length(plan->textureFileName) == SIZE_MAX ||
+                                       Utf16Length(plan->baseName) == SIZE_MAX)) {
+        plan->refusal = FailureCause::kPmxNameNotUtf8;
+        return;
+    }
     if (plan->options.makeAccessory != 1) return;
     if (TextureNameHoldsQuote(plan->texturePath.c_str())) {
         plan->refusal = FailureCause::kTextureQuote;
@@ -221,7 +227,11 @@ bool ShownAsStored(const ConversionPlan& plan) {
 }  // namespace
 
 ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host) {
-    if (plan.refusal != FailureCause::kNone) return Failure(FailureStage::kPlan, plan.refusal);
+    if (plan.refusal != FailureCause::kNone) {
+        ConversionReport refused = Failure(FailureStage::kPlan, plan.refusal);
+        refused.otherPath = plan.refusedFor;
+        return refused;
+    }
     DecodedPicture picture;
     ConversionReport report = DecodePicture(plan, &picture);
     host.PictureRead(report.detail);

@@ -20,6 +20,7 @@ class ConversionHost;
 struct ConversionPlan {
     std::string path;                            // the picture, as dropped (UTF-8)
     FailureCause refusal = FailureCause::kNone;  // set: nothing is read or written
+    std::string refusedFor;  // refusal kCollision: the earlier picture of the drop, as dropped
     const PictureFormat* readFormat = nullptr;
     bool turnUpright = false;  // a JPEG copied is stored upright, as viewers show it
     const PictureFormat* copyFormat = nullptr;  // null: no converted copy

@@ -56,6 +56,12 @@ bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightin
                              EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
 }
 
+bool WriteEffectStream(FILE* stream, int effectKind, int effectLightingOff,
+                       int effectAntiAliasOff) {
+    return WriteCrLfTextStream(stream,
+                               EffectText(effectKind, effectLightingOff, effectAntiAliasOff));
+}
+
 bool IsOwnEffectText(std::string_view contents) {
     // Five texts in all: the billboard, and the normal effect under each pair of switches.
     const int variants[][3] = {{kEffectBillboard, 0, 0},

@@ -2,6 +2,7 @@
 // billboard effect.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAlia
 // close fails (errno tells why).
 bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightingOff,
                        int effectAntiAliasOff);
+
+// The same effect written to the open `stream` (flushed, left open).
+bool WriteEffectStream(FILE* stream, int effectKind, int effectLightingOff, int effectAntiAliasOff);
 
 // True when `contents` (the bytes of an existing file) are an effect this writer writes, for any
 // kind and switches: only such a file is replaced without a backup. One the user has edited in

@@ -18,6 +18,12 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kTextureName,    OutcomeReason::kTextureNameRefused},
     {FailureStage::kPlan, FailureCause::kTextureQuote,   OutcomeReason::kTextureNameQuote},
     {FailureStage::kPlan, FailureCause::kWrittenByDrop,  OutcomeReason::kWrittenByDrop},
+    {FailureStage::kPlan, FailureCause::kNotRegularFile, OutcomeReason::kNotRegularFile},
+    {FailureStage::kPlan, FailureCause::kDeviceName,     OutcomeReason::kDeviceName},
+    {FailureStage::kPlan, FailureCause::kDroppedTwice,   OutcomeReason::kDroppedTwice},
+    {FailureStage::kPlan, FailureCause::kPmxNameNotUtf8, OutcomeReason::kPmxNameNotUtf8},
+    {FailureStage::kPlan, FailureCause::kCollision,      OutcomeReason::kOutputCollision},
+    {FailureStage::kPlan, FailureCause::kNoOutputs,      OutcomeReason::kNoOutputs},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -42,6 +48,8 @@ OutcomeReason OutputReason(OutputKind output, FailureCause cause) {
             return reasons.encoderRefused;
         case FailureCause::kNoMemory:
             return reasons.noMemory;
+        case FailureCause::kTgaSideLimit:
+            return reasons.tgaSideLimit;
         default:
             return OutcomeReason::kUnknown;
     }
@@ -72,6 +80,12 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kWrittenByDrop:
         case OutcomeReason::kTextureNameQuote:
         case OutcomeReason::kEmptyFolder:
+        case OutcomeReason::kNotRegularFile:
+        case OutcomeReason::kDeviceName:
+        case OutcomeReason::kDroppedTwice:
+        case OutcomeReason::kPmxNameNotUtf8:
+        case OutcomeReason::kOutputCollision:
+        case OutcomeReason::kNoOutputs:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

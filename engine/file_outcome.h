@@ -45,8 +45,16 @@ enum class OutcomeReason : int {
     kPmxNotWritable = 28,
     kPmxDiskFull = 29,
     kPmxBackup = 30,
+    kNotRegularFile = 31,  // skipped: a FIFO, a device or a socket, not a picture's file
+    kDeviceName = 32,      // skipped: a name Windows takes for a device
+    kDroppedTwice = 33,    // skipped: the same file is named earlier in the drop
+    kCopyTgaTooLarge = 34,
+    kPmxNameNotUtf8 = 35,   // skipped: the model's names cannot hold a name that is not UTF-8
+    kOutputCollision = 36,  // skipped: an earlier picture of the drop (named in the text) writes
+                            // an output of the same name
+    kNoOutputs = 37,        // skipped: no output is asked for, so nothing is read or written
 };
-constexpr int kReasonCount = 31;
+constexpr int kReasonCount = 38;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

@@ -7,6 +7,7 @@
 #include "engine/effect_writer.h"
 #include "engine/pmx_writer.h"
 #include "image/rgba_image.h"
+#include "image/tga_file.h"
 
 namespace {
 
@@ -30,12 +31,19 @@ bool CopyAsked(const ConversionPlan& plan) {
     return plan.copyFormat != nullptr;
 }
 
-FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture,
-                       const char* path) {
+FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    if (plan.copyFormat->code == kFormatTga &&
+        (picture.width > kTgaMaxSide || picture.height > kTgaMaxSide)) {
+        return FailureCause::kTgaSideLimit;
+    }
     errno = 0;
     const int result =
-        plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), path);
-    return result == 0 ? FailureCause::kNone : FailureOfWrite(errno, CopyWriterFailureOf(result));
+        plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
+    if (result == 0) return FailureCause::kNone;
+    // A write the stream failed is the disk's doing, never the encoder's refusal.
+    const FailureCause writer =
+        std::ferror(stream) ? FailureCause::kNotWritable : CopyWriterFailureOf(result);
+    return FailureOfWrite(errno, writer);
 }
 
 bool AccessoryAsked(const ConversionPlan& plan) {
@@ -43,29 +51,31 @@ bool AccessoryAsked(const ConversionPlan& plan) {
 }
 
 FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& picture,
-                            const char* path) {
+                            FILE* stream) {
     errno = 0;
-    return TextWriterFailure(WriteAccessoryText(path, plan.accessoryTextureName, picture.width,
-                                                picture.height, plan.options, picture.outline));
+    return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
+                                                      picture.width, picture.height, plan.options,
+                                                      picture.outline));
 }
 
 bool PmxAsked(const ConversionPlan& plan) {
     return plan.options.makePmx == 1;
 }
 
-FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture, const char* path) {
+FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
     errno = 0;
-    return TextWriterFailure(WritePmxModel(path, plan.baseName, plan.textureFileName, picture.width,
-                                           picture.height, plan.options, picture.outline));
+    return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
+                                                 picture.width, picture.height, plan.options,
+                                                 picture.outline));
 }
 
 bool EffectAsked(const ConversionPlan& plan) {
     return plan.options.effectKind == kEffectNormal || plan.options.effectKind == kEffectBillboard;
 }
 
-FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, const char* path) {
+FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, FILE* stream) {
     errno = 0;
-    return TextWriterFailure(WriteEffectFileAt(path, plan.options.effectKind,
+    return TextWriterFailure(WriteEffectStream(stream, plan.options.effectKind,
                                                plan.options.effectLightingOff,
                                                plan.options.effectAntiAliasOff));
 }
@@ -74,19 +84,21 @@ FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, cons
 constexpr OutputKindRow kOutputKinds[] = {
     {OutputKind::kCopy, nullptr, nullptr, CopyAsked, WriteCopy,
      {OutcomeReason::kCopyHeld, OutcomeReason::kCopyNotWritable, OutcomeReason::kCopyDiskFull,
-      OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory}},
+      OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory,
+      OutcomeReason::kCopyTgaTooLarge}},
     // The text writers have no encoder: a refusal is a write that failed.
     {OutputKind::kAccessory, "x", IsOwnAccessoryText, AccessoryAsked, WriteAccessory,
      {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
       OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup,
-      OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
     {OutputKind::kPmx, "pmx", IsOwnPmxContents, PmxAsked, WritePmx,
      {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
-      OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown,
+      OutcomeReason::kUnknown}},
     {OutputKind::kEffect, "fx", IsOwnEffectText, EffectAsked, WriteEffect,
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
-      OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown}},
+      OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 // output is one row plus its writer module (and its reasons' texts).
 #pragma once
 
+#include <cstdio>
 #include <span>
 
 #include "engine/failure_cause.h"
@@ -21,11 +22,13 @@ struct OutputReasons {
     OutcomeReason backup;
     OutcomeReason encoderRefused;
     OutcomeReason noMemory;
+    OutcomeReason tgaSideLimit;  // the copy only: a TGA too wide or too high
 };
 
-// Writes the output's new content to `path` (its temporary file). Returns the cause of a failure.
+// Writes the output's new content to `stream` (its temporary file, open since it was created;
+// the writer neither closes it nor opens the file by its name). Returns the cause of a failure.
 using OutputWriter = FailureCause (*)(const ConversionPlan& plan, const DecodedPicture& picture,
-                                      const char* path);
+                                      FILE* stream);
 // Whether the plan asks for the output.
 using OutputAsked = bool (*)(const ConversionPlan& plan);
 

@@ -35,12 +35,12 @@ bool IsGif(const uint8_t* head, size_t size) {
 
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTga,  nullptr},
-    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmp,  IsBmp},
-    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePng,  IsPng},
-    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpeg, IsJpeg},
-    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,  IsWebp},
-    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,  IsGif},
+    {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTgaStream,  nullptr},
+    {kFormatBmp,  "BMP",  {"bmp"},                         "bmp",  LoadBmp,  SaveBmpStream,  IsBmp},
+    {kFormatPng,  "PNG",  {"png"},                         "png",  LoadPng,  SavePngStream,  IsPng},
+    {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpegStream, IsJpeg},
+    {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,        IsWebp},
+    {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,        IsGif},
 };
 // clang-format on
 constexpr const PictureFormat& kDefaultOutput = kFormats[0];

@@ -17,13 +17,13 @@ using ContentsTest = bool (*)(const uint8_t* head, size_t size);
 constexpr size_t kSignatureBytes = 16;
 
 struct PictureFormat {
-    int code;                   // OutputImageFormat, or a code above them for read-only formats
-    const char* name;           // for texts: "TGA"
-    const char* nameTokens[5];  // lower case, after a dot in a file name; null-terminated
-    const char* extension;      // of a converted copy: lower case, without the dot
-    PictureReader reader;       // null when the format is never read
-    PictureWriter writer;       // null when no converted copy is written in it
-    ContentsTest signature;     // null when the format has no signature (TGA)
+    int code;                    // OutputImageFormat, or a code above them for read-only formats
+    const char* name;            // for texts: "TGA"
+    const char* nameTokens[5];   // lower case, after a dot in a file name; null-terminated
+    const char* extension;       // of a converted copy: lower case, without the dot
+    PictureReader reader;        // null when the format is never read
+    PictureStreamWriter writer;  // null when no converted copy is written in it
+    ContentsTest signature;      // null when the format has no signature (TGA)
 };
 
 // Every format: the option panel's order (TGA, BMP, PNG, JPG), then the formats only read.

@@ -1,11 +1,19 @@
 // Win32 platform services through the wide API (paths arrive as UTF-8), and the ANSI code page's
 // converters.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/utf8_text.h"
 #include "engine/name_rules.h"
@@ -18,19 +26,19 @@ struct FindCloser {
 }  // namespace
 
 bool PlatformCopyFileNew(const char* from, const char* to) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTo = WideOfUtf8(to);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
     if (wideFrom.empty() || wideTo.empty()) return false;
     return CopyFileW(wideFrom.c_str(), wideTo.c_str(), TRUE) != 0;
 }
 
 bool PlatformPathExists(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -46,8 +54,10 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     if (first == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     const std::unique_ptr<void, FindCloser> find(first);
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names->push_back(Utf8OfWide(entry.cFileName, std::wcslen(entry.cFileName)));
+        // A device's name (possible on a folder Wine maps from Linux) opens the device.
+        std::string name = Utf8OfWide(entry.cFileName, std::wcslen(entry.cFileName));
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsWindowsDeviceName(name)) {
+            names->push_back(std::move(name));
         }
     } while (FindNextFileW(first, &entry));
     return GetLastError() == ERROR_NO_MORE_FILES;
@@ -113,7 +123,7 @@ PlatformFailure FailureOfError(DWORD error) {
 }  // namespace
 
 PlatformTargetState PlatformProbeTarget(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return PlatformTargetState::kNotWritable;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -139,24 +149,130 @@ PlatformTargetState PlatformProbeTarget(const char* path) {
     return PlatformTargetState::kFile;
 }
 
-PlatformFailure PlatformCreateFileBeside(const char* targetPath, std::string* tempPath) {
-    const size_t folderLength = FolderPartLength(targetPath);
-    const std::string folder =
-        folderLength == 0 ? std::string(".") : std::string(targetPath, folderLength);
-    const std::wstring wideFolder = WideOfUtf8(folder.c_str());
-    if (wideFolder.empty()) return PlatformFailure::kNotWritable;
-    // The system picks a free name ("vlmXXXX.tmp", no picture extension) and creates the file.
-    wchar_t name[MAX_PATH + 1];
-    if (GetTempFileNameW(wideFolder.c_str(), L"vlm", 0, name) == 0) {
-        return FailureOfError(GetLastError());
+namespace {
+
+struct FileIndex {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    DWORD links = 0;
+};
+
+bool IndexOfHandle(HANDLE handle, FileIndex* index) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) return false;
+    *index = FileIndex{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                       information.nFileIndexLow, information.nNumberOfLinks};
+    return true;
+}
+
+// The index of what `path` names, opened without any access right and with every sharing, so
+// neither a file held by another program nor the opening itself changes anything. A device's
+// name is refused before it is opened.
+bool IndexOfPath(const char* path, bool followLinks, FileIndex* index) {
+    if (IsWindowsDeviceName(LastPathComponent(path))) return false;
+    const std::wstring wide = WideOfUtf8Path(path);
+    if (wide.empty()) return false;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known =
+        IndexOfHandle(handle, index) &&
+        (followLinks || !(GetFileAttributesW(wide.c_str()) &
+                          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)));
+    CloseHandle(handle);
+    return known;
+}
+
+}  // namespace
+
+PlatformFailure PlatformCreateNewFile(const char* path, StdioFile* stream, bool* nameTaken) {
+    *nameTaken = false;
+    const std::wstring wide = WideOfUtf8Path(path);
+    if (wide.empty() || IsWindowsDeviceName(LastPathComponent(path))) {
+        return PlatformFailure::kNotWritable;
     }
-    *tempPath = Utf8OfWide(name, std::wcslen(name));
+    // CREATE_NEW refuses a name already taken, link or file. Others may read the file while it
+    // is written, but not write, move or remove it.
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return FailureOfError(error);
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        if (descriptor < 0) {
+            CloseHandle(handle);
+        } else {
+            _close(descriptor);
+        }
+        DeleteFileW(wide.c_str());
+        return PlatformFailure::kNotWritable;
+    }
+    // The picture libraries write 4 or 8 KiB at a time; see OpenPictureFile.
+    std::setvbuf(file, nullptr, _IOFBF, kStreamChunkBytes);
+    stream->reset(file);
     return PlatformFailure::kNone;
 }
 
+unsigned long long PlatformProcessId() {
+    return GetCurrentProcessId();
+}
+
+unsigned long long PlatformProcessStart(unsigned long long pid) {
+    if (pid > 0xFFFFFFFFull) return kProcessNotRunning;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED ? kProcessStartUnknown : kProcessNotRunning;
+    }
+    FILETIME created, exited, kernel, user;
+    unsigned long long start = kProcessStartUnknown;
+    DWORD exitCode = 0;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        start =
+            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    }
+    // A process that has ended but whose handle somebody still holds is not running.
+    if (GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) {
+        start = kProcessNotRunning;
+    }
+    CloseHandle(process);
+    return start;
+}
+
+PlatformFailure PlatformFlushToDisk(FILE* stream) {
+    if (std::fflush(stream) != 0) {
+        const PlatformFailure failure = PlatformFailureOfErrno(errno);
+        return failure == PlatformFailure::kNone ? PlatformFailure::kNotWritable : failure;
+    }
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        return FailureOfError(GetLastError());
+    }
+    return PlatformFailure::kNone;
+}
+
+bool PlatformIsSameFile(FILE* stream, const char* path) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    FileIndex open;
+    FileIndex named;
+    return handle != INVALID_HANDLE_VALUE && IndexOfHandle(handle, &open) &&
+           IndexOfPath(path, false, &named) && open.volume == named.volume &&
+           open.high == named.high && open.low == named.low;
+}
+
+void PlatformKeepPermissions(FILE*, const char*) {}
+
 PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
-    const std::wstring wideFrom = WideOfUtf8(from);
-    const std::wstring wideTo = WideOfUtf8(to);
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
     if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -165,14 +281,100 @@ PlatformFailure PlatformReplaceFile(const char* from, const char* to) {
     return FailureOfError(GetLastError());
 }
 
+PlatformFailure PlatformMoveFileNew(const char* from, const char* to) {
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTo = WideOfUtf8Path(to);
+    if (wideFrom.empty() || wideTo.empty()) return PlatformFailure::kNotWritable;
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return PlatformFailure::kNone;
+    }
+    return FailureOfError(GetLastError());
+}
+
+PlatformFailure PlatformReplaceKeepingAside(const char* from, const char* target,
+                                            const char* aside) {
+    const std::wstring wideFrom = WideOfUtf8Path(from);
+    const std::wstring wideTarget = WideOfUtf8Path(target);
+    const std::wstring wideAside = WideOfUtf8Path(aside);
+    if (wideFrom.empty() || wideTarget.empty() || wideAside.empty()) {
+        return PlatformFailure::kNotWritable;
+    }
+    // The target keeps its attributes and access lists; its old file goes to `aside`.
+    if (ReplaceFileW(wideTarget.c_str(), wideFrom.c_str(), wideAside.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        return PlatformFailure::kNone;
+    }
+    const DWORD error = GetLastError();
+    // The old file was moved aside but the new one could not take its name: it goes back.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        MoveFileExW(wideAside.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    return FailureOfError(error);
+}
+
+void PlatformFlushFolder(const char*) {}
+
+uint64_t PlatformAvailableMemoryBytes() {
+    uint64_t available = UINT64_MAX;
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) {
+        available = std::min<uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job;
+    if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
+                                  nullptr)) {
+        const DWORD flags = job.BasicLimitInformation.LimitFlags;
+        if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
+            available = std::min<uint64_t>(available, job.ProcessMemoryLimit);
+        }
+        if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY) {
+            available = std::min<uint64_t>(available, job.JobMemoryLimit);
+        }
+    }
+    return available;
+}
+
+bool PlatformIsSpecialFile(const char* path) {
+    // A device's name is refused by name (IsWindowsDeviceName); a file system entry is a file or
+    // a folder. Only the namespace of devices and pipes holds anything else.
+    const std::string_view text(path);
+    return text.starts_with("\\\\.\\") || text.starts_with("//./");
+}
+
+bool PlatformIdentityOf(const char* path, PlatformFileIdentity* identity) {
+    FileIndex index;
+    if (!IndexOfPath(path, true, &index)) return false;
+    identity->device = index.volume;
+    identity->file = (static_cast<uint64_t>(index.high) << 32) | index.low;
+    identity->fileHigh = 0;
+    return true;
+}
+
+bool PlatformNamesEqual(const std::string& a, const std::string& b) {
+    const std::wstring wideA = WideOfUtf8(a.c_str());
+    const std::wstring wideB = WideOfUtf8(b.c_str());
+    if (wideA.empty() || wideB.empty()) return a == b;
+    return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string PlatformNameKey(const std::string& name) {
+    std::wstring wide = WideOfUtf8(name.c_str());
+    if (wide.empty()) return name;
+    // One unit to one unit, as the file system's own upper-case table maps names.
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Utf8OfWide(wide.data(), wide.size());
+}
+
 bool PlatformRemoveFile(const char* path) {
-    const std::wstring wide = WideOfUtf8(path);
+    const std::wstring wide = WideOfUtf8Path(path);
     if (wide.empty()) return false;
     return DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool PlatformListNamesStartingWith(const char* pathPrefix, std::vector<std::string>* names) {
-    const std::wstring pattern = WideOfUtf8((std::string(pathPrefix) + "*").c_str());
+    const std::wstring pattern = WideOfUtf8Path((std::string(pathPrefix) + "*").c_str());
     if (pattern.empty()) return false;
     names->clear();
     WIN32_FIND_DATAW entry;

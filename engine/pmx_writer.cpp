@@ -285,6 +285,15 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
     return std::fclose(file.release()) == 0;
 }
 
+bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
+                         int width, int height, const ConversionOptions& options,
+                         const std::vector<PixelRect>& pieces) {
+    const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
+                                                 pieces, VELLUMAR_VERSION);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           std::fflush(stream) == 0;
+}
+
 bool IsOwnPmxContents(std::string_view contents) {
     if (contents.size() > kLongestOwnPmxBytes) return false;
     // The magic and version 2.0, eight globals with UTF-16LE texts; then the model's two names

@@ -3,6 +3,7 @@
 // are kept.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@ std::string PmxModelBytes(const char* picturePath, const char* texturePath, int 
 bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_view textureName,
                    int width, int height, const ConversionOptions& options,
                    const std::vector<PixelRect>& pieces = {});
+
+// The same model written to the open `stream` (flushed, left open).
+bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
+                         int width, int height, const ConversionOptions& options,
+                         const std::vector<PixelRect>& pieces = {});
 
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".

@@ -14,6 +14,10 @@ bool WriteCrLfText(FILE* file, std::string_view text) {
     return true;
 }
 
+bool WriteCrLfTextStream(FILE* file, std::string_view text) {
+    return WriteCrLfText(file, text) && std::fflush(file) == 0;
+}
+
 bool WriteCrLfTextFile(const char* path, std::string_view text) {
     StdioFile file = OpenFile(path, "wb");
     if (!file) return false;

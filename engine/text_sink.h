@@ -12,3 +12,7 @@ bool WriteCrLfText(FILE* file, std::string_view text);
 // it. False when the file cannot be opened, a write fails or the close does: a close that fails
 // lost buffered bytes on the way to the disk. errno tells why.
 bool WriteCrLfTextFile(const char* path, std::string_view text);
+
+// Writes `text` as WriteCrLfText does to the open `file` and flushes it, leaving it open. False
+// when a write or the flush fails (errno tells why).
+bool WriteCrLfTextStream(FILE* file, std::string_view text);

@@ -489,15 +489,21 @@ void FormatHeader(const BmpHeader& header, uint8_t* bytes) {
 
 }  // namespace
 
+int WriteBmpStream(const BmpHeader& header, FILE* file) {
+    uint8_t bytes[kBmpHeaderBytes];
+    FormatHeader(header, bytes);
+    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file) != kBmpHeaderBytes ||
+        !WriteBottomUpBgra(file, header.pixels, header.width, header.height)) {
+        return kImageBadData;
+    }
+    return kImageOk;
+}
+
 int WriteBmpFile(const BmpHeader& header, const char* path) {
     StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
-    uint8_t bytes[kBmpHeaderBytes];
-    FormatHeader(header, bytes);
-    if (std::fwrite(bytes, 1, kBmpHeaderBytes, file.get()) != kBmpHeaderBytes ||
-        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
-        return kImageBadData;
-    }
+    const int result = WriteBmpStream(header, file.get());
+    if (result != kImageOk) return result;
     // Buffered bytes that cannot be written out make the file short as well.
     if (std::fclose(file.release()) != 0) return kImageBadData;
     return kImageOk;
@@ -548,13 +554,16 @@ PictureResult LoadBmp(const char* path) {
     return ReadPicture(path, DecodeBmp);
 }
 
-int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
+namespace {
+
+// The header of a picture's file; false for a size the format cannot hold.
+bool HeaderOfPicture(int width, int height, uint8_t* pixels, BmpHeader* out) {
     // The file-size and image-size fields hold 32 bits; a picture whose file would not fit is
     // refused before the file is created, with the caller's block untouched.
     size_t pixelBytes = 0;
     if (!CheckedImageBytes(width, height, 4, &pixelBytes) ||
         pixelBytes > UINT32_MAX - kBmpHeaderBytes || width > INT32_MAX / 4) {
-        return kImageBadData;
+        return false;
     }
     BmpHeader header;
     header.signature[0] = 'B';
@@ -569,5 +578,22 @@ int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
     header.compression = kBmpUncompressed;
     header.imageSize = static_cast<uint32_t>(pixelBytes);
     header.pixels = pixels;
+    *out = header;
+    return true;
+}
+
+}  // namespace
+
+int SaveBmp(int width, int height, uint8_t* pixels, const char* path) {
+    BmpHeader header;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
     return WriteBmpFile(header, path);
+}
+
+int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream) {
+    BmpHeader header;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
+    const int result = WriteBmpStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
 }

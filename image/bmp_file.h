@@ -46,6 +46,9 @@ struct BmpHeader {
 // Writes the sixteen header fields, then the block's rows (width * 4 bytes each) bottom row
 // first, as blue, green, red, alpha; the block is left as it is.
 int WriteBmpFile(const BmpHeader& header, const char* path);
+// The same into an open stream, which stays open.
+int WriteBmpStream(const BmpHeader& header, FILE* file);
 
 PictureResult LoadBmp(const char* path);
 int SaveBmp(int width, int height, uint8_t* pixels, const char* path);
+int SaveBmpStream(int width, int height, uint8_t* pixels, FILE* stream);

@@ -291,7 +291,7 @@ int DecodeJpeg(JpegReadState* state, const char* path) {
 // fourth byte the library skips), rows top to bottom. The library takes each row where it lies,
 // so no copy of the picture is made.
 int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixels,
-               J_COLOR_SPACE colorSpace, int bytesPerPixel, const char* path) {
+               J_COLOR_SPACE colorSpace, int bytesPerPixel, const char* path, FILE* stream) {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = JpegWriteErrorExit;
     state->error.pub.output_message = JpegOutputMessage;
@@ -302,9 +302,11 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixe
     if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
         return Fail(kNotCompleted, kImageBadData);
     }
-    state->file = OpenPictureFile(path, "wb");
-    if (!state->file) return Fail(kNotCompleted, kImageCannotOpen);
-    jpeg_stdio_dest(&state->info, state->file.get());
+    if (stream == nullptr) {
+        state->file = OpenPictureFile(path, "wb");
+        if (!state->file) return Fail(kNotCompleted, kImageCannotOpen);
+    }
+    jpeg_stdio_dest(&state->info, stream != nullptr ? stream : state->file.get());
     state->info.image_width = static_cast<JDIMENSION>(width);
     state->info.image_height = static_cast<JDIMENSION>(height);
     state->info.input_components = bytesPerPixel;
@@ -322,14 +324,17 @@ int EncodeJpeg(JpegWriteState* state, int width, int height, const uint8_t* pixe
     return kImageOk;
 }
 
-// Writes the file and closes it; a failing close means bytes lost on the way to the disk.
+// Writes the file and closes it (a failing close means bytes lost on the way to the disk), or
+// writes to `stream` when given and flushes it.
 int WriteJpegFile(int width, int height, const uint8_t* pixels, J_COLOR_SPACE colorSpace,
-                  int bytesPerPixel, const char* path) {
+                  int bytesPerPixel, const char* path, FILE* stream = nullptr) {
     JpegWriteState state;
-    const int result = EncodeJpeg(&state, width, height, pixels, colorSpace, bytesPerPixel, path);
+    const int result =
+        EncodeJpeg(&state, width, height, pixels, colorSpace, bytesPerPixel, path, stream);
     if (result != kImageOk) return result;
-    if (std::fclose(state.file.release()) != 0) return Fail(kNotCompleted, kImageBadData);
-    return kImageOk;
+    const bool written =
+        stream != nullptr ? std::fflush(stream) == 0 : std::fclose(state.file.release()) == 0;
+    return written ? kImageOk : Fail(kNotCompleted, kImageBadData);
 }
 
 void JpegErrorExit(j_common_ptr common) {
@@ -364,4 +369,8 @@ int SaveJpeg(int width, int height, uint8_t* pixels, const char* path) {
     // The library reads R,G,B out of each four-byte pixel itself (libjpeg-turbo's extended
     // colour spaces), converting the same way as from packed rows.
     return WriteJpegFile(width, height, pixels, JCS_EXT_RGBX, 4, path);
+}
+
+int SaveJpegStream(int width, int height, uint8_t* pixels, FILE* stream) {
+    return WriteJpegFile(width, height, pixels, JCS_EXT_RGBX, 4, nullptr, stream);
 }

@@ -8,3 +8,4 @@
 
 PictureResult LoadJpeg(const char* path);
 int SaveJpeg(int width, int height, uint8_t* pixels, const char* path);
+int SaveJpegStream(int width, int height, uint8_t* pixels, FILE* stream);

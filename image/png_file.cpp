@@ -153,6 +153,7 @@ int ReadPngHeader(PngReadState* state, const char* path) {
     int interlace = 0;
     png_get_IHDR(state->png, state->info, &state->width, &state->height, &bitDepth, &colorType,
                  &interlace, nullptr, nullptr);
+    if (ExceedsPixelBudget(path, state->width, state->height)) return kImageTooLarge;
     if (!ImageDataCanFit(state, bitDepth)) png_error(state->png, "image data cannot fit in file");
     if (RequestRgbaRows(state->png, colorType, bitDepth)) {
         // Interlaced pictures are delivered as whole rows; asked for before the update so that
@@ -352,7 +353,10 @@ PictureResult LoadPng(const char* path) {
     return ReadPicture(path, DecodePng);
 }
 
-int SavePng(int width, int height, uint8_t* pixels, const char* path) {
+namespace {
+
+// Writes to `stream` when given, else to a new file at `path`.
+int WritePng(int width, int height, uint8_t* pixels, const char* path, FILE* stream) {
     PngWriteState state;
     state.png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLibraryError, PngLibraryWarning);
@@ -368,13 +372,26 @@ int SavePng(int width, int height, uint8_t* pixels, const char* path) {
     if (result != kImageOk) return result;
     // The file is opened only once everything that can fail without it is done, so a picture
     // the encoder refuses leaves an existing file as it was.
-    state.file = OpenPictureFile(path, "wb");
-    if (!state.file) return kImageCannotOpen;
-    png_init_io(state.png, state.file.get());
+    if (stream == nullptr) {
+        state.file = OpenPictureFile(path, "wb");
+        if (!state.file) return kImageCannotOpen;
+    }
+    png_init_io(state.png, stream != nullptr ? stream : state.file.get());
     result = WritePngChunks(&state);
     if (result != kImageOk) return result;
     png_destroy_write_struct(&state.png, &state.info);
     // Bytes still buffered in the stream that cannot be written make the file short.
+    if (stream != nullptr) return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
     if (std::fclose(state.file.release()) != 0) return kImageBadData;
     return kImageOk;
+}
+
+}  // namespace
+
+int SavePng(int width, int height, uint8_t* pixels, const char* path) {
+    return WritePng(width, height, pixels, path, nullptr);
+}
+
+int SavePngStream(int width, int height, uint8_t* pixels, FILE* stream) {
+    return WritePng(width, height, pixels, nullptr, stream);
 }

@@ -7,3 +7,4 @@
 
 PictureResult LoadPng(const char* path);
 int SavePng(int width, int height, uint8_t* pixels, const char* path);
+int SavePngStream(int width, int height, uint8_t* pixels, FILE* stream);

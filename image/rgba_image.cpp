@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "base/diagnostics.h"
 #include "image/file_handle.h"
 
 #if defined(__linux__)
@@ -30,6 +31,13 @@ void PreferHugePages(uint8_t* block, size_t bytes) {
 }
 
 }  // namespace
+
+bool ExceedsPixelBudget(const char* path, uint64_t width, uint64_t height) {
+    // Each side fits in 32 bits, so the product does not overflow.
+    if (width * height <= kPictureMaxPixels) return false;
+    ReportOversizedPicture(path, {width, height, kPictureMaxPixels, true});
+    return true;
+}
 
 PixelBlock AllocateBlock(size_t bytes) {
     PixelBlock block(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);

@@ -19,6 +19,16 @@ enum ImageResult : int {
     kImageTooLarge = -5,      // the picture is larger than the reader's limit
 };
 
+// The most pixels any reader decodes: 2^28 (268,435,456), a block of 1 GiB, as for the largest
+// GIF or WebP picture (16383 a side). A header alone can declare far more (a PNG of a million
+// pixels a side, a TGA of 65535); such a picture is refused from its header, before any block is
+// obtained.
+constexpr uint64_t kPictureMaxPixels = uint64_t{1} << 28;
+
+// True, having reported it (ReportOversizedPicture), when a canvas of width x height pixels is
+// beyond kPictureMaxPixels; the reader then returns kImageTooLarge.
+bool ExceedsPixelBudget(const char* path, uint64_t width, uint64_t height);
+
 // An owned block of bytes. Allocation goes through AllocateBlock, which reports failure
 // instead of throwing, so readers can turn it into kImageNoMemory.
 using PixelBlock = std::unique_ptr<uint8_t[]>;
@@ -78,3 +88,6 @@ PictureResult ReadPicture(const char* path, PictureDecoder decode);
 // rearrange it in place.
 using PictureReader = PictureResult (*)(const char* path);
 using PictureWriter = int (*)(int width, int height, uint8_t* pixels, const char* path);
+// A writer into a stream its caller opened (and closes): the same bytes as the writer into a
+// path, flushed from the stream's buffer before it returns (errno tells why a write failed).
+using PictureStreamWriter = int (*)(int width, int height, uint8_t* pixels, FILE* stream);

@@ -324,19 +324,24 @@ int ReadRunLengthRows(FILE* file, const char* path, const TgaHeader& header,
 
 }  // namespace
 
+int WriteTgaStream(const TgaHeader& header, FILE* file) {
+    uint8_t headerBytes[kHeaderBytes];
+    FormatHeader(header, headerBytes);
+    if (std::fwrite(headerBytes, 1, kHeaderBytes, file) != kHeaderBytes ||
+        !WriteBottomUpBgra(file, header.pixels, header.width, header.height)) {
+        return kImageBadData;
+    }
+    // As designed, a trailer that cannot be written does not fail the picture.
+    std::fwrite(kTrailer, 1, sizeof kTrailer, file);
+    return kImageOk;
+}
+
 int WriteTgaFile(const TgaHeader& header, const char* path) {
     StdioFile file = OpenPictureFile(path, "wb");
     if (!file) return kImageCannotOpen;
-
-    uint8_t headerBytes[kHeaderBytes];
-    FormatHeader(header, headerBytes);
-    if (std::fwrite(headerBytes, 1, kHeaderBytes, file.get()) != kHeaderBytes ||
-        !WriteBottomUpBgra(file.get(), header.pixels, header.width, header.height)) {
-        return kImageBadData;
-    }
-    // As designed, a trailer that cannot be written does not fail the picture; but a close
-    // that fails lost buffered pixels on the way to the disk, and the file is short.
-    std::fwrite(kTrailer, 1, sizeof kTrailer, file.get());
+    const int result = WriteTgaStream(header, file.get());
+    if (result != kImageOk) return result;
+    // A close that fails lost buffered pixels on the way to the disk, and the file is short.
     if (std::fclose(file.release()) != 0) return kImageBadData;
     return kImageOk;
 }
@@ -381,6 +386,7 @@ int DecodeTga(const char* path, PictureResult* read) {
 
     const int imageWidth = header.width;
     const int imageHeight = header.height;
+    if (ExceedsPixelBudget(path, header.width, header.height)) return kImageTooLarge;
     size_t imageBytes = 0;
     CheckedImageBytes(imageWidth, imageHeight, 4, &imageBytes);
     const size_t count = imageBytes / 4;
@@ -411,12 +417,13 @@ PictureResult LoadTga(const char* path) {
     return ReadPicture(path, DecodeTga);
 }
 
-int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
+namespace {
+
+// The header of a picture's file; false for a size the format cannot hold.
+bool HeaderOfPicture(int width, int height, uint8_t* pixels, TgaHeader* out) {
     // The format's 16-bit fields cannot hold a larger side, and a picture without pixels would
     // be refused when read back.
-    if (width < 1 || height < 1 || width > kTgaMaxSide || height > kTgaMaxSide) {
-        return kImageBadData;
-    }
+    if (width < 1 || height < 1 || width > kTgaMaxSide || height > kTgaMaxSide) return false;
     TgaHeader header;
     header.imageType = kTypeTrueColor;
     header.width = static_cast<uint16_t>(width);
@@ -424,5 +431,22 @@ int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
     header.pixelDepth = 32;
     header.descriptor = 0;
     header.pixels = pixels;  // borrowed: the caller keeps the block
+    *out = header;
+    return true;
+}
+
+}  // namespace
+
+int SaveTga(int width, int height, uint8_t* pixels, const char* path) {
+    TgaHeader header;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
     return WriteTgaFile(header, path);
+}
+
+int SaveTgaStream(int width, int height, uint8_t* pixels, FILE* stream) {
+    TgaHeader header;
+    if (!HeaderOfPicture(width, height, pixels, &header)) return kImageBadData;
+    const int result = WriteTgaStream(header, stream);
+    if (result != kImageOk) return result;
+    return std::fflush(stream) == 0 ? kImageOk : kImageBadData;
 }

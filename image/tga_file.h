@@ -31,6 +31,9 @@ struct TgaHeader {
 // Writes the header fields, the block's pixels (bottom row first, as blue, green, red, alpha;
 // the block is left as it is) and the trailer.
 int WriteTgaFile(const TgaHeader& header, const char* path);
+// The same into an open stream, which stays open.
+int WriteTgaStream(const TgaHeader& header, FILE* file);
 
 PictureResult LoadTga(const char* path);
 int SaveTga(int width, int height, uint8_t* pixels, const char* path);
+int SaveTgaStream(int width, int height, uint8_t* pixels, FILE* stream);

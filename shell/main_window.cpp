@@ -429,12 +429,11 @@ void HandleDrop(HWND window, HDROP drop) {
     std::vector<std::string> paths;
     paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
-        // A path beyond the limit would be cut to the name of some other file; it stays empty
-        // instead, which no name rule accepts.
-        std::wstring buffer(kMaxPathUnits + 1, L'\0');
-        if (DragQueryFileW(drop, i, nullptr, 0) <= kMaxPathUnits) {
-            DragQueryFileW(drop, i, buffer.data(), static_cast<UINT>(buffer.size()));
-        }
+        // Each name is asked for its length first and taken whole, however long: a buffer of a
+        // fixed size would cut a longer one to the name of some other file.
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+        DragQueryFileW(drop, i, buffer.data(), length + 1);
         paths.push_back(Utf8Text(buffer.c_str()));
     }
     DragFinish(drop);

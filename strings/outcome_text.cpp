@@ -12,6 +12,12 @@ std::string ReasonText(OutcomeReason reason, UiLanguage language) {
 
 std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     const OutcomeReason reason = ReasonOf(outcome);
+    if (reason == OutcomeReason::kOutputCollision) {
+        std::string text = ReasonText(reason, language);
+        const size_t at = text.find("%1");
+        if (at != std::string::npos) text.replace(at, 2, outcome.report.otherPath);
+        return text;
+    }
     const OversizedPicture& picture = outcome.report.detail.oversized;
     if (reason != OutcomeReason::kPictureTooLarge || picture.limit == 0) {
         return ReasonText(reason, language);
@@ -42,6 +48,29 @@ int OutcomeKindTextId(OutcomeKind kind) {
             break;
     }
     return IDS_OUTCOME_FAILED;
+}
+
+namespace {
+
+// The last component of a folder's path, a separator at its end left aside.
+std::string FolderName(const std::string& path) {
+    const size_t end = path.find_last_not_of("\\/");
+    if (end == std::string::npos) return path;
+    const size_t start = path.find_last_of("\\/", end);
+    return path.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+}  // namespace
+
+std::string EmptyFoldersText(const std::vector<std::string>& folders, UiLanguage language) {
+    std::string text;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        text +=
+            LoadTextUtf8(i == 0 ? IDS_EMPTY_FOLDER_PREFIX : IDS_EMPTY_FOLDER_SEPARATOR, language) +
+            FolderName(folders[i]);
+    }
+    if (!folders.empty()) text += LoadTextUtf8(IDS_EMPTY_FOLDER_SUFFIX, language);
+    return text;
 }
 
 std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/file_outcome.h"
 #include "strings/ui_language.h"
@@ -25,3 +26,7 @@ std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language);
 // The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and
 // the count failed, each only when there are any, so the three add up to `total`.
 std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language);
+
+// What follows the final line when dropped folders held no picture (UTF-8):
+// "（画像のないフォルダ：A、B）" with each folder's own name; empty when there is none.
+std::string EmptyFoldersText(const std::vector<std::string>& folders, UiLanguage language);

@@ -65,6 +65,7 @@ const std::vector<FailureRow>& FailureTable(Format format) {
         {-2, "File [%s] data is broken."},
         {-4, "File [%s] is not supported."},
         {-4, ""},
+        {-5, kTooLargeLine},  // beyond the readers' pixel budget
         {-3, "TGAFile memory allocate error."},
     };
     static const std::vector<FailureRow> bmp = {

@@ -248,6 +248,32 @@ TEST(VellumarProgram, TakesAFolderAsThePicturesDirectlyInsideIt) {
     EXPECT_FALSE(FileExists(dir.File("art/b.tga.x")));
 }
 
+// A folder without pictures is named on the final line, as the window's status bar names it, and
+// the run does not count as all converted: alone or beside a picture, the exit status is 1.
+TEST(VellumarProgram, NamesAFolderWithoutPicturesAndExitsWithOne) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("empty"));
+    std::filesystem::create_directories(dir.File("notes"));
+    WriteFileBytes(dir.File("notes/readme.txt"), {'h', 'i'});
+    WriteTga(dir.File("good.tga"), 2, 2);
+    struct Case {
+        const char* arguments;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"empty", "処理が完了しました。成功：0 / 0（画像のないフォルダ：empty）\n"},
+        {"good.tga empty/ notes",
+         "converted: good.tga\n"
+         "処理が完了しました。成功：1 / 1（画像のないフォルダ：empty、notes）\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult run = RunVellumar(c.arguments, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
 TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     TempDir dir;
     WriteTga(dir.File("good.tga"), 2, 2);
@@ -519,14 +545,15 @@ std::string WriteMixedBatch(const std::filesystem::path& folder) {
     WriteFileBytes(file("cut.png"), png);
     Bytes jpeg = ReadFileBytes(file("j0.jpg"));
     jpeg.resize(jpeg.size() / 2);
-    WriteFileBytes(file("cut.jpg"), jpeg);
+    // Not "cut.jpg": that would write cut.x as cut.png does, and be skipped for it.
+    WriteFileBytes(file("cutj.jpg"), jpeg);
     WriteTga(file("held.tga.png"), 2, 2);
     std::filesystem::create_directory(folder / "held.tga");  // the copy's target cannot be opened
     Bytes same = PatternRgba(5, 5, false);
     EXPECT_EQ(SavePng(5, 5, same.data(), file("same.png").c_str()), 0);
     WriteTga(file("same.tga"), 3, 3);
     return arguments +
-           " notes.txt bad.tga cut.png p0.png cut.jpg missing.tga held.tga.png same.png same.tga";
+           " notes.txt bad.tga cut.png p0.png cutj.jpg missing.tga held.tga.png same.png same.tga";
 }
 
 // Every file of a folder and its bytes, by name.
@@ -556,10 +583,11 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
          {"File [bad.tga] is not supported.\nfailed: bad.tga",
           "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
           "Libjpeg error is occured. Data is not "
-          "completed.\nfailed: cut.jpg",
+          "completed.\nfailed: cutj.jpg",
           "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
           "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
-          "処理が完了しました。成功：20 / 27（スキップ 2）（失敗 5）\n"}) {
+          // p0.png is named twice: one file, converted once.
+          "処理が完了しました。成功：19 / 27（スキップ 3）（失敗 5）\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
     }
     const auto expectedFiles = FolderContents(dir.path() / "one");

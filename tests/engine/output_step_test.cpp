@@ -311,7 +311,7 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
                                 &pending),
                   OutputFailure::kNone);
         EXPECT_TRUE(pending.backUp);
-        WriteFileBytes(pending.tempPath, {'n', 'e', 'w'});
+        ASSERT_EQ(std::fwrite("new", 1, 3, pending.stream.get()), 3u);
 #ifdef _WIN32
         const HeldFile blocker(PathOfUtf8(target), FILE_SHARE_READ, HoldAccess::kRead);
         ASSERT_TRUE(blocker.held());

@@ -34,8 +34,10 @@ const FuzzFinding kFindings[] = {
     // skipped unread.
     {"png-text-chunk-claims-760mb.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
     // A 69-byte file declaring 60000 x 60000 pixels: the 60000 row buffers, 14.4 GB, were
-    // obtained before the first row was decoded. The rows now have to fit in the file first.
-    {"png-declares-60000x60000.png", LoadPng, kImageBadData, "Libpng error is occured.\n"},
+    // obtained before the first row was decoded. A canvas beyond the readers' pixel budget is
+    // now refused from its header.
+    {"png-declares-60000x60000.png", LoadPng, kImageTooLarge,
+     "is too large: 60000 x 60000 pixels; the limit is 268435456 pixels in all.\n"},
     // A 359-byte GIF with a 13600 x 13621 screen and neither colour table: its 740 MB block was
     // obtained and cleared before the missing colours were noticed (seconds under the
     // sanitizers). The frame's colours and size are now checked first.

@@ -218,11 +218,18 @@ TEST(LoadTga, RefusesBadHeadersAndShortDataWithTheirResultAndMessage) {
          "File [%s] data is not enough.\n"},
         {"stream ends between packets", Concat(TgaHeaderBytes(10, 2, 2, 24, 0), {0x80, 1, 2, 3}),
          -2, "File [%s] data is not enough.\n"},
-        {"huge header, tiny file", Concat(TgaHeaderBytes(2, 65535, 65535, 32, 0), {1, 2, 3, 4}), -2,
+        // 16384 x 16384 is the most pixels a reader takes: refused for its data alone.
+        {"huge header, tiny file", Concat(TgaHeaderBytes(2, 16384, 16384, 32, 0), {1, 2, 3, 4}), -2,
          "File [%s] data is not enough.\n"},
         {"huge run-length header, tiny file",
-         Concat(TgaHeaderBytes(10, 65535, 65535, 32, 0), {0xFF, 1, 2, 3, 4}), -2,
+         Concat(TgaHeaderBytes(10, 16384, 16384, 32, 0), {0xFF, 1, 2, 3, 4}), -2,
          "File [%s] data is not enough.\n"},
+        // Beyond that, refused for its size before anything else.
+        {"header beyond the pixel budget",
+         Concat(TgaHeaderBytes(2, 16385, 16384, 32, 0), {1, 2, 3, 4}), -5,
+         "File [%s] is too large: 16385 x 16384 pixels; the limit is 268435456 pixels in all.\n"},
+        {"largest header", Concat(TgaHeaderBytes(10, 65535, 65535, 32, 0), {0xFF, 1, 2, 3, 4}), -5,
+         "File [%s] is too large: 65535 x 65535 pixels; the limit is 268435456 pixels in all.\n"},
     };
     TempDir dir;
     const std::string path = dir.File("picture.tga");

@@ -288,8 +288,9 @@ TEST(Locale, TheConsoleProgramsLinesReadCorrectlyUnderEveryConsoleCodePage) {
     TempDir dir;
     const std::string picture = dir.File("表그림café.tga");
     ASSERT_EQ(SaveTga(2, 2, PatternRgba(2, 2, false).data(), picture.c_str()), 0);
-    const std::wstring commandLine =
-        L"\"" + Wide(VELLUMAR_CLI_PATH) + L"\" --no-accessory \"" + Wide(picture) + L"\"";
+    const std::wstring commandLine = L"\"" + Wide(VELLUMAR_CLI_PATH) +
+                                     L"\" --no-accessory --effect=billboard \"" + Wide(picture) +
+                                     L"\"";
     const std::wstring expected = L"converted: " + Wide(picture);
     for (const UINT codePage : {932u, 936u, 949u, 950u, 1252u, 65001u}) {
         SCOPED_TRACE(codePage);

@@ -284,10 +284,13 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     const std::string target = dir.File("pic.tga");
     WriteFileBytes(target, {1, 2});
     std::string temp;
-    ASSERT_EQ(PlatformCreateFileBeside(target.c_str(), &temp), PlatformFailure::kNone);
+    StdioFile stream;
+    ASSERT_EQ(CreateFileBeside(target.c_str(), &temp, &stream), OutputFailure::kNone);
     EXPECT_EQ(temp.substr(0, dir.File("").size()), dir.File(""));
     EXPECT_FALSE(IsConvertibleName(temp.c_str()));
-    WriteFileBytes(temp, {3, 4});
+    // Written through the stream it was created with; closed before it is moved.
+    ASSERT_EQ(std::fwrite("\x03\x04", 1, 2, stream.get()), 2u);
+    stream.reset();
     {
         HeldFile held(target, FILE_SHARE_READ);
         ASSERT_TRUE(held.held());
@@ -306,7 +309,7 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
         ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kCopy, target, nullptr}, &pending),
                   OutputFailure::kNone);
         pendingTemp = pending.tempPath;
-        WriteFileBytes(pending.tempPath, {5, 6});
+        ASSERT_EQ(std::fwrite("\x05\x06", 1, 2, pending.stream.get()), 2u);
         HeldFile held(target, FILE_SHARE_READ);
         ASSERT_TRUE(held.held());
         EXPECT_EQ(CommitOutput(&pending), OutputFailure::kHeld);

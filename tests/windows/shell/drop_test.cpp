@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/file_handle.h"
 #include "shell/resources/resource_ids.h"
 #include "strings/string_ids.h"
 #include "tests/windows/shell/shell_test_support.h"
@@ -302,22 +303,29 @@ TEST_F(DropTest, DestroyingTheWindowDuringTheMessageBoxWaitsForTheAnswer) {
 
 namespace {
 
-// A dropped path longer than the 259 bytes the buffer holds is refused as a whole; cutting it
-// would name another picture, here one whose path is exactly its first 259 bytes.
-TEST_F(DropTest, APathTooLongForTheBufferIsRefusedNotCut) {
-    const std::string prefix = dir_.File("");
-    ASSERT_LT(prefix.size(), 200u);
-    const std::string shortPicture = prefix + std::string(259 - prefix.size() - 4, 'p') + ".bmp";
-    ASSERT_EQ(shortPicture.size(), 259u);
-    WriteBytes(shortPicture, SmallBmp(2, 2));
-    ASSERT_TRUE(Exists(shortPicture));
+// A dropped path longer than MAX_PATH is taken whole (a buffer of MAX_PATH units would cut it
+// to the name of some other file) and converted as the command line converts it.
+TEST_F(DropTest, APathLongerThanMaxPathIsTakenWhole) {
+    // The narrow API and the C runtime's narrow calls stop at MAX_PATH; the engine's own calls
+    // take such a path whole.
+    const auto exists = [](const std::string& path) {
+        return OpenFile(path.c_str(), "rb") != nullptr;
+    };
+    const std::string folder = dir_.File(std::string(200, 'f'));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string longPicture = folder + "\\" + std::string(100, 'p') + ".bmp";
+    ASSERT_GT(longPicture.size(), 260u);
+    {
+        const std::string bytes = SmallBmp(2, 2);
+        const StdioFile file = OpenFile(longPicture.c_str(), "wb");
+        ASSERT_TRUE(file);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    }
+    ASSERT_TRUE(exists(longPicture));
 
-    Drop({shortPicture + "x.bmp"});
-    EXPECT_EQ(StatusText(*panel_), DoneText(0, 1, 1));
-    EXPECT_FALSE(Exists(shortPicture.substr(0, shortPicture.size() - 3) + "x"));
-
-    Drop({shortPicture});  // the 259-byte path itself fits
+    Drop({longPicture});
     EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
+    EXPECT_TRUE(exists(longPicture.substr(0, longPicture.size() - 3) + "x"));
 }
 
 }  // namespace

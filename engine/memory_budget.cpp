@@ -1,0 +1,67 @@
+#include "engine/memory_budget.h"
+
+#include "engine/conversion_options.h"
+#include "image/picture_header.h"
+#include "image/rgba_image.h"
+
+namespace {
+
+CanvasProbe ProbeOf(int formatCode) {
+    switch (formatCode) {
+        case kFormatTga:
+            return ProbeTgaCanvas;
+        case kFormatBmp:
+            return ProbeBmpCanvas;
+        case kFormatPng:
+            return ProbePngCanvas;
+        case kFormatJpg:
+            return ProbeJpegCanvas;
+        case kFormatWebp:
+            return ProbeWebpCanvas;
+        case kFormatGif:
+            return ProbeGifCanvas;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
+    if (plan.refusal != FailureCause::kNone || plan.readFormat == nullptr)
+        return kConversionBaseBytes;
+    const CanvasProbe probe = ProbeOf(plan.readFormat->code);
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (probe == nullptr || !ProbeCanvasOfFile(plan.path.c_str(), probe, &width, &height)) {
+        return kConversionBaseBytes;
+    }
+    // Each side fits in 32 bits, so the product does not overflow.
+    const uint64_t pixels = width * height;
+    if (pixels > kPictureMaxPixels) return kConversionBaseBytes;
+    // Blocks of four bytes a pixel: the decoded picture; the decoders of GIF and WebP hold a
+    // canvas of their own beside it, and a JPEG turned upright a second block.
+    uint64_t blocks = 1;
+    const int read = plan.readFormat->code;
+    if (read == kFormatGif || read == kFormatWebp || plan.turnUpright) ++blocks;
+    // The PNG writer holds the filtered rows and their compressed stream; the edge fill a map.
+    if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) blocks += 2;
+    if (plan.edgeFill) ++blocks;
+    return kConversionBaseBytes + pixels * 4 * blocks;
+}
+
+void MemoryAdmission::Enter(uint64_t bytes) {
+    std::unique_lock<std::mutex> guard(lock_);
+    freed_.wait(guard, [&] { return running_ == 0 || admitted_ + bytes <= budget_; });
+    admitted_ += bytes;
+    ++running_;
+}
+
+void MemoryAdmission::Leave(uint64_t bytes) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        admitted_ -= bytes;
+        --running_;
+    }
+    freed_.notify_all();
+}
