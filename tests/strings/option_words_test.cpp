@@ -57,6 +57,21 @@ std::vector<std::string> Terms(const char* firstKey, const char* lastKey, UiLang
     return terms;
 }
 
+// The text as one line, so that a name may wrap anywhere: in English every run of blanks and line
+// breaks as one blank, in Japanese (which wraps without blanks) none at all.
+std::string OneLine(const std::string& text, UiLanguage language) {
+    std::string joined;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r';
+        if (!blank) {
+            joined += c;
+        } else if (language == UiLanguage::kEnglish && !joined.empty() && joined.back() != ' ') {
+            joined += ' ';
+        }
+    }
+    return joined;
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -189,19 +204,13 @@ TEST(Readmes, TheOptionListsNameEveryOptionByItsWindowLabel) {
     const std::string english = Passage(SourceText("packaging/readme_en.txt"), "■ Options", "\n■ ");
     for (const OptionWords& words : AllOptionWords()) {
         SCOPED_TRACE(words.key);
-        const std::string label = Term(words, UiLanguage::kJapanese);
-        EXPECT_NE(japanese.find(label), std::string::npos) << label;
-        const std::string quoted = "「" + label + "」";
+        const std::string japaneseLabel = Term(words, UiLanguage::kJapanese);
+        EXPECT_NE(japanese.find(japaneseLabel), std::string::npos) << japaneseLabel;
+        const std::string quoted = "「" + japaneseLabel + "」";
         EXPECT_NE(english.find(quoted), std::string::npos) << quoted;
         // An English label may wrap at a blank.
-        std::string spread = Term(words, UiLanguage::kEnglish);
-        std::string flattened;
-        for (const char c : english) {
-            const bool blank = c == ' ' || c == '\n' || c == '\r';
-            if (!blank || (!flattened.empty() && flattened.back() != ' '))
-                flattened += blank ? ' ' : c;
-        }
-        EXPECT_NE(flattened.find(spread), std::string::npos) << spread;
+        const std::string label = Term(words, UiLanguage::kEnglish);
+        EXPECT_NE(OneLine(english, UiLanguage::kEnglish).find(label), std::string::npos) << label;
     }
 }
 
@@ -239,9 +248,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
         const std::string title = text.substr(0, text.find("\n■ "));
         std::vector<std::string> parts = {title};
         for (const char* section : readme.sections) parts.push_back(Passage(text, section, "\n■ "));
-        parts.push_back(Passage(text, readme.inUse, "\n  ・"));
-        if (readme.language == UiLanguage::kEnglish)
-            parts.back() = Passage(text, readme.inUse, "\n  - ");
+        parts.push_back(Passage(text, readme.inUse, readme.inUseEnd));
         for (const std::string& part : parts) {
             for (const OutputKindRow& row : OutputKinds()) {
                 if (row.extension == nullptr) continue;  // the copy, in the format chosen
@@ -249,31 +256,12 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
                     << row.extension << " in: " << part.substr(0, 80);
             }
         }
-        const std::string changes = Passage(text, readme.changes, "\n■ ");
-        std::string flattened;
-        for (const char c : changes) {
-            const bool blank = c == ' ' || c == '\n' || c == '\r';
-            if (!blank || (!flattened.empty() && flattened.back() != ' '))
-                flattened += blank ? ' ' : c;
-        }
-        if (readme.language == UiLanguage::kJapanese) {
-            // Japanese wraps without blanks.
-            flattened.clear();
-            for (const char c : changes) {
-                if (c != '\n' && c != '\r' && c != ' ') flattened += c;
-            }
-        }
+        const std::string changes = OneLine(Passage(text, readme.changes, "\n■ "), readme.language);
         for (const char* key : {"EdgeFill", "FitOutline", "Pmx"}) {
-            std::string term = Term(*FindOptionWords(key), readme.language);
-            if (readme.language == UiLanguage::kJapanese) {
-                std::string packed;
-                for (const char c : term) {
-                    if (c != ' ') packed += c;
-                }
-                term = packed;
-            }
-            EXPECT_NE(flattened.find(term), std::string::npos) << term;
+            const std::string term =
+                OneLine(Term(*FindOptionWords(key), readme.language), readme.language);
+            EXPECT_NE(changes.find(term), std::string::npos) << term;
         }
-        EXPECT_NE(flattened.find(readme.resetMenuItem), std::string::npos);
+        EXPECT_NE(changes.find(readme.resetMenuItem), std::string::npos);
     }
 }
