@@ -3,13 +3,13 @@
 // triangle count. Usage: vellumar_bench_edges FOLDER [RUNS] [SIDE]. Not a test: run it on a quiet
 // machine.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "engine/conversion_host.h"
 #include "engine/convert_file.h"
 #include "engine/edge_fill.h"
@@ -20,7 +20,7 @@ namespace {
 
 class QuietHost : public ConversionHost {
   public:
-    void TargetInUse(const char*) override {}
+    bool TargetInUse(const char*) override { return false; }
 };
 
 // A disc with a ring cut out of it and a row of bars below, anti-aliased, on transparent white:
@@ -46,33 +46,6 @@ std::vector<uint8_t> Sprite(int side) {
         }
     }
     return rgba;
-}
-
-// The fastest and the middle run, in milliseconds: on a shared machine the fastest is the one
-// least disturbed, the middle one what to expect.
-struct Timing {
-    double minMs;
-    double medianMs;
-};
-
-template <typename Work, typename Prepare>
-Timing TimeRuns(int runs, Work work, Prepare prepare) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return Timing{times.front(), times[times.size() / 2]};
-}
-
-template <typename Work>
-Timing TimeRuns(int runs, Work work) {
-    return TimeRuns(runs, work, [] {});
 }
 
 }  // namespace

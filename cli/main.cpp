@@ -72,9 +72,11 @@ class ConsoleHost : public ConversionHost {
   public:
     explicit ConsoleHost(UiLanguage language) : language_(language) {}
 
-    void TargetInUse(const char* path) override {
+    // The console asks nothing: the line is printed and the picture fails.
+    bool TargetInUse(const char* path) override {
         FinishDiagnosticLine();
         PrintText(true, InUseLine(path, language_) + "\n");
+        return false;
     }
 
     // The reader's own lines, where it used to print them: before a lock message of the picture

@@ -12,9 +12,9 @@ class ConversionHost {
 
     // `path`, the converted copy's target, the accessory or the effect, is held by another
     // program (the host application, typically), so nothing of the picture is written. Called
-    // at the moment the conversion finds it; the conversion waits until this returns, then
-    // reports the failure.
-    virtual void TargetInUse(const char* path) = 0;
+    // at the moment the conversion finds it; the conversion waits until this returns. True
+    // (the user let the other program go) probes the target again; false reports the failure.
+    virtual bool TargetInUse(const char* path) = 0;
 
     // Once the reader has returned, before anything else of the picture is told: what it said
     // (its lines, which the command line prints as they came; the report carries them as well).

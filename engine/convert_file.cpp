@@ -110,9 +110,12 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
     // stops the picture with all its outputs as they were.
     std::vector<PendingOutput> pending(plan.targets.size());
     for (size_t i = 0; i < plan.targets.size(); ++i) {
-        const FailureCause failure = PrepareOutput(plan.targets[i], &pending[i]);
+        FailureCause failure = PrepareOutput(plan.targets[i], &pending[i]);
+        // A held target makes no temporary file, so the probe can simply be made again.
+        while (failure == FailureCause::kHeld && host.TargetInUse(plan.targets[i].path.c_str())) {
+            failure = PrepareOutput(plan.targets[i], &pending[i]);
+        }
         if (failure == FailureCause::kNone) continue;
-        if (failure == FailureCause::kHeld) host.TargetInUse(plan.targets[i].path.c_str());
         return OutputFailureReport(plan.targets[i].kind, failure);
     }
     for (PendingOutput& output : pending) {
@@ -121,6 +124,8 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
         if (output.target.kind == OutputKind::kCopy) picture->pixels.reset();
         if (failure != FailureCause::kNone) return OutputFailureReport(output.target.kind, failure);
     }
+    // A target taken between the probe and the move is only reported: the moves already made are
+    // undone, and the picture is not tried again.
     size_t failed = 0;
     const FailureCause failure = CommitOutputs(pending, &failed);
     if (failure == FailureCause::kNone) return ConversionReport();

@@ -8,13 +8,16 @@ function(vellumar_shipped_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "CLI" "" "")
   add_library(${target}_version_resource OBJECT ${PROJECT_SOURCE_DIR}/packaging/version.rc)
   target_link_libraries(${target}_version_resource PRIVATE vellumar_version)
+  # The resource script names the console program's manifest from the project's root.
+  target_include_directories(${target}_version_resource PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${target}_version_resource PRIVATE
                          $<$<COMPILE_LANGUAGE:RC>:--codepage=65001>)
   if(arg_CLI)
     target_compile_definitions(${target}_version_resource PRIVATE VELLUMAR_PROGRAM_CLI)
   endif()
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/packaging/version.rc APPEND PROPERTY OBJECT_DEPENDS
-               ${CMAKE_BINARY_DIR}/generated/vellumar_version.h)
+               ${CMAKE_BINARY_DIR}/generated/vellumar_version.h
+               ${PROJECT_SOURCE_DIR}/packaging/vellumar-cli.manifest)
   target_link_libraries(${target} PRIVATE ${target}_version_resource)
   target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
 endfunction()

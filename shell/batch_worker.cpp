@@ -106,9 +106,9 @@ class WindowBatch : public ParallelBatchHost {
         explicit FileHost(WindowBatch& batch) : batch_(batch) {}
 
         // One box at a time; the picture waits for the answer, as the engine expects.
-        void TargetInUse(const char* path) override {
+        bool TargetInUse(const char* path) override {
             std::lock_guard<std::mutex> gate(batch_.worker_.boxGate);
-            ShowTargetInUseMessage(path, batch_.language_);
+            return ShowTargetInUseMessage(batch_.worker_.window, path, batch_.language_);
         }
 
         void FileStarting(const char* path, size_t, size_t) override {

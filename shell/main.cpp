@@ -49,5 +49,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Without a window there is nothing to wait for.
     if (window == nullptr) return 1;
     if (!pictures.empty()) ConvertPathsAsOneDrop(window, std::move(pictures));
-    return RunMessageLoop();
+    return RunMessageLoop(window);
 }

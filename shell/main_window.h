@@ -13,13 +13,18 @@
 #include "shell/option_panel.h"
 #include "strings/ui_language.h"
 
-// Outer size of the main window in pixels; it has a fixed frame.
+// Outer size of the main window in pixels at 96 DPI; it has a fixed frame.
 constexpr int kMainWindowWidth = 530;
-constexpr int kMainWindowHeight = 570;
+constexpr int kMainWindowHeight = 580;
 
-// Top-left corner of the main window for a work area: half its right and bottom edges less
-// half the window, truncated toward zero. The work area's left and top do not enter.
-POINT MainWindowOrigin(const RECT& workArea);
+// Outer size of the main window at `dpi`: its client area at 96 DPI scaled, with the frame,
+// caption and menu bar of that scale (AdjustWindowRectExForDpi where the system has it, the
+// whole size scaled otherwise).
+SIZE MainWindowSize(UINT dpi);
+
+// Top-left corner of a main window of `size` for a work area: half its right and bottom edges
+// less half the window, truncated toward zero. The work area's left and top do not enter.
+POINT MainWindowOrigin(const RECT& workArea, SIZE size = SIZE{kMainWindowWidth, kMainWindowHeight});
 
 // Registers the class "BILLBOARD", creates the main window (which builds its option panel and
 // starts its batch worker) and shows it. With an option file, the panel is restored from it and
@@ -29,8 +34,14 @@ POINT MainWindowOrigin(const RECT& workArea);
 // Returns the window, or null when it could not be created.
 HWND CreateMainWindow(const char* optionFile = nullptr, std::string_view languageOverride = {});
 
-// Runs the message loop until the quit message; returns the program's exit code.
-int RunMessageLoop();
+// Gives a message of the loop to the main window's keys before it is dispatched: the File menu's
+// accelerators, then the dialog manager (Tab and Shift+Tab from group to group, the arrows within
+// a radio group, the mnemonics). True when the message was taken and must not be dispatched.
+bool TranslateMainWindowMessage(HWND window, MSG* message);
+
+// Runs the message loop of the main window until the quit message; returns the program's exit
+// code.
+int RunMessageLoop(HWND window);
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -38,8 +49,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // end the dialog.
 INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Draws the outlines of the six group frames.
-void PaintPanelFrames(HDC dc);
+// Draws the outlines of the six group frames at `dpi` in the system's colour for 3-D shadows.
+void PaintPanelFrames(HDC dc, UINT dpi = USER_DEFAULT_SCREEN_DPI);
+
+// The display scale of the window: its monitor's where the system knows that, otherwise the
+// screen's.
+UINT WindowDpi(HWND window);
 
 // Takes one drop on the main window: reads its paths, releases it, and converts them as one drop.
 void HandleDrop(HWND window, HDROP drop);

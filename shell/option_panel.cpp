@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -35,13 +36,13 @@ constexpr DWORD kOff = WS_DISABLED;
 // clang-format off
 constexpr ControlRow kControls[] = {
     {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false, "Convert"},
-    {&OptionPanel::formatLabel, kLabel, 0, 201, 40, 20, 200, 20, 0, false, nullptr},
-    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 320, 20, 70, 20, 0, true, "FormatTGA"},
-    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 400, 20, 70, 20, 0, false, "FormatBMP"},
-    {&OptionPanel::pngRadio, kRadio, kOff, 204, 320, 40, 70, 20, 0, false, "FormatPNG"},
-    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 400, 40, 70, 20, 0, false, "FormatJPG"},
-    {&OptionPanel::cornerKeyCheck, kCheckBox, kOff, 206, 40, 60, 400, 20, 0, false, "ColorKey"},
-    {&OptionPanel::clearSemiCheck, kCheckBox, kOff, 207, 40, 80, 400, 20, 0, false, "ClearSemiTransparent"},
+    {&OptionPanel::formatLabel, kLabel, kOff, 201, 40, 20, 200, 20, 0, false, nullptr},
+    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 245, 20, 60, 20, IDC_FORMAT_TGA_RADIO, true, "FormatTGA"},
+    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 305, 20, 60, 20, IDC_FORMAT_BMP_RADIO, false, "FormatBMP"},
+    {&OptionPanel::pngRadio, kRadio, kOff, 204, 365, 20, 60, 20, IDC_FORMAT_PNG_RADIO, false, "FormatPNG"},
+    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 425, 20, 60, 20, IDC_FORMAT_JPG_RADIO, false, "FormatJPG"},
+    {&OptionPanel::cornerKeyCheck, kCheckBox, kOff, 206, 40, 40, 440, 20, 0, false, "ColorKey"},
+    {&OptionPanel::clearSemiCheck, kCheckBox, kOff, 207, 40, 60, 440, 20, 0, false, "ClearSemiTransparent"},
     {&OptionPanel::accessoryCheck, kCheckBox, 0, 208, 20, 120, 220, 20, IDC_ACCESSORY_CHECK, true, "Accessory"},
     {&OptionPanel::originLabel, kLabel, 0, 209, 40, 140, 200, 20, 0, false, nullptr},
     {&OptionPanel::originRadio7, kRadio, kGroup, 210, 240, 140, 70, 20, 0, false, "Origin7"},
@@ -63,19 +64,19 @@ constexpr ControlRow kControls[] = {
     {&OptionPanel::castShadowLabel, kLabel, 0, 226, 40, 300, 200, 20, 0, false, nullptr},
     {&OptionPanel::castOnRadio, kRadio, kGroup, 227, 320, 300, 70, 20, 0, true, "CastShadowOn"},
     {&OptionPanel::castOffRadio, kRadio, 0, 228, 400, 300, 70, 20, 0, false, "CastShadowOff"},
-    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 360, 250, 20, IDC_EFFECT_CHECK, false, "Effect"},
-    {&OptionPanel::effectNormalRadio, kRadio, kGroup | kOff, 230, 60, 380, 220, 20,
+    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 370, 250, 20, IDC_EFFECT_CHECK, false, "Effect"},
+    {&OptionPanel::effectNormalRadio, kRadio, kGroup | kOff, 230, 60, 390, 220, 20,
      IDC_EFFECT_NORMAL_RADIO, true, "EffectNormal"},
-    {&OptionPanel::effectBillboardRadio, kRadio, kOff, 231, 60, 460, 220, 20,
+    {&OptionPanel::effectBillboardRadio, kRadio, kOff, 231, 60, 470, 220, 20,
      IDC_EFFECT_BILLBOARD_RADIO, false, "EffectBillboard"},
-    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 400, 400, 20, 0, false, "EffectLightingOff"},
-    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 420, 400, 20, 0, false, "EffectAntiAliasOff"},
+    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 410, 400, 20, 0, false, "EffectLightingOff"},
+    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 430, 400, 20, 0, false, "EffectAntiAliasOff"},
     // Added after the others, so their text ids and order stay; each sits in a free place of
-    // its group's frame: under the format label, under the version 7 frame, and on the
-    // accessory frame's top edge beside its check box, as a second heading of the group whose
-    // settings it shares.
-    {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 40, 275, 20, 0, false, "EdgeFill"},
-    {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 331, 440, 18, 0, false, "FitOutline"},
+    // its group's frame: under the two passes it runs after, under the version 7 frame, and on
+    // the accessory frame's top edge beside its check box, as a second heading of the group
+    // whose settings it shares.
+    {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 80, 440, 20, 0, false, "EdgeFill"},
+    {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 334, 440, 20, 0, false, "FitOutline"},
     {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 120, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
 };
 // clang-format on
@@ -114,6 +115,33 @@ DWORD KindStyle(ControlKind kind) {
     return SS_LEFT;
 }
 
+// Every check box is a tab stop, and every control but a radio button starts a group, so the
+// arrows move within a radio group only. A radio button is a tab stop while it is the selected
+// one of its group: the button control moves WS_TABSTOP with the selection.
+DWORD KeyboardStyle(ControlKind kind) {
+    switch (kind) {
+        case kCheckBox:
+            return WS_TABSTOP | WS_GROUP;
+        case kLabel:
+            return WS_GROUP;
+        case kRadio:
+            break;
+    }
+    return 0;
+}
+
+// The order of the children is the order of Tab: top to bottom as the panel shows them. The
+// rows added after the others go after the control above them.
+struct TabOrderMove {
+    HWND OptionPanel::*control;
+    HWND OptionPanel::*after;
+};
+constexpr TabOrderMove kTabOrderMoves[] = {
+    {&OptionPanel::edgeFillCheck, &OptionPanel::clearSemiCheck},
+    {&OptionPanel::pmxCheck, &OptionPanel::accessoryCheck},
+    {&OptionPanel::fitOutlineCheck, &OptionPanel::castOffRadio},
+};
+
 bool IsChecked(HWND control) {
     return SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -122,16 +150,24 @@ void EnableControls(std::initializer_list<HWND> controls, bool enable) {
     for (HWND control : controls) EnableWindow(control, enable ? TRUE : FALSE);
 }
 
+// A JPG copy keeps no alpha: the edge fill and the outline, which work on transparent pixels,
+// have nothing to do with it.
+bool MakesJpgCopy(const OptionPanel& p) {
+    return IsChecked(p.convertCheck) && IsChecked(p.jpgRadio);
+}
+
+// Labels grey with the controls they name.
 void EnableOriginAndVersion(const OptionPanel& p, bool enable) {
-    EnableControls({p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4, p.originRadio5,
-                    p.originRadio6, p.originRadio7, p.originRadio8, p.originRadio9, p.mmd7Radio,
-                    p.mmd5Radio, p.fitOutlineCheck},
+    EnableControls({p.originLabel, p.originRadio1, p.originRadio2, p.originRadio3, p.originRadio4,
+                    p.originRadio5, p.originRadio6, p.originRadio7, p.originRadio8, p.originRadio9,
+                    p.mmd7Radio, p.mmd5Radio},
                    enable);
+    EnableWindow(p.fitOutlineCheck, enable && !MakesJpgCopy(p) ? TRUE : FALSE);
 }
 
 void EnableShadowRadios(const OptionPanel& p, bool enable) {
-    EnableControls({p.shadowStrongRadio, p.shadowNormalRadio, p.shadowLightRadio, p.castOnRadio,
-                    p.castOffRadio},
+    EnableControls({p.selfShadowLabel, p.shadowStrongRadio, p.shadowNormalRadio, p.shadowLightRadio,
+                    p.castShadowLabel, p.castOnRadio, p.castOffRadio},
                    enable);
 }
 
@@ -152,9 +188,10 @@ void ApplyDisplayRule(const OptionPanel& p) {
 }
 
 void ApplyConvertRule(const OptionPanel& p) {
-    EnableControls({p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
-                    p.clearSemiCheck, p.edgeFillCheck},
+    EnableControls({p.formatLabel, p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
+                    p.clearSemiCheck},
                    IsChecked(p.convertCheck));
+    EnableWindow(p.edgeFillCheck, IsChecked(p.convertCheck) && !MakesJpgCopy(p) ? TRUE : FALSE);
 }
 
 // The origin, outline, version and shadow settings shape the accessory and the PMX model alike:
@@ -217,6 +254,24 @@ void ApplyEveryRule(const OptionPanel& p) {
 
 }  // namespace
 
+int ScaledPixels(int pixels, UINT dpi) {
+    return static_cast<int>(static_cast<int64_t>(pixels) * static_cast<int64_t>(dpi) /
+                            USER_DEFAULT_SCREEN_DPI);
+}
+
+void LayOutOptionPanel(const OptionPanel& panel, UiLanguage language, UINT dpi) {
+    for (const ControlRow& row : kControls) {
+        int x = 0;
+        int width = 0;
+        PlaceControl(row, language, &x, &width);
+        const int left = ScaledPixels(x, dpi);
+        const int height = ScaledPixels(row.height, dpi);
+        // The middle row is placed where the frame lines are, scaled the same way.
+        const int top = ScaledPixels(row.y + row.height / 2, dpi) - height / 2;
+        MoveWindow(panel.*row.handle, left, top, ScaledPixels(x + width, dpi) - left, height, TRUE);
+    }
+}
+
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language) {
     for (const ControlRow& row : kControls) {
@@ -225,11 +280,15 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
         PlaceControl(row, language, &x, &width);
         const HWND control = CreateWindowExW(
             0, ClassOf(row.kind), nullptr,
-            WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | row.extraStyle, x, row.y, width,
-            row.height, mainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance,
-            nullptr);
+            WS_CHILD | WS_VISIBLE | KindStyle(row.kind) | KeyboardStyle(row.kind) | row.extraStyle,
+            x, row.y, width, row.height, mainWindow,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
         panel->*row.handle = control;
         if (row.initiallyChecked) SendMessageA(control, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    for (const TabOrderMove& move : kTabOrderMoves) {
+        SetWindowPos(panel->*move.control, panel->*move.after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     InitCommonControls();
@@ -246,7 +305,13 @@ void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam) {
     switch (LOWORD(wParam)) {
         case IDC_CONVERT_CHECK:
+        case IDC_FORMAT_TGA_RADIO:
+        case IDC_FORMAT_BMP_RADIO:
+        case IDC_FORMAT_PNG_RADIO:
+        case IDC_FORMAT_JPG_RADIO:
+            // The format decides the edge fill and the outline.
             ApplyConvertRule(panel);
+            ApplyAccessoryRule(panel);
             return true;
         case IDC_ACCESSORY_CHECK:
         case IDC_PMX_CHECK:

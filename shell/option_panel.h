@@ -58,8 +58,17 @@ struct OptionPanel {
 void CreateOptionPanel(OptionPanel* panel, HWND mainWindow, HINSTANCE instance,
                        UiLanguage language);
 
+// Pixels of 96 DPI at `dpi`, truncated toward zero: the one scaling of every position of the
+// panel and its frames, so the edges of neighbours stay shared at every scale.
+int ScaledPixels(int pixels, UINT dpi);
+
+// Moves and sizes every control to its table place at `dpi` in `language`: the left and right
+// edges scaled, and the middle row scaled with the height, so a heading stays centred on its
+// frame's top edge at every scale.
+void LayOutOptionPanel(const OptionPanel& panel, UiLanguage language, UINT dpi);
+
 // Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
-// 1011, whatever the notification). Returns false when the id is not one of the panel's.
+// 1015, whatever the notification). Returns false when the id is not one of the panel's.
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
 // The number of the panel's controls, the status bar aside.

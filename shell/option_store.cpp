@@ -3,6 +3,8 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf8_text.h"
@@ -37,7 +39,9 @@ bool FileExists(const std::string& path) {
 }
 
 // A folder is writable when a file can be created in it; an option file already there must
-// itself be writable.
+// itself be writable. The probe is a real file, created new and removed when its handle closes:
+// GetTempFileNameW may report a name it could not create (it does under Wine in a folder that
+// refuses new files).
 bool IsWritableFolder(const std::string& folder) {
     const std::string existing = Joined(folder, kFileName);
     if (FileExists(existing)) {
@@ -45,10 +49,17 @@ bool IsWritableFolder(const std::string& folder) {
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)) != nullptr;
     }
-    wchar_t probe[MAX_PATH];
-    if (GetTempFileNameW(WideOfUtf8(folder.c_str()).c_str(), L"vel", 0, probe) == 0) return false;
-    DeleteFileW(probe);
-    return true;
+    const std::string probeStart =
+        Joined(folder, "vellumar-probe-") + std::to_string(GetCurrentProcessId()) + "-";
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+        const std::string probe = probeStart + std::to_string(attempt) + ".tmp";
+        const FileHandle created = OpenHandle(
+            CreateFileW(WideOfUtf8(probe.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (created != nullptr) return true;
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 std::string AppDataFolder() {
@@ -88,6 +99,62 @@ bool IsLanguageName(const std::string& value) {
     return value == "ja" || value == "en";
 }
 
+constexpr char kOpenFolderKey[] = "OpenFolder";
+constexpr char kPasteFolderKey[] = "PasteFolder";
+// A folder's UTF-8 at three characters a byte, at most.
+constexpr size_t kFolderValueUnits = kMaxPathUnits * 4 * 3 + 1;
+
+std::string EscapedFolder(const std::string& folder) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : folder) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || byte == '%') {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The folder of an escaped value; empty for a value that is not one (a bad escape, text that
+// is not UTF-8).
+std::string UnescapedFolder(const std::wstring& value) {
+    std::string folder;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] >= 0x7F) return std::string();
+        if (value[i] != L'%') {
+            folder += static_cast<char>(value[i]);
+            continue;
+        }
+        if (i + 2 >= value.size()) return std::string();
+        const int high = HexDigit(static_cast<char>(value[i + 1]));
+        const int low = HexDigit(static_cast<char>(value[i + 2]));
+        if (high < 0 || low < 0) return std::string();
+        folder += static_cast<char>(high << 4 | low);
+        i += 2;
+    }
+    return WideOfUtf8(folder.c_str()).empty() ? std::string() : folder;
+}
+
+std::string ReadFolder(const std::wstring& file, const char* key) {
+    std::wstring value(kFolderValueUnits, L'\0');
+    const DWORD length = GetPrivateProfileStringW(kSection, WideOfUtf8(key).c_str(), L"",
+                                                  value.data(), kFolderValueUnits, file.c_str());
+    value.resize(length);
+    return UnescapedFolder(value);
+}
+
 }  // namespace
 
 std::string OptionFilePathFor(const std::string& programFolder) {
@@ -117,6 +184,15 @@ bool LoadPanelOptions(const OptionPanel& panel, const std::string& file) {
     return ApplyPanelSettings(panel, settings);
 }
 
+RememberedFolders LoadRememberedFolders(const std::string& file) {
+    RememberedFolders folders;
+    if (file.empty() || !FileExists(file)) return folders;
+    const std::wstring wideFile = WideOfUtf8(file.c_str());
+    folders.open = ReadFolder(wideFile, kOpenFolderKey);
+    folders.paste = ReadFolder(wideFile, kPasteFolderKey);
+    return folders;
+}
+
 std::string LoadLanguageOption(const std::string& file) {
     if (file.empty() || !FileExists(file)) return std::string();
     std::string value = ReadValue(WideOfUtf8(file.c_str()), kLanguageKey);
@@ -127,13 +203,17 @@ std::string LoadLanguageOption(const std::string& file) {
 }
 
 bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
-                      const std::string& languageOption) {
+                      const std::string& languageOption, const RememberedFolders& folders) {
     std::string text = "[Options]\r\n";
     for (const PanelSetting& setting : ReadPanelSettings(panel)) {
         text += std::string(setting.key) + "=" + (setting.checked ? "1" : "0") + "\r\n";
     }
     if (IsLanguageName(languageOption)) {
         text += std::string(kLanguageKey) + "=" + languageOption + "\r\n";
+    }
+    for (const auto& [key, folder] :
+         {std::pair{kOpenFolderKey, &folders.open}, std::pair{kPasteFolderKey, &folders.paste}}) {
+        if (!folder->empty()) text += std::string(key) + "=" + EscapedFolder(*folder) + "\r\n";
     }
     const std::string folder = file.substr(0, FolderPartLength(file.c_str()));
     if (!folder.empty()) CreateDirectoryW(WideOfUtf8(folder.c_str()).c_str(), nullptr);

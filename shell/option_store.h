@@ -23,9 +23,22 @@ bool LoadPanelOptions(const OptionPanel& panel, const std::string& file);
 // or a valid value is missing.
 std::string LoadLanguageOption(const std::string& file);
 
-// Writes the panel's state, and `languageOption` when it is "ja" or "en", to the option file,
-// whole or not at all: a new file is written beside it and then put in its place. Creates the
-// application-data folder where needed. Returns false on failure, which leaves any earlier file
-// as it was.
+// The folders the open and the save dialog of ファイル → 開く and 貼り付け showed last (UTF-8),
+// kept under OpenFolder and PasteFolder; empty when not known. Each byte of a folder's UTF-8
+// outside printable ASCII, and "%", is written as "%XX", so the file stays in ASCII whatever
+// the system's code page.
+struct RememberedFolders {
+    std::string open;
+    std::string paste;
+};
+
+// The folders the option file remembers; a file from before these keys gives empty ones.
+RememberedFolders LoadRememberedFolders(const std::string& file);
+
+// Writes the panel's state, `languageOption` when it is "ja" or "en", and the folders that are
+// known, to the option file, whole or not at all: a new file is written beside it and then put
+// in its place. Creates the application-data folder where needed. Returns false on failure,
+// which leaves any earlier file as it was.
 bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
-                      const std::string& languageOption = std::string());
+                      const std::string& languageOption = std::string(),
+                      const RememberedFolders& folders = RememberedFolders());

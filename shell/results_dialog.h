@@ -19,6 +19,15 @@ std::string DescribeOutcomeReason(const FileOutcome& outcome, UiLanguage languag
 std::string ResultsListText(const std::vector<FileOutcome>& outcomes, UiLanguage language);
 
 // Opens the dialog of `language`, owned by `owner`, with `summary` (the batch's final status
-// text; empty before the first batch) above the list, and returns when the user closes it.
+// text, or its progress while one runs; empty before the first batch) above the list, and
+// returns when the user closes it. While it is open, `*openDialog` (when given) holds it, for
+// UpdateResultsDialog. The dialog can be resized; the list takes the room it gains.
 void ShowResultsDialog(HWND owner, const std::wstring& summary,
-                       const std::vector<FileOutcome>& outcomes, UiLanguage language);
+                       const std::vector<FileOutcome>& outcomes, UiLanguage language,
+                       HWND* openDialog = nullptr);
+
+// Shows `summary` and `outcomes` (which must live until the dialog closes or the next update) in
+// the open dialog: outcomes added since the last call are appended to the list, so the user's
+// place in it stays.
+void UpdateResultsDialog(HWND dialog, const std::wstring& summary,
+                         const std::vector<FileOutcome>& outcomes);

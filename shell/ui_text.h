@@ -15,10 +15,15 @@ std::wstring WideText(const std::string& utf8);
 // surrogate.
 std::string Utf8Text(const wchar_t* wide);
 
-// Tells the user that `path` is held by another program: a message box with no owner window,
-// the path followed by string 303, the program's title as caption, and only an OK button, in
-// `language`.
-void ShowTargetInUseMessage(const char* path, UiLanguage language = UserUiLanguage({}));
+// Tells the user that `path` is held by another program: a warning box owned by `owner` (null:
+// none) with the path as it is on disk (its folders' and its name's own capitals) followed by
+// string 303, the program's title as caption, and Retry and Cancel, in `language`. True when the
+// user chose Retry.
+bool ShowTargetInUseMessage(HWND owner, const char* path, UiLanguage language = UserUiLanguage({}));
+
+// `path` with each folder and the file's name spelt as on disk, and the drive letter in
+// capitals; the parts that do not exist stay as given.
+std::wstring PathAsOnDisk(const std::wstring& path);
 
 // The menu `id` in `language`, or in Japanese when the resources have none in that language.
 HMENU LoadMenuOfLanguage(HINSTANCE instance, int id, UiLanguage language);

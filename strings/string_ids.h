@@ -34,5 +34,15 @@
 #define IDS_EMPTY_FOLDER_PREFIX 350
 #define IDS_EMPTY_FOLDER_SEPARATOR 351
 #define IDS_EMPTY_FOLDER_SUFFIX 352
+// The status bar's text before the first drop.
+#define IDS_GREETING 360
+// ファイル → 開く: the name of the file dialog's filter of every picture type read.
+#define IDS_OPEN_FILTER 361
+// ファイル → 貼り付け: the clipboard holds no picture; the picture could not be saved (the
+// path follows); the suggested name's start, before the date and time; the PNG filter's name.
+#define IDS_PASTE_NO_PICTURE 362
+#define IDS_PASTE_NOT_SAVED 363
+#define IDS_PASTE_NAME_PREFIX 364
+#define IDS_PASTE_FILTER 365
 // A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
 #define IDS_NOTE_SHOWN_AS_STORED 370

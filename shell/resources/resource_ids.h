@@ -18,6 +18,8 @@
 #define IDM_HELP_EFFECT 116
 #define IDM_RESULTS 118
 #define IDM_RESET_OPTIONS 119
+#define IDM_OPEN 121
+#define IDM_PASTE 122
 
 // Dialogs: the About box, the four help pages and the results of the last batch.
 #define IDD_ABOUTBOX 103
@@ -47,3 +49,7 @@
 #define IDC_EFFECT_NORMAL_RADIO 1009
 #define IDC_EFFECT_BILLBOARD_RADIO 1010
 #define IDC_PMX_CHECK 1011
+#define IDC_FORMAT_TGA_RADIO 1012
+#define IDC_FORMAT_BMP_RADIO 1013
+#define IDC_FORMAT_PNG_RADIO 1014
+#define IDC_FORMAT_JPG_RADIO 1015

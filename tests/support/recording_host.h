@@ -16,9 +16,10 @@ class RecordingHost : public ConversionHost {
         ConversionReport report;
     };
 
-    void TargetInUse(const char* path) override {
+    bool TargetInUse(const char* path) override {
         inUse.emplace_back(path);
         calls.emplace_back("in use");
+        return false;
     }
     void PictureRead(const ReadDetail&) override { calls.emplace_back("read"); }
     void FileDone(const char* path, const ConversionReport& report) override {

@@ -67,7 +67,7 @@ struct SeenBox {
     bool owned = true;
     std::string text;
     int buttons = 0;
-    bool hasOk = false;
+    bool hasRetry = false;
 };
 
 // Waits on another thread for a top-level dialog with `caption`, notes what it shows, and
@@ -107,7 +107,7 @@ class MessageBoxWatcher {
             const std::string kind = ClassOf(child);
             if (_stricmp(kind.c_str(), "Button") == 0) {
                 ++seen_.buttons;
-                if (GetDlgCtrlID(child) == IDOK) seen_.hasOk = true;
+                if (GetDlgCtrlID(child) == IDRETRY) seen_.hasRetry = true;
             } else if (_stricmp(kind.c_str(), "Static") == 0 && !WindowText(child).empty()) {
                 seen_.text = WindowText(child);
             }
@@ -319,16 +319,17 @@ TEST(Win32Platform, TheReplacingMoveKeepsAHeldTarget) {
     EXPECT_FALSE(FileExists(target + ".org"));
 }
 
-TEST(FileInUse, TheWindowShowsAnOwnerlessBoxWithOnlyOkAndThePathWithTheLockText) {
+TEST(FileInUse, TheWindowShowsABoxWithRetryAndCancelAndThePathWithTheLockText) {
     const std::string caption = LoadText(103);
+    // A path that does not exist stays as given but for the drive letter.
     const std::string text = "C:\\art\\sign.tga" + LoadText(303);
     MessageBoxWatcher watcher(caption);
-    ShowTargetInUseMessage("C:\\art\\sign.tga");
+    EXPECT_FALSE(ShowTargetInUseMessage(nullptr, "c:\\art\\sign.tga"));
     const SeenBox& seen = watcher.Join();
     ASSERT_TRUE(seen.found);
     EXPECT_FALSE(seen.owned);
-    EXPECT_EQ(seen.buttons, 1);
-    EXPECT_TRUE(seen.hasOk);
+    EXPECT_EQ(seen.buttons, 2);
+    EXPECT_TRUE(seen.hasRetry);
     EXPECT_EQ(seen.text, text);
 }
 

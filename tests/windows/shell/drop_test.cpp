@@ -6,6 +6,8 @@
 // Needs the declarations of windows.h.
 #include <shellapi.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,12 +110,16 @@ struct SeenBox {
     std::string text;
     std::string statusMeanwhile;
     HWND owner = nullptr;
+    std::vector<int> buttons;  // the ids of its buttons
+    bool warningIcon = false;
 };
 
 class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<DWORD> {
   protected:
     // Drops the paths while a watcher reads the message box that must appear and presses OK.
-    SeenBox DropExpectingBox(const std::vector<std::string>& paths) {
+    // `answer` is the button pressed, after `meanwhile` has run.
+    SeenBox DropExpectingBox(const std::vector<std::string>& paths, WORD answer = IDCANCEL,
+                             const std::function<void()>& meanwhile = {}) {
         SeenBox box;
         DialogWatcher watcher(
             [&](HWND dialog) {
@@ -122,6 +128,18 @@ class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<D
                 GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
                 box.text = text;
                 box.owner = GetWindow(dialog, GW_OWNER);
+                for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    char kind[16] = "";
+                    GetClassNameA(child, kind, sizeof(kind));
+                    if (lstrcmpiA(kind, "Button") == 0) box.buttons.push_back(GetDlgCtrlID(child));
+                    // The box's icon: a static showing the system's warning icon.
+                    if (lstrcmpiA(kind, "Static") == 0 &&
+                        reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) ==
+                            LoadIconW(nullptr, MAKEINTRESOURCEW(32515))) {  // IDI_WARNING
+                        box.warningIcon = true;
+                    }
+                }
                 // The progress was posted before the box opened; give the window its turn (a
                 // watchdog of two minutes, not a measurement).
                 const ULONGLONG end = GetTickCount64() + 120000;
@@ -129,33 +147,38 @@ class LockedTargetTest : public DropTest, public ::testing::WithParamInterface<D
                     Sleep(20);
                 }
                 box.statusMeanwhile = StatusText(*panel_);
+                if (meanwhile) meanwhile();
             },
-            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+            [answer](HWND dialog) { PostMessageA(dialog, WM_COMMAND, answer, 0); });
         Drop(paths);
         EXPECT_TRUE(watcher.Finish()) << "no message box appeared";
         return box;
     }
 };
 
+// The box names the file as it is on disk (not the lowered name the outputs are derived from),
+// warns, is owned by the main window and offers Retry and Cancel; Cancel fails the picture.
 TEST_P(LockedTargetTest, ACopyTargetInUseIsReportedAndKeptAndTheBatchGoesOn) {
     Click(panel_->convertCheck);
-    WriteBytes(dir_.File("locked.bmp"), SmallBmp(2, 2));
-    WriteBytes(dir_.File("locked.tga"), "the host's texture");
+    WriteBytes(dir_.File("Locked.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("Locked.TGA"), "the host's texture");
     WriteBytes(dir_.File("after.bmp"), SmallBmp(2, 2));
     SeenBox box;
     {
-        HeldFile held(dir_.File("locked.tga"), GetParam());
+        HeldFile held(dir_.File("Locked.TGA"), GetParam());
         ASSERT_TRUE(held.held());
-        box = DropExpectingBox({dir_.File("locked.bmp"), dir_.File("after.bmp")});
+        box = DropExpectingBox({dir_.File("Locked.bmp"), dir_.File("after.bmp")});
     }
     EXPECT_EQ(box.caption, TableString(103));
-    EXPECT_EQ(box.text, AsciiLower(dir_.File("locked.tga")) + TableString(303));
-    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(box.text, dir_.File("Locked.TGA") + TableString(303));
+    EXPECT_EQ(box.owner, window_);
+    EXPECT_EQ(box.buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
+    EXPECT_TRUE(box.warningIcon);
     // The two pictures convert at once; either may be the one named.
-    EXPECT_TRUE(IsProgressOf(box.statusMeanwhile, 2, {"locked.bmp", "after.bmp"}))
+    EXPECT_TRUE(IsProgressOf(box.statusMeanwhile, 2, {"Locked.bmp", "after.bmp"}))
         << box.statusMeanwhile;
 
-    EXPECT_EQ(ReadBytes(dir_.File("locked.tga")), "the host's texture");
+    EXPECT_EQ(ReadBytes(dir_.File("Locked.TGA")), "the host's texture");
     EXPECT_FALSE(Exists(dir_.File("locked.tga.org")));
     EXPECT_FALSE(Exists(dir_.File("locked.x")));
     EXPECT_TRUE(Exists(dir_.File("after.tga")));
@@ -174,10 +197,54 @@ TEST_P(LockedTargetTest, AnAccessoryInUseIsReportedAndKeptAndTheBatchGoesOn) {
         box = DropExpectingBox({dir_.File("stage.bmp"), dir_.File("next.bmp")});
     }
     EXPECT_EQ(box.caption, TableString(103));
-    EXPECT_EQ(box.text, AsciiLower(dir_.File("stage.x")) + TableString(303));
+    EXPECT_EQ(box.text, dir_.File("stage.x") + TableString(303));
     EXPECT_EQ(ReadBytes(dir_.File("stage.x")), "the host's accessory");
     EXPECT_EQ(ReadBytes(dir_.File("next.x")).substr(0, 4), "xof ");
     EXPECT_EQ(StatusText(*panel_), DoneText(1, 2));
+}
+
+// Retry after the other program let go probes the picture again: it converts, its earlier file
+// kept as a backup; Retry while the file is still held asks again.
+TEST_P(LockedTargetTest, RetryAfterTheFileIsFreedConvertsThePicture) {
+    WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
+    WriteBytes(dir_.File("stage.x"), "the host's accessory");
+    auto held = std::make_unique<HeldFile>(dir_.File("stage.x"), GetParam());
+    ASSERT_TRUE(held->held());
+    std::string firstText;
+    HWND secondOwner = nullptr;
+    DialogWatcher watcher(
+        [&](HWND dialog) {
+            char text[1024] = "";
+            GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
+            firstText = text;
+        },
+        [&](HWND first) {
+            // Retry while the file is still held: the box comes back.
+            PostMessageA(first, WM_COMMAND, IDRETRY, 0);
+            const ULONGLONG end = GetTickCount64() + 120000;  // a watchdog
+            HWND second = nullptr;
+            while (second == nullptr && GetTickCount64() < end) {
+                if (!IsWindow(first)) {
+                    second = FindProcessWindow([](HWND window) {
+                        char kind[16] = "";
+                        GetClassNameA(window, kind, sizeof(kind));
+                        return lstrcmpA(kind, "#32770") == 0 && IsWindowVisible(window);
+                    });
+                }
+                if (second == nullptr) Sleep(20);
+            }
+            if (second == nullptr) return;
+            secondOwner = GetWindow(second, GW_OWNER);
+            held.reset();
+            PostMessageA(second, WM_COMMAND, IDRETRY, 0);
+        });
+    Drop({dir_.File("stage.bmp")});
+    EXPECT_TRUE(watcher.Finish());
+    EXPECT_EQ(secondOwner, window_) << "the box did not come back while the file was held";
+    EXPECT_EQ(firstText, dir_.File("stage.x") + TableString(303));
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x")).substr(0, 4), "xof ");
+    EXPECT_EQ(ReadBytes(dir_.File("stage.x.org")), "the host's accessory");
+    EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
 }
 
 // Without sharing at all, and sharing reading only (as the host holds its textures).
@@ -188,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(ShareModes, LockedTargetTest,
 
 namespace {
 
-// While the message box of a locked file is open the main window stays enabled and answers; a
-// second drop then waits in the queue and runs after the first, with the options of its own
-// drop, and the final text counts both drops.
+// While the message box of a locked file is open the main window, its owner, is disabled but
+// answers; a second drop then waits in the queue and runs after the first, with the options of
+// its own drop, and the final text counts both drops.
 TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
     WriteBytes(dir_.File("stage.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("stage.x"), "held");
@@ -216,7 +283,7 @@ TEST_F(DropTest, ADropDuringTheMessageBoxRunsAfterTheFirstBatch) {
         Drop({dir_.File("stage.bmp"), dir_.File("outer.bmp")});
         EXPECT_TRUE(watcher.Finish());
     }
-    EXPECT_TRUE(enabledMeanwhile);
+    EXPECT_FALSE(enabledMeanwhile);
     EXPECT_TRUE(innerWaited);
     // stage.bmp failed, outer.bmp converted; inner.txt was skipped.
     EXPECT_EQ(StatusText(*panel_), DoneText(3, 5, 1));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +18,12 @@ TEST(MainWindowOriginTest, PlacesByTheWorkAreasRightAndBottomEdgesTruncated) {
         RECT workArea;
         LONG left, top;
     } cases[] = {
-        {{0, 0, 1920, 1040}, 695, 235},  {{0, 0, 1367, 768}, 418, 99},  // 418.5 and 99 truncated
-        {{0, 0, 1366, 769}, 418, 99},                                   // 99.5 truncated
-        {{64, 0, 1920, 1040}, 695, 235},                                // task bar on the left
-        {{0, 48, 1920, 1040}, 695, 235},                                // task bar at the top
-        {{0, 0, 401, 301}, -64, -134},  // -64.5 and -134.5 truncated toward zero
-        {{0, 0, 0, 0}, -265, -285},
+        {{0, 0, 1920, 1040}, 695, 230},  {{0, 0, 1367, 768}, 418, 94},  // 418.5 truncated
+        {{0, 0, 1366, 769}, 418, 94},                                   // 94.5 truncated
+        {{64, 0, 1920, 1040}, 695, 230},                                // task bar on the left
+        {{0, 48, 1920, 1040}, 695, 230},                                // task bar at the top
+        {{0, 0, 401, 301}, -64, -139},  // -64.5 and -139.5 truncated toward zero
+        {{0, 0, 0, 0}, -265, -290},
     };
     for (const auto& entry : cases) {
         const POINT origin = MainWindowOrigin(entry.workArea);
@@ -52,14 +53,14 @@ TEST_F(MainWindowShellTest, HasAFixedFrameOfItsSizeAtItsPlace) {
     EXPECT_EQ(frame.left, origin.x);
     EXPECT_EQ(frame.top, origin.y);
     EXPECT_EQ(frame.right - frame.left, 530);
-    EXPECT_EQ(frame.bottom - frame.top, 570);
+    EXPECT_EQ(frame.bottom - frame.top, 580);
 
     char className[64] = "";
     GetClassNameA(window_, className, sizeof(className));
     EXPECT_STREQ(className, "BILLBOARD");
     EXPECT_EQ(WindowText(window_), Cp932("Vellumar バージョン3.10"));
     EXPECT_EQ(GetClassLongPtrA(window_, GCLP_HBRBACKGROUND),
-              static_cast<ULONG_PTR>(COLOR_MENU + 1));
+              static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     EXPECT_EQ(GetClassLongPtrA(window_, GCL_STYLE),
               static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_NE(GetClassLongPtrA(window_, GCLP_HICON), 0u);
@@ -77,7 +78,10 @@ TEST_F(MainWindowShellTest, MenuHoldsTheCommandsInOrder) {
     } popups[] = {
         {0,
          "ファイル(&F)",
-         {{IDM_RESULTS, "処理結果を表示(&R)..."},
+         {{IDM_OPEN, "開く(&O)...\tCtrl+O"},
+          {IDM_PASTE, "貼り付け(&P)\tCtrl+V"},
+          {0, ""},  // a separator
+          {IDM_RESULTS, "処理結果を表示(&R)..."},
           {IDM_RESET_OPTIONS, "設定を初期状態に戻す(&D)"},
           {0, ""},  // the separator
           {IDM_EXIT, "終了(&X)"}}},
@@ -287,39 +291,84 @@ TEST_F(MainWindowShellTest, ExitCommandAndCloseBoxDestroyTheWindowAndPostQuitZer
 
 TEST_F(MainWindowShellTest, MessageLoopEndsWithZeroAfterTheWindowIsDestroyed) {
     PostMessageA(window_, WM_COMMAND, IDM_EXIT, 0);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(RunMessageLoop(window_), 0);
     EXPECT_FALSE(IsWindow(window_));
 }
 
-// The six frames are hollow one-pixel black outlines at their client coordinates.
+// The six frames are hollow one-pixel outlines in the system's 3-D shadow colour at their client
+// coordinates, at every scale with each edge scaled (times 1.5 at 144 DPI, truncated).
 TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
-    constexpr int kWidth = 520;
-    constexpr int kHeight = 500;
-    const std::vector<uint32_t> pixels = PaintedPanelFrames(kWidth, kHeight);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight));
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        const int width = static_cast<int>(520 * dpi / 96);
+        const int height = static_cast<int>(505 * dpi / 96);
+        const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height, dpi);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
 
-    const struct {
-        int left, top, right, bottom;
-    } frames[] = {{10, 10, 505, 110},  {10, 130, 505, 350}, {30, 210, 485, 250},
-                  {30, 270, 485, 330}, {10, 370, 505, 490}, {30, 390, 485, 450}};
-    std::vector<bool> onFrame(kWidth * kHeight, false);
-    for (const auto& f : frames) {
-        for (int x = f.left; x < f.right; ++x) {
-            onFrame[f.top * kWidth + x] = onFrame[(f.bottom - 1) * kWidth + x] = true;
+        const uint32_t shadow = GetSysColor(COLOR_BTNSHADOW);
+        const uint32_t frameColor =
+            (shadow & 0xFFu) << 16 | (shadow & 0xFF00u) | (shadow & 0xFF0000u) >> 16;
+        std::vector<bool> onFrame(static_cast<size_t>(width * height), false);
+        for (const RECT& at96 : kPanelFramesAt96) {
+            const RECT f = {static_cast<LONG>(at96.left * dpi / 96),
+                            static_cast<LONG>(at96.top * dpi / 96),
+                            static_cast<LONG>(at96.right * dpi / 96),
+                            static_cast<LONG>(at96.bottom * dpi / 96)};
+            for (int x = f.left; x < f.right; ++x) {
+                onFrame[f.top * width + x] = onFrame[(f.bottom - 1) * width + x] = true;
+            }
+            for (int y = f.top; y < f.bottom; ++y) {
+                onFrame[y * width + f.left] = onFrame[y * width + f.right - 1] = true;
+            }
         }
-        for (int y = f.top; y < f.bottom; ++y) {
-            onFrame[y * kWidth + f.left] = onFrame[y * kWidth + f.right - 1] = true;
+        int wrong = 0;
+        for (int i = 0; i < width * height && wrong < 5; ++i) {
+            const uint32_t expected = onFrame[i] ? frameColor : 0x00FFFFFFu;
+            if ((pixels[i] & 0x00FFFFFFu) != expected) {
+                ADD_FAILURE() << "pixel (" << i % width << ", " << i / width << ") is " << std::hex
+                              << pixels[i];
+                ++wrong;
+            }
         }
     }
-    int wrong = 0;
-    for (int i = 0; i < kWidth * kHeight && wrong < 5; ++i) {
-        const uint32_t expected = onFrame[i] ? 0u : 0x00FFFFFFu;
-        if ((pixels[i] & 0x00FFFFFFu) != expected) {
-            ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex
-                          << pixels[i];
-            ++wrong;
-        }
-    }
+}
+
+// A new display scale (the window moved to another monitor, or the scale changed): the window
+// takes the rectangle the system suggests, and the panel, its font and its frames that scale.
+TEST_F(MainWindowShellTest, ADisplayScaleChangeTakesTheSuggestedRectangleAndLaysOutAgain) {
+    HFONT before = reinterpret_cast<HFONT>(SendMessageW(panel_->convertCheck, WM_GETFONT, 0, 0));
+    LOGFONTW fontBefore = {};
+    GetObjectW(before, sizeof(fontBefore), &fontBefore);
+    RECT suggested = {40, 30, 40 + 795, 30 + 870};
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    EXPECT_EQ(frame.right, suggested.right);
+    EXPECT_EQ(frame.bottom, suggested.bottom);
+    // The convert box: (20, 0) to (240, 20) at 96 DPI, times 1.5.
+    RECT box;
+    GetWindowRect(panel_->convertCheck, &box);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, 30);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 360);
+    EXPECT_EQ(box.bottom, 30);
+    LOGFONTW fontAfter = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(panel_->convertCheck, WM_GETFONT, 0, 0)),
+               sizeof(fontAfter), &fontAfter);
+    EXPECT_NEAR(std::abs(fontAfter.lfHeight), std::abs(fontBefore.lfHeight) * 1.5, 1.0);
+    // The status bar along the new bottom edge.
+    RECT client;
+    GetClientRect(window_, &client);
+    RECT status;
+    GetWindowRect(panel_->statusBar, &status);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&status), 2);
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(status.right, client.right);
+    ExpectPanelLaidOutSoundly(window_, *panel_, 144);
 }
 
 }  // namespace

@@ -23,29 +23,7 @@ namespace {
 
 using Control = HWND OptionPanel::*;
 
-// Every control in creation order; their texts are the strings from IDS_FIRST_CONTROL_TEXT on,
-// in this order.
-constexpr Control kControlsInOrder[] = {
-    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
-    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
-    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
-    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
-    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
-    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
-    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
-    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
-    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
-    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
-    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
-    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
-    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
-    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
-    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
-    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
-    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
-    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
-    &OptionPanel::pmxCheck,
-};
+constexpr const auto& kControlsInOrder = kPanelControlsByTextId;
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
                                         &OptionPanel::pngRadio,       &OptionPanel::jpgRadio,
@@ -59,8 +37,8 @@ constexpr Control kOriginAndVersion[] = {
 constexpr Control kShadowRadios[] = {
     &OptionPanel::shadowStrongRadio, &OptionPanel::shadowNormalRadio,
     &OptionPanel::shadowLightRadio, &OptionPanel::castOnRadio, &OptionPanel::castOffRadio};
-constexpr Control kLabels[] = {&OptionPanel::formatLabel, &OptionPanel::originLabel,
-                               &OptionPanel::selfShadowLabel, &OptionPanel::castShadowLabel};
+constexpr Control kAccessoryLabels[] = {&OptionPanel::originLabel, &OptionPanel::selfShadowLabel,
+                                        &OptionPanel::castShadowLabel};
 constexpr Control kEffectSwitches[] = {&OptionPanel::fxLightingOffCheck,
                                        &OptionPanel::fxAntiAliasOffCheck};
 constexpr Control kDisplayRadios[] = {&OptionPanel::effectNormalRadio,
@@ -100,15 +78,60 @@ class OptionPanelTest : public MainWindowTest {
     ConversionOptions Read() const { return ReadConversionOptions(*panel_); }
 };
 
-TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
+// The order of the children, which is the order of Tab and bounds the radio groups: top to
+// bottom as the panel shows them.
+constexpr Control kControlsTopToBottom[] = {
+    &OptionPanel::convertCheck,
+    &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,
+    &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,
+    &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,
+    &OptionPanel::clearSemiCheck,
+    &OptionPanel::edgeFillCheck,
+    &OptionPanel::accessoryCheck,
+    &OptionPanel::pmxCheck,
+    &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,
+    &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,
+    &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,
+    &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,
+    &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,
+    &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,
+    &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,
+    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,
+    &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,
+    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,
+    &OptionPanel::fitOutlineCheck,
+    &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,
+    &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck,
+    &OptionPanel::fxAntiAliasOffCheck,
+};
+static_assert(std::size(kControlsTopToBottom) == std::size(kControlsInOrder));
+
+TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInTabOrder) {
     ASSERT_EQ(std::size(kControlsInOrder), PanelControlCount());
-    HWND previous = nullptr;
     for (size_t i = 0; i < std::size(kControlsInOrder); ++i) {
         const HWND control = Get(kControlsInOrder[i]);
         ASSERT_NE(control, nullptr) << i;
         EXPECT_EQ(GetParent(control), window_);
         EXPECT_EQ(WindowText(control), TableString(200 + static_cast<int>(i))) << "control " << i;
-        // Creation order is the order of the children, which bounds the radio groups.
+    }
+    HWND previous = nullptr;
+    for (size_t i = 0; i < std::size(kControlsTopToBottom); ++i) {
+        const HWND control = Get(kControlsTopToBottom[i]);
         EXPECT_EQ(GetWindow(control, GW_HWNDPREV), previous) << i;
         previous = control;
     }
@@ -124,63 +147,21 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInCreationOrder) {
         {&OptionPanel::effectNormalRadio, IDC_EFFECT_NORMAL_RADIO},
         {&OptionPanel::effectBillboardRadio, IDC_EFFECT_BILLBOARD_RADIO},
         {&OptionPanel::pmxCheck, IDC_PMX_CHECK},
-        {&OptionPanel::tgaRadio, 0},
+        {&OptionPanel::tgaRadio, IDC_FORMAT_TGA_RADIO},
+        {&OptionPanel::bmpRadio, IDC_FORMAT_BMP_RADIO},
+        {&OptionPanel::pngRadio, IDC_FORMAT_PNG_RADIO},
+        {&OptionPanel::jpgRadio, IDC_FORMAT_JPG_RADIO},
         {&OptionPanel::originRadio5, 0},
     };
     for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
-    EXPECT_EQ(StatusText(*panel_), "");
+    // The status bar greets with the hint to drop pictures.
+    EXPECT_EQ(StatusText(*panel_), TableString(IDS_GREETING));
     EXPECT_NE(SendMessageA(panel_->statusBar, SB_ISSIMPLE, 0, 0), 0);
 }
 
-// The panel's layout in the locale's language: no control covers another, and none covers a line
-// of the group frames but a group's heading, which sits on its frame's top edge (the edge runs
-// through the control's middle row and nowhere else under it). The frames are taken as
-// PaintPanelFrames draws them.
+// The panel's layout in the locale's language (see ExpectPanelLaidOutSoundly).
 TEST_F(OptionPanelTest, NoControlCoversAnotherOrAFrameButAHeadingOnItsTopEdge) {
-    RECT client;
-    GetClientRect(window_, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
-    auto onFrame = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x] == 0; };
-
-    std::vector<RECT> boxes;
-    for (const Control control : kControlsInOrder) {
-        RECT box;
-        GetWindowRect(Get(control), &box);
-        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-        boxes.push_back(box);
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        SCOPED_TRACE("control " + std::to_string(200 + i));
-        const RECT& box = boxes[i];
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &box, &boxes[j])) << "covers control " << 200 + j;
-        }
-        const int middle = (box.top + box.bottom) / 2;
-        bool middleOnFrame = false;
-        int elsewhere = 0;
-        for (int y = std::max(0, static_cast<int>(box.top));
-             y < std::min(height, static_cast<int>(box.bottom)); ++y) {
-            for (int x = std::max(0, static_cast<int>(box.left));
-                 x < std::min(width, static_cast<int>(box.right)); ++x) {
-                if (!onFrame(x, y)) continue;
-                if (y == middle) {
-                    middleOnFrame = true;
-                } else {
-                    ++elsewhere;
-                }
-            }
-        }
-        EXPECT_EQ(elsewhere, 0) << "covers a frame's line off its middle row";
-        if (middleOnFrame) {
-            // A heading: the frame's edge runs on under its whole width.
-            EXPECT_TRUE(onFrame(box.left, middle) && onFrame(box.right - 1, middle))
-                << "a frame line ends under the control";
-        }
-    }
+    ExpectPanelLaidOutSoundly(window_, *panel_, USER_DEFAULT_SCREEN_DPI);
 }
 
 TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
@@ -188,13 +169,19 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
                               &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
                               &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
                               &OptionPanel::effectNormalRadio};
-    const Control disabled[] = {
-        &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
-        &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
-        &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
-        &OptionPanel::edgeFillCheck,      &OptionPanel::accLightingOffCheck,
-        &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
-        &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck};
+    const Control disabled[] = {&OptionPanel::formatLabel,
+                                &OptionPanel::tgaRadio,
+                                &OptionPanel::bmpRadio,
+                                &OptionPanel::pngRadio,
+                                &OptionPanel::jpgRadio,
+                                &OptionPanel::cornerKeyCheck,
+                                &OptionPanel::clearSemiCheck,
+                                &OptionPanel::edgeFillCheck,
+                                &OptionPanel::accLightingOffCheck,
+                                &OptionPanel::effectNormalRadio,
+                                &OptionPanel::effectBillboardRadio,
+                                &OptionPanel::fxLightingOffCheck,
+                                &OptionPanel::fxAntiAliasOffCheck};
     auto contains = [](const auto& list, Control control) {
         for (Control entry : list) {
             if (entry == control) return true;
@@ -339,18 +326,52 @@ TEST_F(OptionPanelTest, ConvertCheckEnablesThePictureControlsWhichKeepTheirState
     ExpectEnabled(kShadowRadios, true, "shadow radio");
 }
 
-TEST_F(OptionPanelTest, AccessoryCheckDisablesEighteenControlsButNotTheLabels) {
+// A label greys with the controls it names.
+TEST_F(OptionPanelTest, AccessoryCheckDisablesItsControlsAndTheirLabels) {
     ClickOn(&OptionPanel::accessoryCheck);
     ExpectEnabled(kOriginAndVersion, false, "origin or version");
     ExpectEnabled(kShadowRadios, false, "shadow radio");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
-    ExpectEnabled(kLabels, true, "label");
+    ExpectEnabled(kAccessoryLabels, false, "label");
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::formatLabel)));  // the copy is off
     EXPECT_EQ(Read().makeAccessory, 0);
 
     ClickOn(&OptionPanel::accessoryCheck);  // version 7 is selected
     ExpectEnabled(kOriginAndVersion, true, "origin or version");
     ExpectEnabled(kShadowRadios, true, "shadow radio");
+    ExpectEnabled(kAccessoryLabels, true, "label");
     EXPECT_FALSE(Enabled(Get(&OptionPanel::accLightingOffCheck)));
+
+    ClickOn(&OptionPanel::mmd5Radio);
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::originLabel)));
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::selfShadowLabel)));
+    EXPECT_FALSE(Enabled(Get(&OptionPanel::castShadowLabel)));
+    ClickOn(&OptionPanel::convertCheck);
+    EXPECT_TRUE(Enabled(Get(&OptionPanel::formatLabel)));
+}
+
+// A JPG copy keeps no alpha, so the edge fill and the outline are off while one is asked for;
+// they keep their ticks, and come back with another format or without the copy.
+TEST_F(OptionPanelTest, AJpgCopyTurnsOffTheEdgeFillAndTheOutline) {
+    ClickOn(&OptionPanel::convertCheck);
+    ClickOn(&OptionPanel::edgeFillCheck);
+    ClickOn(&OptionPanel::fitOutlineCheck);
+    const struct {
+        Control click;
+        bool edgeFill, outline;
+    } steps[] = {
+        {&OptionPanel::jpgRadio, false, false},      {&OptionPanel::pngRadio, true, true},
+        {&OptionPanel::jpgRadio, false, false},      {&OptionPanel::convertCheck, false, true},
+        {&OptionPanel::convertCheck, false, false},  {&OptionPanel::bmpRadio, true, true},
+        {&OptionPanel::accessoryCheck, true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ClickOn(steps[i].click);
+        EXPECT_EQ(Enabled(Get(&OptionPanel::edgeFillCheck)), steps[i].edgeFill) << "step " << i;
+        EXPECT_EQ(Enabled(Get(&OptionPanel::fitOutlineCheck)), steps[i].outline) << "step " << i;
+    }
+    EXPECT_TRUE(Checked(Get(&OptionPanel::edgeFillCheck)));
+    EXPECT_TRUE(Checked(Get(&OptionPanel::fitOutlineCheck)));
 }
 
 // The PMX model takes the same origin, outline, version and shadow settings as the accessory, so
@@ -464,10 +485,10 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_EFFECT_CHECK, 0x7777), 0);
     ExpectEnabled(kDisplayRadios, true, "display radio");
 
-    for (WORD id = IDC_MMD7_RADIO; id <= IDC_PMX_CHECK; ++id) {
+    for (WORD id = IDC_MMD7_RADIO; id <= IDC_FORMAT_JPG_RADIO; ++id) {
         EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
     }
-    for (int id : {0, 1003, 1012, IDM_ABOUT}) {
+    for (int id : {0, 1003, 1016, IDM_ABOUT}) {
         EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
             << id;
     }

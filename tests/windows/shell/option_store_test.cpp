@@ -4,6 +4,7 @@
 // Needs the declarations of windows.h.
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,50 @@ TEST_F(OptionStoreTest, SavingWhereNoFileCanBeWrittenIsSilent) {
     DestroyWindow(window_);
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_FALSE(Exists(unreachable));
+}
+
+// At log-off or shutdown the window may never be destroyed: the options are kept when the
+// system asks whether the session may end and when it ends, but not when an ending is called off.
+TEST_F(OptionStoreTest, TheOptionsAreKeptWhenTheSessionEnds) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LRESULT answer;
+        bool kept;
+    } cases[] = {
+        {WM_QUERYENDSESSION, 0, TRUE, true},
+        {WM_ENDSESSION, TRUE, 0, true},
+        {WM_ENDSESSION, FALSE, 0, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.message);
+        Close();  // the window before keeps its options on its way out
+        DeleteFileA(file_.c_str());
+        window_ = CreateMainWindow(file_.c_str());
+        ASSERT_NE(window_, nullptr);
+        panel_ = PanelOfWindow(window_);
+        SetAnUnusualState();
+        EXPECT_EQ(SendMessageA(window_, entry.message, entry.wParam, ENDSESSION_LOGOFF),
+                  entry.answer);
+        EXPECT_EQ(Exists(file_), entry.kept);
+        if (!entry.kept) continue;
+        const std::string text = ReadBytes(file_);
+        for (const char* line : {"[Options]\r\n", "Convert=1\r\n", "FormatPNG=1\r\n", "MMD5=1\r\n",
+                                 "EffectBillboard=1\r\n"}) {
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+    }
+}
+
+// A folder that refuses new files (the program's folder made immutable by the test's setup, where
+// Wine's GetTempFileNameW still reports a name) sends the options to the application-data folder.
+TEST(OptionFilePathTest, AFolderThatRefusesNewFilesIsNotWritable) {
+    const char* folder = std::getenv("VELLUMAR_UNWRITABLE_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+        GTEST_SKIP() << "VELLUMAR_UNWRITABLE_FOLDER is not set";
+    char appData[MAX_PATH] = "";
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData)));
+    EXPECT_EQ(OptionFilePathFor(folder), std::string(appData) + "\\Vellumar\\vellumar.ini");
 }
 
 TEST(OptionFilePathTest, BesideTheProgramWhenWritableElseInTheApplicationDataFolder) {

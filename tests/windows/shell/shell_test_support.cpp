@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "base/utf8_text.h"
+#include "shell/option_panel.h"
+#include "shell/ui_text.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -289,7 +291,8 @@ DWORD WINAPI DialogWatcher::Run(void* self) {
     return 0;
 }
 
-std::vector<uint32_t> PaintedPanelFrames(int width, int height) {
+PixelCanvas::PixelCanvas(int width, int height, uint32_t fill)
+    : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -297,22 +300,34 @@ std::vector<uint32_t> PaintedPanelFrames(int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels;
-    if (bitmap != nullptr) {
-        const HGDIOBJ previous = SelectObject(dc, bitmap);
-        auto* painted = static_cast<uint32_t*>(bits);
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        std::fill(painted, painted + count, 0x00FFFFFFu);
-        PaintPanelFrames(dc);
-        GdiFlush();
-        for (size_t i = 0; i < count; ++i) pixels.push_back(painted[i] & 0x00FFFFFFu);
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap_ == nullptr) return;
+    bits_ = static_cast<uint32_t*>(bits);
+    previous_ = SelectObject(dc_, bitmap_);
+    std::fill_n(bits_, static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+PixelCanvas::~PixelCanvas() {
+    if (bitmap_ != nullptr) {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
     }
-    DeleteDC(dc);
+    DeleteDC(dc_);
+}
+
+std::vector<uint32_t> PixelCanvas::Pixels() const {
+    std::vector<uint32_t> pixels;
+    if (bits_ == nullptr) return pixels;
+    GdiFlush();
+    pixels.assign(bits_, bits_ + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
     return pixels;
+}
+
+std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi) {
+    const PixelCanvas canvas(width, height, 0x00FFFFFFu);
+    PaintPanelFrames(canvas.dc(), dpi);
+    return canvas.Pixels();
 }
 
 std::string WindowText(HWND window) {
@@ -455,4 +470,107 @@ void CaptureWindowAsShown(HWND window, const std::string& path) {
     RECT rect = {};
     GetWindowRect(window, &rect);
     WriteBytes(path, CaptureScreenRect(rect));
+}
+
+void ExpectPanelLaidOutSoundly(HWND window, const OptionPanel& panel, UINT dpi) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height, dpi);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    auto onFrame = [&](int x, int y) {
+        return pixels[static_cast<size_t>(y) * width + x] != 0x00FFFFFFu;
+    };
+
+    std::vector<RECT> boxes;
+    for (const auto control : kPanelControlsByTextId) {
+        RECT box;
+        GetWindowRect(panel.*control, &box);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+        boxes.push_back(box);
+    }
+    RECT status;
+    GetWindowRect(panel.statusBar, &status);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&status), 2);
+    std::vector<RECT> frames;
+    for (const RECT& frame : kPanelFramesAt96) {
+        frames.push_back(RECT{ScaledPixels(frame.left, dpi), ScaledPixels(frame.top, dpi),
+                              ScaledPixels(frame.right, dpi), ScaledPixels(frame.bottom, dpi)});
+        EXPECT_LE(frames.back().bottom, status.top) << "a frame under the status bar";
+        EXPECT_LE(frames.back().right, client.right) << "a frame beyond the window";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(200 + i));
+        const RECT& box = boxes[i];
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= client.right &&
+                    box.bottom <= status.top)
+            << "outside the window or under the status bar";
+        // Within a frame's sides and bottom, its middle row at or under the frame's top line (a
+        // heading's middle row is on it).
+        bool inFrame = false;
+        for (const RECT& frame : frames) {
+            if (box.left >= frame.left && box.right <= frame.right &&
+                (box.top + box.bottom) / 2 >= frame.top && box.bottom <= frame.bottom) {
+                inFrame = true;
+            }
+        }
+        EXPECT_TRUE(inFrame) << "in no group's frame";
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &box, &boxes[j])) << "covers control " << 200 + j;
+        }
+        const int middle = (box.top + box.bottom) / 2;
+        bool middleOnFrame = false;
+        int elsewhere = 0;
+        for (int y = std::max(0, static_cast<int>(box.top));
+             y < std::min(height, static_cast<int>(box.bottom)); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left));
+                 x < std::min(width, static_cast<int>(box.right)); ++x) {
+                if (!onFrame(x, y)) continue;
+                if (y == middle) {
+                    middleOnFrame = true;
+                } else {
+                    ++elsewhere;
+                }
+            }
+        }
+        EXPECT_EQ(elsewhere, 0) << "covers a frame's line off its middle row";
+        if (middleOnFrame) {
+            // A heading: the frame's edge runs on under its whole width.
+            EXPECT_TRUE(onFrame(box.left, middle) && onFrame(box.right - 1, middle))
+                << "a frame line ends under the control";
+        }
+    }
+}
+
+void ExpectPanelTextsFit(const OptionPanel& panel, UINT dpi) {
+    using MetricsForDpi = int(WINAPI*)(int, UINT);
+    const auto metricsForDpi = reinterpret_cast<MetricsForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    const int checkWidth = metricsForDpi != nullptr ? metricsForDpi(SM_CXMENUCHECK, dpi)
+                                                    : GetSystemMetrics(SM_CXMENUCHECK);
+    for (const auto member : kPanelControlsByTextId) {
+        const HWND control = panel.*member;
+        const std::wstring text = WideWindowText(control);
+        SCOPED_TRACE(Utf8Text(text.c_str()));
+        RECT box;
+        GetClientRect(control, &box);
+        const HDC dc = GetDC(control);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        EXPECT_NE(font, nullptr) << "no font of its own";
+        const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+        RECT extent = {0, 0, 0, 0};
+        // As the control draws it: one line, the mnemonic's ampersand not drawn.
+        DrawTextW(dc, text.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+        if (previous != nullptr) SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        wchar_t className[16] = L"";
+        GetClassNameW(control, className, 16);
+        // The box and the gap after it, which the button control draws at the window's scale.
+        const int boxWidth =
+            lstrcmpiW(className, L"Button") == 0 ? checkWidth + ScaledPixels(4, dpi) : 0;
+        EXPECT_LE(extent.right + boxWidth, box.right) << "clipped at the right";
+        EXPECT_LE(extent.bottom, box.bottom) << "clipped at the bottom";
+    }
 }

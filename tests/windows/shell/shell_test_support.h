@@ -15,6 +15,30 @@
 #include "shell/main_window.h"
 #include "tests/support/test_support.h"
 
+// The 37 controls of the panel in creation order; their texts are strings 200 to 236 in this
+// order.
+inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
+    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
+    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
+    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
+    &OptionPanel::pmxCheck,
+};
+
 // The code page 932 bytes of a UTF-8 text.
 std::string Cp932(const char* utf8);
 
@@ -138,9 +162,46 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 1200
 // are over; fails the test when they do not end within a generous while.
 void WaitForBatches(HWND window);
 
-// The group frames as PaintPanelFrames draws them on a white width x height bitmap: its 32-bit
-// pixels, top row first, 0x00RRGGBB.
-std::vector<uint32_t> PaintedPanelFrames(int width, int height);
+// A memory device context with a width x height 32-bit top-down bitmap selected, filled with
+// `fill` (0x00RRGGBB); Pixels reads it back, top row first, without the unused byte.
+class PixelCanvas {
+  public:
+    PixelCanvas(int width, int height, uint32_t fill);
+    ~PixelCanvas();
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+    HDC dc() const { return dc_; }
+    // Empty when the bitmap could not be made.
+    std::vector<uint32_t> Pixels() const;
+
+  private:
+    int width_;
+    int height_;
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+// The group frames as PaintPanelFrames draws them at `dpi` on a white width x height bitmap: its
+// 32-bit pixels, top row first, 0x00RRGGBB.
+std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi = USER_DEFAULT_SCREEN_DPI);
+
+// The six group frames in client pixels at 96 DPI (left, top, right, bottom; the lines are the
+// outermost rows and columns), as the window is meant to draw them.
+inline constexpr RECT kPanelFramesAt96[] = {{10, 10, 505, 110},  {10, 130, 505, 360},
+                                            {30, 210, 485, 250}, {30, 270, 485, 330},
+                                            {10, 380, 505, 500}, {30, 400, 485, 460}};
+
+// The panel's layout at `dpi`: every control inside the client area above the status bar and
+// inside a group frame, no control covering another, and none covering a line of the frames (as
+// PaintPanelFrames draws them) but a group's heading, which sits on its frame's top edge (the
+// edge runs through the control's middle row and nowhere else under it).
+void ExpectPanelLaidOutSoundly(HWND window, const OptionPanel& panel, UINT dpi);
+
+// Every text of the panel fits its control, measured with the font the control uses: after the
+// box of a check box or radio button, in the control's width and height.
+void ExpectPanelTextsFit(const OptionPanel& panel, UINT dpi);
 
 // The text of a control of a dialog.
 std::string DialogItemText(HWND dialog, int id);

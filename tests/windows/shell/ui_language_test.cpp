@@ -26,14 +26,9 @@ std::wstring EnglishEntry(int id) {
 }
 
 // The panel's controls in creation order, each with its string-table id (200 onwards).
-std::vector<HWND> ControlsInOrder(HWND window) {
+std::vector<HWND> ControlsInOrder(const OptionPanel& panel) {
     std::vector<HWND> controls;
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t className[32] = L"";
-        GetClassNameW(child, className, 32);
-        if (lstrcmpiW(className, L"msctls_statusbar32") != 0) controls.push_back(child);
-    }
+    for (const auto control : kPanelControlsByTextId) controls.push_back(panel.*control);
     return controls;
 }
 
@@ -66,7 +61,7 @@ class WindowLanguageTest : public ::testing::Test {
 TEST_F(WindowLanguageTest, EnglishOptionGivesEveryPanelTextMenuAndTitleInEnglish) {
     Open(nullptr, "EN");
     EXPECT_EQ(WideWindowText(window_), EnglishEntry(IDS_APP_TITLE));
-    const std::vector<HWND> controls = ControlsInOrder(window_);
+    const std::vector<HWND> controls = ControlsInOrder(*panel_);
     ASSERT_EQ(controls.size(), 37u);
     for (size_t i = 0; i < controls.size(); ++i) {
         const std::wstring text = WideWindowText(controls[i]);

@@ -56,10 +56,7 @@ class WindowLocaleTest : public ::testing::Test {
 TEST_F(WindowLocaleTest, EveryTextIsTheTablesInTheLocalesLanguage) {
     EXPECT_EQ(WideWindowText(window_), Entry(IDS_APP_TITLE));
     std::vector<HWND> controls;
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child != panel_->statusBar) controls.push_back(child);
-    }
+    for (const auto control : kPanelControlsByTextId) controls.push_back(panel_->*control);
     ASSERT_EQ(controls.size(), PanelControlCount());
     for (size_t i = 0; i < controls.size(); ++i) {
         const int id = IDS_FIRST_CONTROL_TEXT + static_cast<int>(i);

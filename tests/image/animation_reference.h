@@ -1,0 +1,87 @@
+// Every frame of an animation as an independent decoder composites it: Pillow's frame sequence
+// or ImageMagick's -coalesce, run by the system's python3 over tests/oracles/anim_frames.py.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/image/pillow_reference.h"
+#include "tests/support/test_support.h"
+
+struct ReferenceAnimation {
+    bool decoded = false;
+    int width = 0;
+    int height = 0;
+    int loop = -1;                 // the loop value the file declares, -1 without one
+    std::vector<int> durationsMs;  // as the file declares them
+    std::vector<Bytes> frames;     // width * height RGBA pixels each
+};
+
+// The plays a declared loop value means, as browsers play it: a GIF's NETSCAPE2.0 value counts
+// repeats after the first play, a WebP's the plays; 0 is without end, none (-1) is once.
+inline int PlaysOfDeclaredLoop(bool gif, int loop) {
+    if (loop < 0) return 1;
+    if (!gif) return loop;
+    return loop == 0 ? 0 : loop + 1;
+}
+
+inline int32_t ReferenceLe32(const Bytes& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | bytes[at + size_t(i)];
+    return static_cast<int32_t>(value);
+}
+
+// `decoder` is "pillow" or "magick".
+inline ReferenceAnimation DecodeAnimationWithReference(const std::string& decoder,
+                                                       const std::string& path) {
+    TempDir dir;
+    const std::string out = dir.File("frames.bin");
+    ReferenceAnimation animation;
+    const CommandResult run =
+        RunCommand("/usr/bin/python3 " +
+                   ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/anim_frames.py") +
+                   " " + decoder + " " + ShellQuote(path) + " " + ShellQuote(out) + " 2>&1");
+    if (run.exitCode != 0) return animation;
+    const Bytes raw = ReadWholeFile(out);
+    if (raw.size() < 16) return animation;
+    const int count = ReferenceLe32(raw, 0);
+    animation.width = ReferenceLe32(raw, 4);
+    animation.height = ReferenceLe32(raw, 8);
+    animation.loop = ReferenceLe32(raw, 12);
+    const size_t canvas = size_t(animation.width) * size_t(animation.height) * 4;
+    size_t at = 16;
+    for (int i = 0; i < count; ++i) {
+        if (raw.size() < at + 4 + canvas) return animation;
+        animation.durationsMs.push_back(ReferenceLe32(raw, at));
+        animation.frames.emplace_back(raw.begin() + std::ptrdiff_t(at + 4),
+                                      raw.begin() + std::ptrdiff_t(at + 4 + canvas));
+        at += 4 + canvas;
+    }
+    animation.decoded = count > 0 && at == raw.size();
+    return animation;
+}
+
+// Empty when the two frames are equal, counting every fully transparent pixel equal to every
+// other (decoders leave different colours under alpha 0, which no host shows and the
+// transparency passes replace); otherwise where they first differ.
+inline std::string FirstVisibleDifference(int width, int height, const uint8_t* pixels,
+                                          const Bytes& reference) {
+    const size_t count = size_t(width) * size_t(height);
+    if (reference.size() != count * 4) return "the reference frame has another size";
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* ours = pixels + i * 4;
+        const uint8_t* theirs = reference.data() + i * 4;
+        if (ours[3] == 0 && theirs[3] == 0) continue;
+        if (std::memcmp(ours, theirs, 4) == 0) continue;
+        auto rgba = [](const uint8_t* p) {
+            return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) +
+                   "," + std::to_string(p[3]);
+        };
+        return "pixel (" + std::to_string(i % size_t(width)) + ", " +
+               std::to_string(i / size_t(width)) + ") is " + rgba(ours) + ", reference " +
+               rgba(theirs);
+    }
+    return "";
+}
