@@ -6,21 +6,25 @@
 
 #include "engine/option_table.h"
 #include "engine/picture_formats.h"
+#include "strings/option_words.h"
 
 namespace {
 
 // The program's own options, listed after the switches'.
 struct ProgramOption {
     const char* shown;
-    const char* help;
+    const char* helpEnglish;
+    const char* helpJapanese;
 };
 
 constexpr ProgramOption kProgramOptions[] = {
     {"--jobs=N",
      "convert N pictures at a time (default: one for each\n"
-     "processor core); the lines still come in order"},
-    {"-h, --help", "show this text"},
-    {"--version", "show the version"},
+     "processor core); the lines still come in order",
+     "一度に N 枚ずつ変換する（既定：プロセッサの\n"
+     "コアごとに 1 枚）。行の順は変わらない"},
+    {"-h, --help", "show this text", "この説明を表示する"},
+    {"--version", "show the version", "バージョンを表示する"},
 };
 
 // The column where the usage text's help starts; a longer option stands on a line of its own.
@@ -206,25 +210,53 @@ std::string ReadableFormatNames(const char* separator, const char* lastSeparator
     return JoinWords(names, separator, lastSeparator);
 }
 
-std::string UsageOptionLines() {
+bool IsFirstOfItsFlag(const OptionSwitch& option) {
+    for (const OptionSwitch& other : OptionSwitches()) {
+        if (other.flag != nullptr && std::string_view(other.flag) == option.flag) {
+            return &other == &option;
+        }
+    }
+    return false;
+}
+
+std::string UsageOptionLines(UiLanguage language) {
     std::string text;
     for (const OptionSwitch& option : OptionSwitches()) {
-        if (option.flag == nullptr || option.help == nullptr) continue;
+        if (option.flag == nullptr || !IsFirstOfItsFlag(option)) continue;
         std::string shown = option.flag;
         if (option.values != nullptr) {
             shown += '=';
             shown += option.valueName != nullptr ? std::string(option.valueName)
                                                  : JoinWords(FirstValues(option.flag), "|", "|");
         }
-        AppendUsageLine(&text, shown, option.help);
+        const OptionWords* words = FindOptionWords(option.key);
+        const char* help = words != nullptr ? OptionHelp(*words, language) : nullptr;
+        AppendUsageLine(&text, shown, help != nullptr ? help : "");
     }
     for (const ProgramOption& option : kProgramOptions) {
-        AppendUsageLine(&text, option.shown, option.help);
+        AppendUsageLine(
+            &text, option.shown,
+            language == UiLanguage::kJapanese ? option.helpJapanese : option.helpEnglish);
     }
     return text;
 }
 
-std::string UsageText() {
+std::string UsageText(UiLanguage language) {
+    if (language == UiLanguage::kJapanese) {
+        return "使い方: vellumar [オプション] 画像...\n"
+               "画像（" +
+               ReadableFormatNames("、", "、") +
+               "）をウィンドウへの一回のドロップと同じように\n"
+               "変換し、それぞれの横にMMDのアクセサリ(.x)と、指定があれば変換後の画像、\n"
+               "PMXモデル(.pmx)、MMEのファイル(.fx)を書きます。オプションがなければ、\n"
+               "初期状態のウィンドウと同じく、原点が中央でMMDバージョン7設定の\n"
+               "アクセサリだけを書きます。フォルダはその直下の画像を名前順に表します。\n"
+               "\n" +
+               UsageOptionLines(language) +
+               "\n"
+               "終了コード：すべて変換したとき 0、失敗かスキップがあったとき 1、\n"
+               "使い方の誤りのとき 2。\n";
+    }
     return "Usage: vellumar [OPTIONS] PICTURE...\n"
            "Converts the pictures (" +
            ReadableFormatNames(", ", ", ") +
@@ -234,7 +266,7 @@ std::string UsageText() {
            "its initial state: only the accessory, anchored at the centre, with MMD 7\n"
            "settings. A folder stands for the pictures directly inside it, in name order.\n"
            "\n" +
-           UsageOptionLines() +
+           UsageOptionLines(language) +
            "\n"
            "Exit status: 0 when every picture converted, 1 when any failed or was skipped,\n"
            "2 on bad usage.\n";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/conversion_options.h"
+#include "strings/ui_language.h"
 
 struct CliRequest {
     ConversionOptions options;  // starts as the option panel's initial state
@@ -25,12 +26,12 @@ constexpr int kMaxJobs = 256;
 // The number of pictures converted at a time for `request`: its --jobs, or the number of cores.
 int JobsToRun(const CliRequest& request);
 
-// The usage text printed by --help.
-std::string UsageText();
+// The usage text printed by --help, in `language`.
+std::string UsageText(UiLanguage language);
 
-// The usage text's list of options, one per line, with its help from the 31st column on
-// (README.md's command-line block shows the same lines).
-std::string UsageOptionLines();
+// The usage text's list of options, one per line, with its help in `language` from the 31st
+// column on (README.md's command-line block shows the English lines).
+std::string UsageOptionLines(UiLanguage language);
 
 // The words joined, the last two by `lastSeparator`, the others by `separator`.
 std::string JoinWords(const std::vector<std::string>& words, const char* separator,

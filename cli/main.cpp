@@ -92,9 +92,12 @@ class ConsoleHost : public ConversionHost {
             CountOutcome(reason, &counts_);
         }
         switch (KindOf(reason)) {
-            case OutcomeKind::kConverted:
-                PrintText(false, "converted: " + std::string(path) + "\n");
+            case OutcomeKind::kConverted: {
+                const std::string note = OutcomeNoteText(outcome, language_);
+                PrintText(false, "converted: " + std::string(path) +
+                                     (note.empty() ? "" : " (" + note + ")") + "\n");
                 break;
+            }
             case OutcomeKind::kSkipped:
                 PrintText(false, "skipped: " + std::string(path) + " (" +
                                      OutcomeReasonText(outcome, language_) + ")\n");
@@ -193,8 +196,9 @@ int Run(int argc, char** argv) {
         Print(stderr, "vellumar: " + error + "\nTry 'vellumar --help' for more information.\n");
         return kExitUsage;
     }
+    const UiLanguage language = UserUiLanguage("");
     if (request.showHelp) {
-        Print(stdout, UsageText());
+        Print(stdout, UsageText(language));
         return kExitAllConverted;
     }
     if (request.showVersion) {
@@ -215,7 +219,6 @@ int Run(int argc, char** argv) {
     paths.reserve(pictures.size());
     for (const std::string& picture : pictures) paths.push_back(picture.c_str());
 
-    const UiLanguage language = UserUiLanguage("");
     const int jobs = JobsToRun(request);
     OutcomeCounts counts;
     if (jobs <= 1 || paths.size() <= 1) {

@@ -24,6 +24,11 @@ struct ReadDetail {
 };
 
 struct ConversionReport {
+    // Converted, and the host shows the picture other than a viewer does: a JPEG photograph
+    // whose EXIF orientation turns it, shown by the accessory or the model without a copy, which
+    // would store it upright.
+    bool shownAsStored = false;
+
     FailureStage stage = FailureStage::kNone;
     FailureCause cause = FailureCause::kNone;
     OutputKind output = OutputKind::kCopy;  // stage kOutput: the output that was not written

@@ -239,6 +239,18 @@ ConversionPlan PlanConversion(const char* path, const ConversionOptions& options
     return PlanNamedConversion(path, std::move(names), options, contents);
 }
 
+namespace {
+
+// Whether the host will show the picture as stored where a viewer turns it: a JPEG photograph
+// with an EXIF orientation other than upright, shown by the accessory or the model itself.
+bool ShownAsStored(const ConversionPlan& plan) {
+    const bool shown = plan.options.makeAccessory == 1 || plan.options.makePmx == 1;
+    return shown && plan.copyFormat == nullptr && plan.readFormat->code == kFormatJpg &&
+           ReadExifOrientation(plan.path.c_str()) != kOrientationUpright;
+}
+
+}  // namespace
+
 ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host) {
     if (plan.refusal != FailureCause::kNone) {
         ConversionReport refused = Failure(FailureStage::kPlan, plan.refusal);
@@ -256,6 +268,7 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
         if (IsConverted(outcome)) outcome = WriteOutputs(plan, host, &picture, &writeAgain);
         if (writeAgain) continue;
         outcome.detail = std::move(report.detail);
+        outcome.shownAsStored = IsConverted(outcome) && ShownAsStored(plan);
         return outcome;
     }
 }

@@ -61,9 +61,6 @@ using O = ConversionOptions;
 constexpr OptionSwitch kSwitches[] = {
     {.key = "Convert", .apply = SetFlag<&O::convertImage>},
     {.key = "FormatTGA", .flag = "--convert", .values = "tga",
-     .help = "write a converted copy in this format (a file it\n"
-             "replaces is kept as NAME.org, or as NAME.org2,\n"
-             "NAME.org3, ... beside older backups)",
      .alsoChooses = "Convert", .apply = Select<&O::outputFormat, kFormatTga>},
     {.key = "FormatBMP", .flag = "--convert", .values = "bmp", .alsoChooses = "Convert",
      .apply = Select<&O::outputFormat, kFormatBmp>},
@@ -72,29 +69,17 @@ constexpr OptionSwitch kSwitches[] = {
     {.key = "FormatJPG", .flag = "--convert", .values = "jpg", .alsoChooses = "Convert",
      .apply = Select<&O::outputFormat, kFormatJpg>},
     {.key = "ColorKey", .flag = "--color-key",
-     .help = "colour of the top-left pixel becomes transparent white",
      .apply = SetFlag<&O::colorKeyCorner>},
-    {.key = "ClearSemiTransparent", .flag = "--clear-semi",
-     .help = "semi-transparent pixels become fully transparent", .apply = SetClearSemi},
+    {.key = "ClearSemiTransparent", .flag = "--clear-semi", .apply = SetClearSemi},
     {.key = "EdgeFill", .flag = "--edge-fill",
-     .help = "after those, transparent pixels take the colour of the\n"
-             "nearest visible ones (no pale fringe in MMD)",
      .apply = SetFlag<&O::edgeFill>, .missingKey = MissingKey::kKeepsState},
-    {.key = "Accessory", .flag = "--no-accessory", .flagChooses = false, .help = "no .x file",
+    {.key = "Accessory", .flag = "--no-accessory", .flagChooses = false,
      .apply = SetFlag<&O::makeAccessory>},
     {.key = "FitOutline", .flag = "--fit-outline",
-     .help = "the accessory covers only the visible pixels (and one\n"
-             "pixel around them), not the whole rectangle",
      .apply = SetFlag<&O::fitOutline>, .missingKey = MissingKey::kKeepsState},
     {.key = "Pmx", .flag = "--pmx",
-     .help = "also write a PMX model (.pmx) of the same plane, with\n"
-             "a root bone and a fade morph; the origin, outline,\n"
-             "shadow and lighting options apply to it too",
      .apply = SetFlag<&O::makePmx>, .missingKey = MissingKey::kKeepsState},
     {.key = "Origin1", .flag = "--origin", .values = "1 top-right",
-     .help = "anchor of the accessory: 1 to 9, or top-right, top,\n"
-             "top-left, right, center, left, bottom-right, bottom,\n"
-             "bottom-left",
      .valueName = "ORIGIN",
      .expected = "1 to 9, top-right, top, top-left, right, center, left, bottom-right, "
                  "bottom or bottom-left",
@@ -116,31 +101,26 @@ constexpr OptionSwitch kSwitches[] = {
     {.key = "Origin9", .flag = "--origin", .values = "9 bottom-left",
      .apply = Select<&O::textureOrigin, kOriginBottomLeft>},
     {.key = "MMD7", .flag = "--mmd", .values = "7",
-     .help = "host version of the accessory's materials",
      .apply = SetVersion7},
     {.key = "MMD5", .flag = "--mmd", .values = "5", .apply = Select<&O::mmdVersion, 5>},
     {.key = "AccessoryLightingOff", .flag = "--lighting-off",
-     .help = "accessory lighting off (takes effect with --mmd=5)",
      .apply = SetFlag<&O::lightingOff>},
     {.key = "SelfShadowStrong", .flag = "--self-shadow", .values = "strong",
-     .help = "darkness of the self-shadow on the accessory",
      .apply = SetStrongSelfShadow},
     {.key = "SelfShadowNormal", .flag = "--self-shadow", .values = "normal",
      .apply = Select<&O::selfShadowLevel, kShadowNormal>},
     {.key = "SelfShadowSlight", .flag = "--self-shadow", .values = "slight",
      .apply = Select<&O::selfShadowLevel, kShadowSlight>},
     {.key = "CastShadowOn", .apply = SetCastShadow},
-    {.key = "CastShadowOff", .flag = "--no-cast-shadow",
-     .help = "the accessory casts no shadow on others", .apply = SelectNoCastShadow},
+    {.key = "CastShadowOff", .flag = "--no-cast-shadow", .apply = SelectNoCastShadow},
     {.key = "Effect", .apply = SetEffect},
-    {.key = "EffectNormal", .flag = "--effect", .values = "normal", .help = "write the .fx file",
+    {.key = "EffectNormal", .flag = "--effect", .values = "normal",
      .alsoChooses = "Effect", .apply = SetNormalDisplay},
     {.key = "EffectBillboard", .flag = "--effect", .values = "billboard", .alsoChooses = "Effect",
      .apply = SelectBillboard},
-    {.key = "EffectLightingOff", .flag = "--fx-lighting-off", .help = "normal effect: lighting off",
+    {.key = "EffectLightingOff", .flag = "--fx-lighting-off",
      .apply = SetFlag<&O::effectLightingOff>},
-    {.key = "EffectAntiAliasOff", .flag = "--fx-antialias-off",
-     .help = "normal effect: anti-alias off", .apply = SetFlag<&O::effectAntiAliasOff>},
+    {.key = "EffectAntiAliasOff", .flag = "--fx-antialias-off", .apply = SetFlag<&O::effectAntiAliasOff>},
 };
 // clang-format on
 

@@ -24,10 +24,9 @@ struct OptionSwitch {
     // is the one listed in the usage text). Null for a plain flag.
     const char* values = nullptr;
     bool flagChooses = true;  // false: the plain flag clears it ("--no-accessory")
-    // The usage text, its lines separated by '\n': on a plain flag's switch, or on the first
-    // switch of a value option, with the name of its value ("ORIGIN"; null: the first words
-    // joined by '|') and the values it expects in an error (null: the first words listed).
-    const char* help = nullptr;
+    // On the first switch of a value option: the name of its value in the usage text ("ORIGIN";
+    // null: the first words joined by '|') and the values it expects in an error (null: the
+    // first words listed). The usage text's words are the front ends' (strings/option_words.h).
     const char* valueName = nullptr;
     const char* expected = nullptr;
     const char* alsoChooses = nullptr;  // the key of a switch its value option chooses too

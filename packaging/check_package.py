@@ -109,7 +109,7 @@ README_MENTIONS = {
 IJG_SENTENCE = "This software is based in part on the work of the Independent JPEG Group."
 
 # The panel's labels in the string table (the ids of the window's controls).
-FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT = 200, 233
+FIRST_CONTROL_TEXT, LAST_CONTROL_TEXT = 200, 236
 # The status bar's texts the readmes quote in their usage sections: the final text, the
 # progress text and the failure count's opening.
 STATUS_TEXTS = (301, 302, 304)

@@ -36,6 +36,8 @@ std::string ListLines(const std::vector<FileOutcome>& outcomes, size_t first, Ui
         if (reason != OutcomeReason::kConverted) {
             text += "    " + OutcomeReasonText(outcome, language) + "\r\n";
         }
+        const std::string note = OutcomeNoteText(outcome, language);
+        if (!note.empty()) text += "    " + note + "\r\n";
     }
     return text;
 }

@@ -33,6 +33,11 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     return text;
 }
 
+std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
+    if (!IsConverted(outcome.report) || !outcome.report.shownAsStored) return std::string();
+    return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+}
+
 int OutcomeKindTextId(OutcomeKind kind) {
     switch (kind) {
         case OutcomeKind::kConverted:

@@ -19,6 +19,10 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
 // The string-table entry of the label of an outcome kind: converted, skipped or failed.
 int OutcomeKindTextId(OutcomeKind kind);
 
+// A note on a converted picture (UTF-8): for one the host shows as stored, that it does and that
+// a converted copy would store it upright; empty for every other outcome.
+std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language);
+
 // The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and
 // the count failed, each only when there are any, so the three add up to `total`.
 std::string DoneLineText(const OutcomeCounts& counts, size_t total, UiLanguage language);

@@ -44,3 +44,5 @@
 #define IDS_PASTE_NOT_SAVED 363
 #define IDS_PASTE_NAME_PREFIX 364
 #define IDS_PASTE_FILTER 365
+// A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
+#define IDS_NOTE_SHOWN_AS_STORED 370

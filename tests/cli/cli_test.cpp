@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "engine/option_table.h"
 #include "engine/picture_formats.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
+#include "strings/option_words.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
 #include "tests/support/test_support.h"
@@ -152,7 +154,9 @@ TEST(ParseCommandLine, ConvertTakesEveryWritableFormatOfTheFormatTable) {
         EXPECT_EQ(request.options.outputFormat, format.code) << option;
         listed += (listed.empty() ? "--convert=" : "|") + std::string(format.extension);
     }
-    EXPECT_NE(UsageText().find("\n  " + listed + " "), std::string::npos) << listed;
+    for (const UiLanguage language : {UiLanguage::kEnglish, UiLanguage::kJapanese}) {
+        EXPECT_NE(UsageText(language).find("\n  " + listed + " "), std::string::npos) << listed;
+    }
 }
 
 // The refusal names the option and every value it takes, in the words of the usage text.
@@ -377,19 +381,53 @@ TEST(VellumarProgram, BadUsageExitsWithTwoAndSaysWhy) {
     EXPECT_NE(nothing.output.find("no picture named"), std::string::npos);
     const CommandResult help = RunVellumar("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.output.find("Usage: vellumar [OPTIONS] PICTURE..."), std::string::npos);
+    EXPECT_EQ(help.output, UsageText(kRunLanguage));
+}
+
+// --help speaks the locale's language, as the rest of the program does, and in either language
+// lists every flag of the option table with its help.
+TEST(VellumarProgram, HelpSpeaksTheLocalesLanguage) {
+    const struct {
+        const char* locale;
+        UiLanguage language;
+        const char* firstLine;
+    } cases[] = {
+        {"LC_ALL=ja_JP.UTF-8", UiLanguage::kJapanese, "使い方: vellumar [オプション] 画像...\n"},
+        {"LANG=ja_JP.UTF-8", UiLanguage::kJapanese, "使い方: vellumar [オプション] 画像...\n"},
+        {"LC_ALL=en_US.UTF-8", UiLanguage::kEnglish, "Usage: vellumar [OPTIONS] PICTURE...\n"},
+        {"LANG=C", UiLanguage::kEnglish, "Usage: vellumar [OPTIONS] PICTURE...\n"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.locale);
+        const CommandResult help =
+            RunCommand(std::string("env -u LC_ALL -u LC_MESSAGES -u LANG ") + entry.locale + " " +
+                       ShellQuote(VELLUMAR_CLI_PATH) + " --help");
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.output.rfind(entry.firstLine, 0), 0u) << help.output;
+        EXPECT_EQ(help.output, UsageText(entry.language));
+        for (const OptionSwitch& option : OptionSwitches()) {
+            if (option.flag == nullptr) continue;
+            const size_t line = help.output.find(std::string("\n  ") + option.flag);
+            ASSERT_NE(line, std::string::npos) << option.flag;
+            // The flag's help follows on its line: no flag is listed without words.
+            const size_t lineEnd = help.output.find('\n', line + 1);
+            const std::string listed = help.output.substr(line + 1, lineEnd - line - 1);
+            EXPECT_GT(listed.find_last_not_of(' '), std::string(option.flag).size() + 2) << listed;
+        }
+    }
 }
 
 // README.md's block of options is the list `vellumar --help` prints, line for line.
 TEST(VellumarProgram, TheReadmeListsTheOptionsAsHelpPrintsThem) {
-    const CommandResult help = RunVellumar("--help");
+    const CommandResult help = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C " +
+                                          ShellQuote(VELLUMAR_CLI_PATH) + " --help");
     ASSERT_EQ(help.exitCode, 0);
     const size_t listStart = help.output.find("\n\n  --");
     ASSERT_NE(listStart, std::string::npos) << help.output;
     const size_t listEnd = help.output.find("\n\n", listStart + 2);
     ASSERT_NE(listEnd, std::string::npos);
     const std::string helpList = help.output.substr(listStart + 2, listEnd + 1 - (listStart + 2));
-    EXPECT_EQ(helpList, UsageOptionLines());
+    EXPECT_EQ(helpList, UsageOptionLines(UiLanguage::kEnglish));
 
     const Bytes bytes = ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/README.md");
     const std::string readme(bytes.begin(), bytes.end());
@@ -672,4 +710,48 @@ TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga")), once);
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga.org")), once);
     EXPECT_FALSE(FileExists(dir.File("art/sign.tga.org2")));
+}
+
+// A photograph stored sideways (an EXIF orientation that turns it, written by Pillow) shown by
+// the accessory or the model without a copy: its line says the host shows it as stored and that
+// a copy would store it upright. A copy, an upright photograph, or only an effect say nothing.
+TEST(VellumarProgram, ASidewaysPhotographWithoutACopySaysHowItWillShow) {
+    TempDir dir;
+    const CommandResult made = RunCommand("cd " + ShellQuote(dir.path().string()) +
+                                          " && /usr/bin/python3 -c 'from PIL import Image\n"
+                                          "photo = Image.new(\"RGB\", (8, 4), (200, 10, 10))\n"
+                                          "exif = Image.Exif()\n"
+                                          "exif[0x0112] = 6\n"
+                                          "photo.save(\"turned.jpg\", exif=exif)\n"
+                                          "exif[0x0112] = 1\n"
+                                          "photo.save(\"upright.jpg\", exif=exif)\n"
+                                          "photo.save(\"plain.jpg\")'");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string note = " (" + LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, kRunLanguage) + ")";
+    const struct {
+        const char* arguments;
+        const char* picture;
+        bool noted;
+    } cases[] = {
+        {"", "turned.jpg", true},
+        {"--no-accessory --pmx", "turned.jpg", true},
+        {"--convert=png", "turned.jpg", false},
+        {"--convert=jpg", "turned.jpg", false},
+        {"--no-accessory --effect=normal", "turned.jpg", false},
+        {"", "upright.jpg", false},
+        {"", "plain.jpg", false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(std::string(entry.arguments) + " " + entry.picture);
+        const CommandResult run =
+            RunVellumar(std::string(entry.arguments) + " " + entry.picture, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string line =
+            "converted: " + std::string(entry.picture) + (entry.noted ? note : "") + "\n";
+        EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
+    }
+    // The English words name the window's option as its label does.
+    EXPECT_NE(LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, UiLanguage::kEnglish)
+                  .find(LabelWithoutMnemonic(LoadTextUtf8(200, UiLanguage::kEnglish))),
+              std::string::npos);
 }

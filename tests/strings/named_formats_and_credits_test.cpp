@@ -234,3 +234,47 @@ TEST(Credits, EveryLinkedLibraryIsCreditedWhereverTheTextsListThem) {
             << "scripts/package writes no licenses/" << folder;
     }
 }
+
+// The credits name the same roles wherever they stand: every role line of the About box (a
+// credited work, a colon, its author) is in its readme's credits, word for word, and every
+// effect file's banner credits its author by a role the Japanese About box names, and its
+// changes to the holder of the About box's copyright line.
+TEST(Credits, TheAboutBoxTheReadmesAndTheEffectBannersNameTheSameRoles) {
+    const struct {
+        const char* script;
+        const char* readme;
+        const char* heading;
+    } languages[] = {
+        {"shell/resources/vellumar.rc", "packaging/readme.txt", "ライセンス"},
+        {"shell/resources/vellumar_en.rc", "packaging/readme_en.txt", "Licence"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.script);
+        const std::string about = AboutBox(SourceText(language.script));
+        const std::string credits =
+            OneLine(ReadmeSection(SourceText(language.readme), language.heading));
+        const std::regex roleLine(
+            R"re(LTEXT "((?:MikuMikuDance|MikuMikuEffect|[^",]*display|通常表示|ビルボード表示): [^"]*)")re");
+        int roles = 0;
+        for (auto it = std::sregex_iterator(about.begin(), about.end(), roleLine);
+             it != std::sregex_iterator(); ++it, ++roles) {
+            EXPECT_NE(credits.find((*it)[1].str()), std::string::npos) << (*it)[1].str();
+        }
+        EXPECT_EQ(roles, 4) << about;
+    }
+    const std::string about = AboutBox(SourceText("shell/resources/vellumar.rc"));
+    const std::string holder = "Vellumar の開発者";
+    EXPECT_NE(about.find("Copyright (C) " + holder), std::string::npos);
+    for (const char* effect : {"engine/effects/normal.fx", "engine/effects/billboard.fx"}) {
+        SCOPED_TRACE(effect);
+        const std::string text = SourceText(effect);
+        const std::string banner = text.substr(0, text.find("// パラメータ宣言"));
+        std::smatch author;
+        ASSERT_TRUE(std::regex_search(banner, author, std::regex(R"(作成: ([^ \n]+))")));
+        EXPECT_NE(about.find(": " + author[1].str()), std::string::npos)
+            << author[1].str() << " is not a role of the About box";
+        std::smatch changes;
+        ASSERT_TRUE(std::regex_search(banner, changes, std::regex(R"(改造: ([^\n]+))")));
+        EXPECT_EQ(changes[1].str(), holder);
+    }
+}

@@ -17,6 +17,7 @@
 #include "engine/convert_file.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
+#include "strings/option_words.h"
 #include "strings/outcome_text.h"
 #include "strings/string_ids.h"
 #include "tests/support/recording_host.h"
@@ -300,5 +301,25 @@ TEST(Locale, TheConsoleProgramsLinesReadCorrectlyUnderEveryConsoleCodePage) {
         EXPECT_NE(screen.find(expected), std::wstring::npos)
             << Utf8OfWide(screen.data(), std::min<size_t>(screen.size(), 400));
         EXPECT_EQ(GetConsoleOutputCP(), codePage) << "the console's code page is left alone";
+    }
+}
+
+// --help speaks the UI's language, as the rest of the console program does: every option's help
+// in that language, under every locale.
+TEST(Locale, TheConsoleProgramsHelpSpeaksTheUisLanguage) {
+    const UiLanguage language = UserUiLanguage("");
+    const WideRun run = RunWide(L"\"" + Wide(VELLUMAR_CLI_PATH) + L"\" --help");
+    EXPECT_EQ(run.exitCode, 0u);
+    const char* firstLine = language == UiLanguage::kJapanese
+                                ? "使い方: vellumar [オプション] 画像...\r\n"
+                                : "Usage: vellumar [OPTIONS] PICTURE...\r\n";
+    EXPECT_EQ(run.output.rfind(firstLine, 0), 0u) << run.output;
+    for (const OptionWords& words : AllOptionWords()) {
+        const char* help = OptionHelp(words, language);
+        if (help == nullptr) continue;
+        const std::string helpText(help);
+        const std::string firstHelpLine = helpText.substr(0, helpText.find('\n'));
+        EXPECT_NE(run.output.find(firstHelpLine + "\r\n"), std::string::npos)
+            << words.key << ": " << firstHelpLine;
     }
 }

@@ -1,0 +1,267 @@
+// Every option's words: each switch of the option table has its window label and, where the
+// command line lists it, its help in both languages, and the help pages, the readmes and the
+// command-line help name each option by the window's label (without its keyboard mnemonic).
+// The texts are read from the tree, so an option left out of any of them fails here.
+#include "strings/option_words.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/option_table.h"
+#include "engine/output_kinds.h"
+#include "strings/load_text.h"
+#include "strings/ui_language.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr UiLanguage kLanguages[] = {UiLanguage::kJapanese, UiLanguage::kEnglish};
+
+std::string SourceText(const std::string& relativePath) {
+    return AsString(ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/" + relativePath));
+}
+
+// What `text` holds from `anchor` on up to `end` (or to its end); empty with a failure when the
+// anchor is missing.
+std::string Passage(const std::string& text, const std::string& anchor, const std::string& end) {
+    const size_t start = text.find(anchor);
+    EXPECT_NE(start, std::string::npos) << "no \"" << anchor << "\"";
+    if (start == std::string::npos) return std::string();
+    const size_t stop = text.find(end, start + anchor.size());
+    return text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+// The name the texts give a switch: its group's label or its own, without the mnemonic, and in
+// English without the colon that ends a group's label.
+std::string Term(const OptionWords& words, UiLanguage language) {
+    std::string term = LabelWithoutMnemonic(
+        LoadTextUtf8(words.headingId != 0 ? words.headingId : words.labelId, language));
+    if (!term.empty() && term.back() == ':') term.pop_back();
+    return term;
+}
+
+// The terms of the switches from `firstKey` to `lastKey` in the window's order, each once.
+std::vector<std::string> Terms(const char* firstKey, const char* lastKey, UiLanguage language) {
+    std::vector<std::string> terms;
+    bool inside = false;
+    for (const OptionWords& words : AllOptionWords()) {
+        if (std::string_view(words.key) == firstKey) inside = true;
+        if (!inside) continue;
+        const std::string term = Term(words, language);
+        if (terms.empty() || terms.back() != term) terms.push_back(term);
+        if (std::string_view(words.key) == lastKey) break;
+    }
+    return terms;
+}
+
+// The text as one line, so that a name may wrap anywhere: in English every run of blanks and line
+// breaks as one blank, in Japanese (which wraps without blanks) none at all.
+std::string OneLine(const std::string& text, UiLanguage language) {
+    std::string joined;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r';
+        if (!blank) {
+            joined += c;
+        } else if (language == UiLanguage::kEnglish && !joined.empty() && joined.back() != ' ') {
+            joined += ' ';
+        }
+    }
+    return joined;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(OptionWords, EverySwitchHasItsLabelAndTheListedOnesTheirHelpInBothLanguages) {
+    std::set<std::string> keys;
+    std::set<int> labels;
+    for (const OptionWords& words : AllOptionWords()) {
+        SCOPED_TRACE(words.key);
+        EXPECT_NE(FindOptionSwitch(words.key), nullptr) << "words for no switch";
+        EXPECT_TRUE(keys.insert(words.key).second) << "words twice";
+        EXPECT_TRUE(labels.insert(words.labelId).second) << "label twice";
+        for (const UiLanguage language : kLanguages) {
+            EXPECT_FALSE(LoadTextUtf8(words.labelId, language).empty());
+            if (words.headingId != 0) {
+                EXPECT_FALSE(LoadTextUtf8(words.headingId, language).empty());
+            }
+        }
+    }
+    std::set<std::string> flagsSeen;
+    for (const OptionSwitch& option : OptionSwitches()) {
+        SCOPED_TRACE(option.key);
+        const OptionWords* words = FindOptionWords(option.key);
+        ASSERT_NE(words, nullptr) << "a switch without words";
+        // The usage text lists a flag once, on its first switch: help anywhere else is never
+        // shown, and a listed flag without it would stand there bare.
+        const bool listed = option.flag != nullptr && flagsSeen.insert(option.flag).second;
+        for (const UiLanguage language : kLanguages) {
+            EXPECT_EQ(OptionHelp(*words, language) != nullptr, listed);
+        }
+    }
+}
+
+// The command line's help of a flag names its option as the window does.
+TEST(OptionWords, TheCommandLineHelpNamesEachOptionByItsWindowLabel) {
+    for (const OptionWords& words : AllOptionWords()) {
+        for (const UiLanguage language : kLanguages) {
+            const char* help = OptionHelp(words, language);
+            if (help == nullptr) continue;
+            // A line break inside a label: a blank in English, nothing in Japanese.
+            std::string joined;
+            for (const char* c = help; *c != '\0'; ++c) {
+                if (*c != '\n') {
+                    joined += *c;
+                } else if (language == UiLanguage::kEnglish) {
+                    joined += ' ';
+                }
+            }
+            const std::string term = Term(words, language);
+            EXPECT_NE(Lower(joined).find(Lower(term)), std::string::npos)
+                << words.key << ": \"" << help << "\" does not name \"" << term << "\"";
+        }
+    }
+}
+
+TEST(LabelWithoutMnemonic, DropsTheMarkerInEitherForm) {
+    const struct {
+        const char* label;
+        const char* plain;
+    } cases[] = {
+        {"画像を変換(&C)", "画像を変換"},
+        {"&Convert picture", "Convert picture"},
+        {"Colo&ur the transparent pixels", "Colour the transparent pixels"},
+        {"PMXモデル(.pmx)も作成(&P)", "PMXモデル(.pmx)も作成"},
+        {"Black && white", "Black & white"},
+        {"Create accessory (.x)", "Create accessory (.x)"},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(LabelWithoutMnemonic(entry.label), entry.plain);
+}
+
+// Each help page names the options of its group, every one of them, in the window's order,
+// each as a heading: 【label】 or [label].
+TEST(HelpPages, NameEveryOptionOfTheirGroupInTheWindowsOrder) {
+    const struct {
+        const char* dialog;
+        std::vector<const char*> keys;  // first and last key of a range, or single keys
+        bool range;
+    } pages[] = {
+        {"IDD_HELP_USAGE", {"Convert", "Accessory", "Pmx", "Effect"}, false},
+        {"IDD_HELP_CONVERT", {"FormatTGA", "ClearSemiTransparent"}, true},
+        {"IDD_HELP_ACCESSORY", {"Origin7", "FitOutline"}, true},
+        {"IDD_HELP_EFFECT", {"EffectNormal", "EffectBillboard"}, true},
+    };
+    std::set<std::string> covered[2];
+    for (const UiLanguage language : kLanguages) {
+        const bool english = language == UiLanguage::kEnglish;
+        const std::string script =
+            SourceText(english ? "shell/resources/vellumar_en.rc" : "shell/resources/vellumar.rc");
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::string(page.dialog) + (english ? " (English)" : " (Japanese)"));
+            const std::string text =
+                Passage(script, std::string(page.dialog) + " DIALOGEX", "\nEND");
+            std::vector<std::string> terms;
+            if (page.range) {
+                terms = Terms(page.keys[0], page.keys[1], language);
+            } else {
+                for (const char* key : page.keys)
+                    terms.push_back(Term(*FindOptionWords(key), language));
+            }
+            size_t from = 0;
+            for (const std::string& term : terms) {
+                const std::string heading = (english ? "[" : "【") + term;
+                const size_t at = text.find(heading, from);
+                EXPECT_NE(at, std::string::npos)
+                    << "\"" << heading << "\" missing, or before the option it follows";
+                if (at == std::string::npos) continue;
+                from = at + heading.size();
+                covered[english ? 1 : 0].insert(term);
+            }
+        }
+    }
+    for (const OptionWords& words : AllOptionWords()) {
+        for (const UiLanguage language : kLanguages) {
+            const bool english = language == UiLanguage::kEnglish;
+            EXPECT_TRUE(covered[english ? 1 : 0].count(Term(words, language)))
+                << words.key << " on no help page";
+        }
+    }
+}
+
+// The readmes' option lists name every option by its window label: the Japanese one in both
+// (in 「」 in the English readme) and the English one beside it in the English readme.
+TEST(Readmes, TheOptionListsNameEveryOptionByItsWindowLabel) {
+    const std::string japanese = Passage(SourceText("packaging/readme.txt"), "■ 設定項目", "\n■ ");
+    const std::string english = Passage(SourceText("packaging/readme_en.txt"), "■ Options", "\n■ ");
+    for (const OptionWords& words : AllOptionWords()) {
+        SCOPED_TRACE(words.key);
+        const std::string japaneseLabel = Term(words, UiLanguage::kJapanese);
+        EXPECT_NE(japanese.find(japaneseLabel), std::string::npos) << japaneseLabel;
+        const std::string quoted = "「" + japaneseLabel + "」";
+        EXPECT_NE(english.find(quoted), std::string::npos) << quoted;
+        // An English label may wrap at a blank.
+        const std::string label = Term(words, UiLanguage::kEnglish);
+        EXPECT_NE(OneLine(english, UiLanguage::kEnglish).find(label), std::string::npos) << label;
+    }
+}
+
+// The hand-written parts of the readmes (the title, the overview, the notes and the passage on a
+// file in use) name every output the engine writes, and the changelog
+// names the options added since the first release and the menu's words for the initial state.
+TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
+    const struct {
+        const char* file;
+        std::vector<const char*> sections;
+        const char* inUse;  // the passage on a file held open by another program, to inUseEnd
+        const char* inUseEnd;
+        const char* changes;
+        const char* resetMenuItem;
+        UiLanguage language;
+    } readmes[] = {
+        {"packaging/readme.txt",
+         {"■ 概要", "■ 注意事項"},
+         "・上書きするファイルを他のソフトが使用中",
+         "\n  ・",
+         "■ 更新履歴",
+         "設定を初期状態に戻す",
+         UiLanguage::kJapanese},
+        {"packaging/readme_en.txt",
+         {"■ Overview", "■ Notes"},
+         "- A file to overwrite is in use",
+         "\n  - ",
+         "■ Changes",
+         "Restore default options",
+         UiLanguage::kEnglish},
+    };
+    for (const auto& readme : readmes) {
+        SCOPED_TRACE(readme.file);
+        const std::string text = SourceText(readme.file);
+        const std::string title = text.substr(0, text.find("\n■ "));
+        std::vector<std::string> parts = {title};
+        for (const char* section : readme.sections) parts.push_back(Passage(text, section, "\n■ "));
+        parts.push_back(Passage(text, readme.inUse, readme.inUseEnd));
+        for (const std::string& part : parts) {
+            for (const OutputKindRow& row : OutputKinds()) {
+                if (row.extension == nullptr) continue;  // the copy, in the format chosen
+                EXPECT_NE(part.find(row.extension), std::string::npos)
+                    << row.extension << " in: " << part.substr(0, 80);
+            }
+        }
+        const std::string changes = OneLine(Passage(text, readme.changes, "\n■ "), readme.language);
+        for (const char* key : {"EdgeFill", "FitOutline", "Pmx"}) {
+            const std::string term =
+                OneLine(Term(*FindOptionWords(key), readme.language), readme.language);
+            EXPECT_NE(changes.find(term), std::string::npos) << term;
+        }
+        EXPECT_NE(changes.find(readme.resetMenuItem), std::string::npos);
+    }
+}
