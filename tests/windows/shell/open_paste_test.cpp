@@ -41,7 +41,7 @@ void Put16(std::string& bytes, uint16_t value) {
     bytes.push_back(static_cast<char>(value >> 8));
 }
 
-struct DibSpec {
+struct DibHeaderForm {
     uint32_t headerSize;  // 40, 108 or 124
     uint16_t bits;
     uint32_t compression;
@@ -50,39 +50,39 @@ struct DibSpec {
 };
 
 // A packed bitmap of the pattern in the given form (32, 24 or 16 bits a pixel).
-std::string PatternDib(const DibSpec& spec, bool withAlpha = true) {
+std::string PatternDib(const DibHeaderForm& form, bool withAlpha = true) {
     std::string bytes;
-    Put32(bytes, spec.headerSize);
+    Put32(bytes, form.headerSize);
     Put32(bytes, kPatternWidth);
-    Put32(bytes, static_cast<uint32_t>(spec.topDown ? -kPatternHeight : kPatternHeight));
+    Put32(bytes, static_cast<uint32_t>(form.topDown ? -kPatternHeight : kPatternHeight));
     Put16(bytes, 1);
-    Put16(bytes, spec.bits);
-    Put32(bytes, spec.compression);
-    const size_t stride = (kPatternWidth * spec.bits + 31) / 32 * 4;
+    Put16(bytes, form.bits);
+    Put32(bytes, form.compression);
+    const size_t stride = (kPatternWidth * form.bits + 31) / 32 * 4;
     Put32(bytes, static_cast<uint32_t>(stride * kPatternHeight));
     Put32(bytes, 2835);
     Put32(bytes, 2835);
     Put32(bytes, 0);
     Put32(bytes, 0);
     const uint32_t masks16[3] = {0xF800, 0x07E0, 0x001F};
-    const uint32_t masks32[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, spec.alphaMask};
-    if (spec.headerSize >= 108) {
+    const uint32_t masks32[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, form.alphaMask};
+    if (form.headerSize >= 108) {
         for (int i = 0; i < 4; ++i)
-            Put32(bytes, spec.bits == 16 ? (i < 3 ? masks16[i] : 0) : masks32[i]);
-        bytes.append(spec.headerSize - 56, '\0');  // colour space and the rest: unused here
-    } else if (spec.compression == BI_BITFIELDS) {
-        for (int i = 0; i < 3; ++i) Put32(bytes, spec.bits == 16 ? masks16[i] : masks32[i]);
+            Put32(bytes, form.bits == 16 ? (i < 3 ? masks16[i] : 0) : masks32[i]);
+        bytes.append(form.headerSize - 56, '\0');  // colour space and the rest: unused here
+    } else if (form.compression == BI_BITFIELDS) {
+        for (int i = 0; i < 3; ++i) Put32(bytes, form.bits == 16 ? masks16[i] : masks32[i]);
     }
     for (int row = 0; row < kPatternHeight; ++row) {
-        const int y = spec.topDown ? row : kPatternHeight - 1 - row;
+        const int y = form.topDown ? row : kPatternHeight - 1 - row;
         std::string line;
         for (int x = 0; x < kPatternWidth; ++x) {
             uint8_t p[4];
             PatternPixel(x, y, p);
-            if (spec.bits == 32) {
+            if (form.bits == 32) {
                 line += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
                          static_cast<char>(withAlpha ? p[3] : 0)};
-            } else if (spec.bits == 24) {
+            } else if (form.bits == 24) {
                 line += {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
             } else {
                 Put16(line,
@@ -118,7 +118,7 @@ std::vector<uint8_t> ExpectedPattern(uint16_t bits, bool alpha) {
 TEST(ClipboardBitmap, DecodesEveryFormItsHeaderNames) {
     const struct {
         const char* what;
-        DibSpec spec;
+        DibHeaderForm form;
         bool alphaWritten;
         bool alphaKept;
     } cases[] = {
@@ -140,14 +140,14 @@ TEST(ClipboardBitmap, DecodesEveryFormItsHeaderNames) {
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
-        const std::string dib = PatternDib(entry.spec, entry.alphaWritten);
+        const std::string dib = PatternDib(entry.form, entry.alphaWritten);
         ClipboardPicture picture;
         ASSERT_TRUE(
             DecodePackedDib(reinterpret_cast<const uint8_t*>(dib.data()), dib.size(), &picture));
         ASSERT_EQ(picture.width, kPatternWidth);
         ASSERT_EQ(picture.height, kPatternHeight);
         EXPECT_TRUE(picture.png.empty());
-        const std::vector<uint8_t> expected = ExpectedPattern(entry.spec.bits, entry.alphaKept);
+        const std::vector<uint8_t> expected = ExpectedPattern(entry.form.bits, entry.alphaKept);
         const std::vector<uint8_t> got(picture.pixels.get(),
                                        picture.pixels.get() + expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
