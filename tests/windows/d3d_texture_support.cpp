@@ -7,15 +7,9 @@
 
 #include <cstdio>
 
-namespace {
+#include "tests/windows/com_released.h"
 
-template <typename T>
-struct Released {
-    T* object = nullptr;
-    ~Released() {
-        if (object != nullptr) object->Release();
-    }
-};
+namespace {
 
 IDirect3DDevice9* Device(void* device) {
     return static_cast<IDirect3DDevice9*>(device);

@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "tests/windows/com_released.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
-
-template <typename T>
-struct Released {
-    T* object = nullptr;
-    ~Released() {
-        if (object != nullptr) object->Release();
-    }
-};
 
 class AccessoryLoaderTest : public MainWindowTest {
   protected:
