@@ -25,22 +25,9 @@ TEST(DisplayScale, TheScreenIsAtTheScaleTheRunAsksFor) {
     ReleaseDC(nullptr, screen);
 }
 
-class ScaledWindowTest : public ::testing::TestWithParam<const char*> {
+class ScaledWindowTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        window_ = CreateMainWindow(nullptr, GetParam());
-        ASSERT_NE(window_, nullptr);
-        panel_ = PanelOfWindow(window_);
-        ASSERT_NE(panel_, nullptr);
-    }
-    void TearDown() override {
-        if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
-        WPARAM exitCode = 0;
-        TakeQuitMessage(&exitCode);
-    }
-
-    HWND window_ = nullptr;
-    const OptionPanel* panel_ = nullptr;
+    void SetUp() override { OpenWindow(GetParam()); }
 };
 
 TEST_P(ScaledWindowTest, SizeLayoutAndTextsFollowTheScale) {

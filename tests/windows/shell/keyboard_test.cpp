@@ -67,10 +67,7 @@ class KeyboardTest : public MainWindowTest {
     }
 
     void Open(const char* language) {
-        window_ = CreateMainWindow(nullptr, language);
-        ASSERT_NE(window_, nullptr);
-        panel_ = PanelOfWindow(window_);
-        ASSERT_NE(panel_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(language));
         SetForegroundWindow(window_);
         PumpPendingMessages();
     }
@@ -282,10 +279,7 @@ TEST_F(KeyboardTest, EveryMnemonicIsUniqueAndReachesItsControl) {
         for (const auto& [letter, control] : mnemonics) {
             EXPECT_TRUE(reached[control]) << static_cast<char>(letter) << " never on";
         }
-        DestroyWindow(window_);
-        window_ = nullptr;
-        WPARAM exitCode = 0;
-        TakeQuitMessage(&exitCode);
+        CloseWindow();
     }
 }
 

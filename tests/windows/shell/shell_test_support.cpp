@@ -351,14 +351,23 @@ std::wstring WideStatusText(const OptionPanel& panel) {
 
 void MainWindowTest::SetUp() {
     ASSERT_EQ(GetACP(), 932u) << "run the tests with LANG=ja_JP.UTF-8";
-    window_ = CreateMainWindow();
+    OpenWindow();
+}
+
+void MainWindowTest::TearDown() {
+    CloseWindow();
+}
+
+void MainWindowTest::OpenWindow(std::string_view language) {
+    window_ = CreateMainWindow(nullptr, language);
     ASSERT_NE(window_, nullptr);
     panel_ = PanelOfWindow(window_);
     ASSERT_NE(panel_, nullptr);
 }
 
-void MainWindowTest::TearDown() {
+void MainWindowTest::CloseWindow() {
     if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+    window_ = nullptr;
     WPARAM exitCode = 0;
     TakeQuitMessage(&exitCode);
 }

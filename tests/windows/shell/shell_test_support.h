@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/main_window.h"
@@ -144,6 +145,11 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Makes the window, in `language` when one is given, and finds its panel.
+    void OpenWindow(std::string_view language = {});
+    // Destroys the window and takes the quit message it posts.
+    void CloseWindow();
 
     // BM_CLICK on a control, as a mouse click: toggles or selects it and notifies the window.
     static void Click(HWND control);

@@ -35,22 +35,10 @@ std::string LocaleName() {
     return name.substr(0, name.find('.'));
 }
 
-class WindowLocaleTest : public ::testing::Test {
+// Runs under every locale, so without the Japanese code page check of MainWindowTest.
+class WindowLocaleTest : public MainWindowTest {
   protected:
-    void SetUp() override {
-        window_ = CreateMainWindow();
-        ASSERT_NE(window_, nullptr);
-        panel_ = PanelOfWindow(window_);
-        ASSERT_NE(panel_, nullptr);
-    }
-    void TearDown() override {
-        if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
-        WPARAM exitCode = 0;
-        TakeQuitMessage(&exitCode);
-    }
-
-    HWND window_ = nullptr;
-    const OptionPanel* panel_ = nullptr;
+    void SetUp() override { OpenWindow(); }
 };
 
 TEST_F(WindowLocaleTest, EveryTextIsTheTablesInTheLocalesLanguage) {
