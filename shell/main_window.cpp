@@ -96,25 +96,11 @@ std::wstring ProgressText(const BatchRun& run, UiLanguage language) {
     return text;
 }
 
-// The last part of a folder's path, as the user sees it in Explorer.
-std::string FolderName(const std::string& path) {
-    const size_t end = path.find_last_not_of("\\/");
-    if (end == std::string::npos) return path;
-    const size_t start = path.find_last_of("\\/", end);
-    return path.substr(start == std::string::npos ? 0 : start + 1, end - start);
-}
-
 // The run's final text: its counts, which add up to the paths taken, and the folders dropped
 // without pictures.
 std::wstring DoneText(const BatchRun& run, UiLanguage language) {
-    std::wstring text = WideText(DoneLineText(CountOutcomes(run.outcomes), run.count, language));
-    for (size_t i = 0; i < run.emptyFolders.size(); ++i) {
-        text +=
-            LoadTextWide(i == 0 ? IDS_EMPTY_FOLDER_PREFIX : IDS_EMPTY_FOLDER_SEPARATOR, language) +
-            WideText(FolderName(run.emptyFolders[i]));
-    }
-    if (!run.emptyFolders.empty()) text += LoadTextWide(IDS_EMPTY_FOLDER_SUFFIX, language);
-    return text;
+    return WideText(DoneLineText(CountOutcomes(run.outcomes), run.count, language) +
+                    EmptyFoldersText(run.emptyFolders, language));
 }
 
 // A function of user32 that older systems lack, or null.
