@@ -43,20 +43,6 @@ std::string Term(const OptionWords& words, UiLanguage language) {
     return term;
 }
 
-// The terms of the switches from `firstKey` to `lastKey` in the window's order, each once.
-std::vector<std::string> Terms(const char* firstKey, const char* lastKey, UiLanguage language) {
-    std::vector<std::string> terms;
-    bool inside = false;
-    for (const OptionWords& words : AllOptionWords()) {
-        if (std::string_view(words.key) == firstKey) inside = true;
-        if (!inside) continue;
-        const std::string term = Term(words, language);
-        if (terms.empty() || terms.back() != term) terms.push_back(term);
-        if (std::string_view(words.key) == lastKey) break;
-    }
-    return terms;
-}
-
 // The text as one line, so that a name may wrap anywhere: in English every run of blanks and line
 // breaks as one blank, in Japanese (which wraps without blanks) none at all.
 std::string OneLine(const std::string& text, UiLanguage language) {
@@ -77,6 +63,24 @@ std::string Lower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+// Whether `words` carries its option's help paragraph: a switch named by its own label does, and
+// of a group of buttons the first one.
+bool CarriesParagraph(const OptionWords& words, std::set<int>* headingsSeen) {
+    return words.headingId == 0 || headingsSeen->insert(words.headingId).second;
+}
+
+// The lines of a paragraph.
+std::vector<std::string> Lines(const char* paragraph) {
+    std::vector<std::string> lines;
+    std::string_view rest = paragraph;
+    for (size_t end = rest.find('\n');; end = rest.find('\n')) {
+        lines.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -147,52 +151,54 @@ TEST(LabelWithoutMnemonic, DropsTheMarkerInEitherForm) {
     for (const auto& entry : cases) EXPECT_EQ(LabelWithoutMnemonic(entry.label), entry.plain);
 }
 
-// Each help page names the options of its group, every one of them, in the window's order,
-// each as a heading: 【label】 or [label].
-TEST(HelpPages, NameEveryOptionOfTheirGroupInTheWindowsOrder) {
-    const struct {
-        const char* dialog;
-        std::vector<const char*> keys;  // first and last key of a range, or single keys
-        bool range;
-    } pages[] = {
-        {"IDD_HELP_USAGE", {"Convert", "Accessory", "Pmx", "Effect"}, false},
-        {"IDD_HELP_CONVERT", {"FormatTGA", "ClearSemiTransparent"}, true},
-        {"IDD_HELP_ACCESSORY", {"Origin7", "FitOutline"}, true},
-        {"IDD_HELP_EFFECT", {"EffectNormal", "EffectBillboard"}, true},
-    };
-    std::set<std::string> covered[2];
-    for (const UiLanguage language : kLanguages) {
-        const bool english = language == UiLanguage::kEnglish;
-        const std::string script =
-            SourceText(english ? "shell/resources/vellumar_en.rc" : "shell/resources/vellumar.rc");
-        for (const auto& page : pages) {
-            SCOPED_TRACE(std::string(page.dialog) + (english ? " (English)" : " (Japanese)"));
-            const std::string text =
-                Passage(script, std::string(page.dialog) + " DIALOGEX", "\nEND");
-            std::vector<std::string> terms;
-            if (page.range) {
-                terms = Terms(page.keys[0], page.keys[1], language);
-            } else {
-                for (const char* key : page.keys)
-                    terms.push_back(Term(*FindOptionWords(key), language));
-            }
-            size_t from = 0;
-            for (const std::string& term : terms) {
-                const std::string heading = (english ? "[" : "【") + term;
-                const size_t at = text.find(heading, from);
-                EXPECT_NE(at, std::string::npos)
-                    << "\"" << heading << "\" missing, or before the option it follows";
-                if (at == std::string::npos) continue;
-                from = at + heading.size();
-                covered[english ? 1 : 0].insert(term);
-            }
+// Every option has one help paragraph in each language, on a help page: the build lays the
+// pages out from these. Its heading names the option as the window does, 【label】 or [label]
+// (a group's label followed by its initial choice), and every line has text.
+TEST(HelpPages, EveryOptionHasOneParagraphHeadedByItsWindowLabelInBothLanguages) {
+    std::set<int> headingsSeen;
+    for (const OptionWords& words : AllOptionWords()) {
+        SCOPED_TRACE(words.key);
+        const bool carries = CarriesParagraph(words, &headingsSeen);
+        EXPECT_EQ(words.page != HelpPage::kNone, carries) << "help page";
+        for (const UiLanguage language : kLanguages) {
+            const char* paragraph = OptionPageParagraph(words, language);
+            EXPECT_EQ(paragraph != nullptr, carries) << "paragraph";
+            if (paragraph == nullptr) continue;
+            const std::vector<std::string> lines = Lines(paragraph);
+            EXPECT_GE(lines.size(), 2u) << "a heading and at least one line";
+            const std::string heading =
+                (language == UiLanguage::kEnglish ? "[" : "【") + Term(words, language);
+            EXPECT_EQ(lines[0].rfind(heading, 0), 0u)
+                << "\"" << lines[0] << "\" is not headed \"" << heading << "\"";
+            for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << paragraph;
         }
     }
-    for (const OptionWords& words : AllOptionWords()) {
-        for (const UiLanguage language : kLanguages) {
-            const bool english = language == UiLanguage::kEnglish;
-            EXPECT_TRUE(covered[english ? 1 : 0].count(Term(words, language)))
-                << words.key << " on no help page";
+}
+
+// The readmes' sources mark every option's entry with "@option KEY@" once, for the package
+// step, which checks them against this table as well and leaves the markers out.
+TEST(Readmes, MarkEveryOptionsEntryOnce) {
+    for (const char* file : {"packaging/readme.txt", "packaging/readme_en.txt"}) {
+        SCOPED_TRACE(file);
+        const std::string text = SourceText(file);
+        std::set<std::string> carried;
+        std::set<int> headingsSeen;
+        for (const OptionWords& words : AllOptionWords()) {
+            if (!CarriesParagraph(words, &headingsSeen)) continue;
+            carried.insert(words.key);
+            const std::string marker = std::string("@option ") + words.key + "@";
+            const size_t at = text.find(marker);
+            EXPECT_NE(at, std::string::npos) << "no " << marker;
+            if (at != std::string::npos) {
+                EXPECT_EQ(text.find(marker, at + 1), std::string::npos) << marker << " twice";
+            }
+        }
+        for (size_t at = text.find("@option "); at != std::string::npos;
+             at = text.find("@option ", at + 1)) {
+            const size_t end = text.find('@', at + 1);
+            ASSERT_NE(end, std::string::npos);
+            const std::string key = text.substr(at + 8, end - at - 8);
+            EXPECT_TRUE(carried.count(key)) << "an entry for no option: " << key;
         }
     }
 }
