@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,41 @@ TEST(OptionWords, TheCommandLineHelpNamesEachOptionByItsWindowLabel) {
     }
 }
 
+// The window's panel (shell/option_panel.cpp, read as the source of its table of controls) shows
+// each switch with the table's label and each group's heading label with the table's heading:
+// the label a text names an option by is the one the window shows. Each switch of the table
+// has its row in the panel, and each keyed row of the panel its words.
+TEST(OptionWords, ThePanelShowsEverySwitchWithItsLabelAndEveryGroupWithItsHeading) {
+    const std::string source = SourceText("shell/option_panel.cpp");
+    const std::string table = Passage(source, "kControls[] = {", "\n};");
+    // {&OptionPanel::member, kind, style, textId, x, y, width, height, id, checked, key}
+    const std::regex row(R"re(\{&OptionPanel::\w+,\s*(\w+),[^,]*,\s*(\d+),(?:[^,]*,){6}\s*)re"
+                         R"re((?:nullptr|"(\w+)")\})re");
+    std::set<std::string> rowsFound;
+    int pendingHeading = 0;  // the text id of a label, which heads the buttons after it
+    for (std::sregex_iterator match(table.begin(), table.end(), row), end; match != end; ++match) {
+        const int textId = std::stoi((*match)[2]);
+        if ((*match)[1] == "kLabel") {
+            pendingHeading = textId;
+            continue;
+        }
+        const std::string key = (*match)[3];
+        SCOPED_TRACE(key);
+        rowsFound.insert(key);
+        const OptionWords* words = FindOptionWords(key);
+        ASSERT_NE(words, nullptr) << "a panel row without words";
+        EXPECT_EQ(words->labelId, textId) << "the panel shows another label";
+        if (words->headingId != 0) {
+            EXPECT_EQ(words->headingId, pendingHeading) << "the panel heads it with another label";
+        } else {
+            pendingHeading = 0;
+        }
+    }
+    for (const OptionWords& words : AllOptionWords()) {
+        EXPECT_TRUE(rowsFound.count(words.key)) << words.key << ": no row in the panel";
+    }
+}
+
 TEST(LabelWithoutMnemonic, DropsTheMarkerInEitherForm) {
     const struct {
         const char* label;
@@ -203,20 +241,44 @@ TEST(Readmes, MarkEveryOptionsEntryOnce) {
     }
 }
 
-// The readmes' option lists name every option by its window label: the Japanese one in both
-// (in 「」 in the English readme) and the English one beside it in the English readme.
-TEST(Readmes, TheOptionListsNameEveryOptionByItsWindowLabel) {
-    const std::string japanese = Passage(SourceText("packaging/readme.txt"), "■ 設定項目", "\n■ ");
-    const std::string english = Passage(SourceText("packaging/readme_en.txt"), "■ Options", "\n■ ");
-    for (const OptionWords& words : AllOptionWords()) {
-        SCOPED_TRACE(words.key);
-        const std::string japaneseLabel = Term(words, UiLanguage::kJapanese);
-        EXPECT_NE(japanese.find(japaneseLabel), std::string::npos) << japaneseLabel;
-        const std::string quoted = "「" + japaneseLabel + "」";
-        EXPECT_NE(english.find(quoted), std::string::npos) << quoted;
-        // An English label may wrap at a blank.
-        const std::string label = Term(words, UiLanguage::kEnglish);
-        EXPECT_NE(OneLine(english, UiLanguage::kEnglish).find(label), std::string::npos) << label;
+// Each entry of the readmes' option lists (from its "@option KEY@" to the next) names its option
+// by the window's label: the Japanese one in both readmes (in 「」 in the English one) and the
+// English one beside it in the English readme; a group's entry names every button of it too (an
+// English button's label in any case: "「右下」 bottom right").
+TEST(Readmes, EachOptionsEntryNamesItByItsWindowLabel) {
+    const std::string japanese = SourceText("packaging/readme.txt");
+    const std::string english = SourceText("packaging/readme_en.txt");
+    const auto entry = [](const std::string& text, const char* key) {
+        const size_t start = text.find(std::string("@option ") + key + "@");
+        if (start == std::string::npos) return std::string();
+        const size_t next = std::min(text.find("@option ", start + 1), text.find("\n■ ", start));
+        return text.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    };
+    const std::span<const OptionWords> all = AllOptionWords();
+    std::set<int> headingsSeen;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!CarriesParagraph(all[i], &headingsSeen)) continue;
+        SCOPED_TRACE(all[i].key);
+        const std::string japaneseEntry = entry(japanese, all[i].key);
+        const std::string englishEntry = OneLine(entry(english, all[i].key), UiLanguage::kEnglish);
+        ASSERT_FALSE(japaneseEntry.empty());
+        ASSERT_FALSE(englishEntry.empty());
+        std::vector<std::pair<std::string, std::string>> names = {
+            {Term(all[i], UiLanguage::kJapanese), Term(all[i], UiLanguage::kEnglish)}};
+        for (size_t j = i;
+             all[i].headingId != 0 && j < all.size() && all[j].headingId == all[i].headingId; ++j) {
+            names.emplace_back(
+                LabelWithoutMnemonic(LoadTextUtf8(all[j].labelId, UiLanguage::kJapanese)),
+                LabelWithoutMnemonic(LoadTextUtf8(all[j].labelId, UiLanguage::kEnglish)));
+        }
+        for (const auto& [inJapanese, inEnglish] : names) {
+            EXPECT_NE(japaneseEntry.find(inJapanese), std::string::npos) << inJapanese;
+            EXPECT_NE(englishEntry.find("「" + inJapanese + "」"), std::string::npos) << inJapanese;
+            const bool button = inJapanese != names[0].first;
+            const std::string found = button ? Lower(englishEntry) : englishEntry;
+            EXPECT_NE(found.find(button ? Lower(inEnglish) : inEnglish), std::string::npos)
+                << inEnglish;
+        }
     }
 }
 
