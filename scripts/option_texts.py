@@ -8,8 +8,6 @@
       Copies a readme's UTF-8 source with its option entries checked against the table: every
       option that has a help paragraph has exactly one "@option KEY@" entry, and no entry names
       another; the marker lines are left out.
-  option_texts.py check WORDS ROOT
-      Runs every check of the two commands above on the tree at ROOT, writing nothing.
 
 A failure names the option and what it lacks, and exits with status 1, so a new option cannot be
 left out of the help pages or the readmes.
@@ -138,7 +136,7 @@ def page_of(row):
 # --- the help pages ----------------------------------------------------------------------------
 
 def rc_string(text):
-    return '"' + text.replace('"', '""') + '"'
+    return '"' + text.replace("\\", "\\\\").replace('"', '""') + '"'
 
 
 def lay_out_help_pages(rows, template, language):
@@ -146,7 +144,7 @@ def lay_out_help_pages(rows, template, language):
     field = "pageJapanese" if language == "ja" else "pageEnglish"
     laid = {row["key"]: 0 for row in chosen}
     out = []
-    dialog = None  # the index in `out` of the current dialog's header, and its state
+    dialog = None  # the index in `out` of the header of the dialog being laid out
     y = 0
     column = None
     placed_any = False
@@ -204,7 +202,8 @@ def lay_out_help_pages(rows, template, language):
         if dialog is not None:
             line = re.sub(r"@y(?:\+(\d+))?@", position, line)
         if "@" in line and re.search(r"@\w+[^@\"]*@", line):
-            raise Failure(f"{where}: a directive outside a help dialog: {line.strip()}")
+            raise Failure(f"{where}: a directive this layout does not know, or one outside a "
+                          f"help dialog: {line.strip()}")
         out.append(line)
     problems = [f"{key}: on no help page" if count == 0 else f"{key}: on a help page {count} times"
                 for key, count in laid.items() if count != 1]
@@ -256,15 +255,6 @@ def main(argv):
     elif len(argv) == 5 and argv[1] == "readme":
         rows = read_words(argv[2])
         write(argv[4], checked_readme(rows, open(argv[3], encoding="utf-8").read(), argv[3]))
-    elif len(argv) == 4 and argv[1] == "check":
-        rows = read_words(argv[2])
-        root = argv[3]
-        for language in ("ja", "en"):
-            path = f"{root}/shell/resources/help_pages_{language}.rc.in"
-            lay_out_help_pages(rows, open(path, encoding="utf-8").read(), language)
-        for readme in ("readme.txt", "readme_en.txt"):
-            path = f"{root}/packaging/{readme}"
-            checked_readme(rows, open(path, encoding="utf-8").read(), path)
     else:
         sys.stderr.write(__doc__)
         return 2
