@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <span>
@@ -283,8 +284,9 @@ TEST(Readmes, EachOptionsEntryNamesItByItsWindowLabel) {
 }
 
 // The hand-written parts of the readmes (the title, the overview, the notes and the passage on a
-// file in use) name every output the engine writes, and the changelog
-// names the options added since the first release and the menu's words for the initial state.
+// file in use) name every output the engine writes, and the changelog names the options added
+// since the first release, every option it gives the flag of by its label, and the menu's words
+// for the initial state.
 TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
     const struct {
         const char* file;
@@ -292,6 +294,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
         const char* inUse;  // the passage on a file held open by another program, to inUseEnd
         const char* inUseEnd;
         const char* changes;
+        const char* changeStart;  // what begins each change
         const char* resetMenuItem;
         UiLanguage language;
     } readmes[] = {
@@ -300,6 +303,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
          "・上書きするファイルを他のソフトが使用中",
          "\n  ・",
          "■ 更新履歴",
+         "\n    ・",
          "設定を初期状態に戻す",
          UiLanguage::kJapanese},
         {"packaging/readme_en.txt",
@@ -307,6 +311,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
          "- A file to overwrite is in use",
          "\n  - ",
          "■ Changes",
+         "\n    - ",
          "Restore default options",
          UiLanguage::kEnglish},
     };
@@ -331,5 +336,32 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
             EXPECT_NE(changes.find(term), std::string::npos) << term;
         }
         EXPECT_NE(changes.find(readme.resetMenuItem), std::string::npos);
+        // A change that gives an option's flag names the option by its window label (the
+        // Japanese one in 「」 in the English readme too).
+        const std::string log = Passage(text, readme.changes, "\n■ ");
+        for (size_t at = log.find(readme.changeStart); at != std::string::npos;) {
+            const size_t next = log.find(readme.changeStart, at + 1);
+            const std::string change = OneLine(log.substr(at, next - at), readme.language);
+            at = next;
+            for (const OptionSwitch& option : OptionSwitches()) {
+                if (option.flag == nullptr || option.values != nullptr) continue;
+                const size_t flag = change.find(option.flag);
+                const size_t after = flag + std::string_view(option.flag).size();
+                if (flag == std::string::npos ||
+                    (after < change.size() &&
+                     (std::isalnum(static_cast<unsigned char>(change[after])) ||
+                      change[after] == '-'))) {
+                    continue;
+                }
+                SCOPED_TRACE(change);
+                const OptionWords& words = *FindOptionWords(option.key);
+                EXPECT_NE(change.find(OneLine(Term(words, readme.language), readme.language)),
+                          std::string::npos);
+                if (readme.language == UiLanguage::kEnglish) {
+                    EXPECT_NE(change.find("「" + Term(words, UiLanguage::kJapanese) + "」"),
+                              std::string::npos);
+                }
+            }
+        }
     }
 }
