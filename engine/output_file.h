@@ -20,8 +20,9 @@ enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3 }
 // Why an output was not written: the causes of engine/failure_cause.h that an output can have.
 using OutputFailure = FailureCause;
 
-// True for the contents of a file this program wrote, which is replaced without a backup.
-using OwnContentsTest = bool (*)(std::string_view contents);
+// True for the contents of the file at `targetPath` when this program wrote them there, so the
+// file is replaced without a backup.
+using OwnContentsTest = bool (*)(const char* targetPath, std::string_view contents);
 
 // A planned output: its kind, its path, and whether a file found there is backed up before it
 // is replaced (always when `ownContents` is null, else only when the test says it is not ours).
