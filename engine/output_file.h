@@ -67,6 +67,9 @@ OutputFailure FailureOfWrite(int savedErrno, OutputFailure writerFailure);
 // replaced gets its old file back, the backups made are removed, and `failedIndex` tells which
 // output failed and the result why (kDiskFull for a full disk, also while writing a backup;
 // kBackup when no backup name is free). Nothing of the step stays behind.
+// The new content is a new file under the target's name, never the old file rewritten in place,
+// so a kill leaves no target half written; other hard links of a replaced file keep its old
+// content (and a file not ours has its backup besides).
 OutputFailure CommitOutputs(std::span<PendingOutput> pending, size_t* failedIndex);
 
 // CommitOutputs for one output.

@@ -169,7 +169,10 @@ bool EdgesOf(const StoredCorners& corners, int axis, int side, const AxisAnchor&
     for (const std::array<double, 2>& position : corners.position) {
         const double edge = (position[axis] / corners.positionScale - anchor.start * side) / step;
         const double whole = std::round(edge);
-        if (std::fabs(edge - whole) > kEdgeTolerance || whole < 0 || whole > side) return false;
+        // Written so that a number that is not one (NaN) fails too.
+        if (!(std::fabs(edge - whole) <= kEdgeTolerance && whole >= 0 && whole <= side)) {
+            return false;
+        }
         edges->push_back(static_cast<int>(whole));
     }
     return true;
@@ -195,7 +198,7 @@ std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis) {
     const double highPosition = corners.position[high][axis];
     const double edgeSpan = std::fabs(highPosition - lowPosition) / scale / kUnitsPerPixel;
     const double span = std::round(edgeSpan);
-    if (span < 1 || span > kLongestSide || std::fabs(edgeSpan - span) > kEdgeTolerance) {
+    if (!(span >= 1 && span <= kLongestSide && std::fabs(edgeSpan - span) <= kEdgeTolerance)) {
         return fits;
     }
     const double texTolerance = corners.precision == StoredPrecision::kSingle ? 1.2e-7 : 6e-7;
@@ -214,7 +217,7 @@ std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis) {
             const AxisAnchor anchor = AxisAnchorOf(axis, variant);
             const double lowEdge = std::round((lowPosition / scale - anchor.start * side) /
                                               (anchor.end - anchor.start));
-            if (lowEdge < 0 || lowEdge + spanEdges > side) continue;
+            if (!(lowEdge >= 0 && lowEdge + spanEdges <= side)) continue;
             // A quick look at the texture coordinate before the mesh is built.
             const double halfTexel = 0.5 / side;
             if (std::fabs(halfTexel + (1 - 2 * halfTexel) * lowEdge / side -

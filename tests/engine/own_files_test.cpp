@@ -125,6 +125,10 @@ TEST(OwnFiles, AnyEditMakesTheFileTheUsers) {
     };
     std::string modelVertex = model;
     modelVertex[modelVertex.size() / 3] ^= 0x01;
+    // The first vertex's x, after the 17 bytes of the header, the four texts and the count.
+    std::string modelNan = model;
+    const size_t firstVertex = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
+    modelNan.replace(firstVertex, 4, std::string("\x00\x00\xc0\x7f", 4));
     // Six pixels cells: a piece of five is no cell of the grid.
     const std::vector<PixelRect> offGrid = {PixelRect{0, 0, 5, 6}, PixelRect{12, 12, 18, 18}};
     const std::vector<PixelRect> onGrid = {PixelRect{0, 0, 6, 6}, PixelRect{12, 12, 18, 18}};
@@ -145,6 +149,9 @@ TEST(OwnFiles, AnyEditMakesTheFileTheUsers) {
         {"a number of a vertex", OutputKind::kAccessory, "/a/sign.x",
          replaced(accessory, "0.030000;", "0.030001;")},
         {"a byte of the model's mesh", OutputKind::kPmx, "/a/sign.pmx", modelVertex},
+        {"a vertex that is no number", OutputKind::kAccessory, "/a/sign.x",
+         replaced(accessory, "0.030000;", "nan;")},
+        {"a model vertex that is no number", OutputKind::kPmx, "/a/sign.pmx", modelNan},
         {"the texture name", OutputKind::kAccessory, "/a/sign.x",
          AccessoryBytes("other.png", 40, 30, options)},
         {"the model's texture name", OutputKind::kPmx, "/a/sign.pmx",
