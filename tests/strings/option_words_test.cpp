@@ -237,7 +237,8 @@ TEST(Readmes, CarryEveryOptionsEntryOnceFromTheTable) {
             EXPECT_EQ(entry != nullptr, carries) << "readme entry";
             if (entry == nullptr) continue;
             const std::vector<std::string> lines = Lines(entry);
-            EXPECT_NE(lines[0].front(), ' ') << "the label's line is the entry's least indented";
+            EXPECT_EQ(lines[0].find_first_not_of(' '), 0u)
+                << "the label's line is the entry's least indented";
             for (const std::string& line : lines) {
                 EXPECT_FALSE(line.empty()) << entry;
                 EXPECT_NE(line.back(), ' ') << line;
