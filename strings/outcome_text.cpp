@@ -38,8 +38,9 @@ std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
     return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
 }
 
-int OutcomeKindTextId(OutcomeKind kind) {
-    switch (kind) {
+int OutcomeLabelTextId(const FileOutcome& outcome) {
+    if (outcome.emptyFolder) return IDS_OUTCOME_EMPTY_FOLDER;
+    switch (KindOf(ReasonOf(outcome))) {
         case OutcomeKind::kConverted:
             return IDS_OUTCOME_CONVERTED;
         case OutcomeKind::kSkipped:
