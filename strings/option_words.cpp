@@ -17,6 +17,7 @@ constexpr OptionWords kWords[] = {
     {.key = "FormatBMP", .labelId = 203, .headingId = 201},
     {.key = "FormatPNG", .labelId = 204, .headingId = 201},
     {.key = "FormatJPG", .labelId = 205, .headingId = 201},
+    {.key = "FormatDDS", .labelId = 237, .headingId = 201},
     {.key = "EdgeFill", .labelId = 234,
      .helpEnglish = "Colour the transparent pixels: after the passes\n"
                     "above, they take the colour of the nearest\n"
@@ -32,6 +33,31 @@ constexpr OptionWords kWords[] = {
     {.key = "ClearSemiTransparent", .labelId = 207,
      .helpEnglish = "Make every semi-transparent colour transparent",
      .helpJapanese = "「半透明色を全て透明にする」"},
+    // The texture's shape, which makes a copy (PNG unless a format is chosen) by itself.
+    {.key = "PowerOfTwo", .labelId = 238},
+    {.key = "PowerOfTwoPad", .labelId = 239, .headingId = 238,
+     .helpEnglish = "Power-of-two sides: pad (the picture unchanged\n"
+                    "on a transparent canvas of the next powers of\n"
+                    "two) or scale (resampled to the nearest); writes\n"
+                    "a copy (PNG unless --convert chooses)",
+     .helpJapanese = "「2のべき乗の大きさにする」：pad（次の2のべき乗の\n"
+                     "透明な余白を足す。画素はそのまま）か scale（最も\n"
+                     "近い2のべき乗に拡大縮小）。コピーを書く（--convert\n"
+                     "がなければPNG）"},
+    {.key = "PowerOfTwoScale", .labelId = 240, .headingId = 238},
+    {.key = "LargestSide", .labelId = 241},
+    {.key = "LargestSide2048", .labelId = 242, .headingId = 241,
+     .helpEnglish = "Size limit: a longer side is scaled down to it\n"
+                    "(the board keeps its size); writes a copy",
+     .helpJapanese = "「長い辺の上限」：それより長い辺を縮小する（板の\n"
+                     "大きさは変わらない）。コピーを書く"},
+    {.key = "LargestSide4096", .labelId = 243, .headingId = 241},
+    {.key = "LargestSide8192", .labelId = 244, .headingId = 241},
+    {.key = "DdsCompress", .labelId = 245,
+     .helpEnglish = "Pack the DDS (BC1/BC3): a DDS copy is stored\n"
+                    "compressed, BC1 without transparency, else BC3",
+     .helpJapanese = "「DDSを圧縮する（BC1/BC3）」：DDSのコピーを\n"
+                     "圧縮する（透明がなければBC1、あればBC3）"},
     // The accessory group: the check boxes, the origin grid row by row, then the two versions'
     // settings from the top of the frame down.
     {.key = "Accessory", .labelId = 208,

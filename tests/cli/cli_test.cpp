@@ -155,7 +155,12 @@ TEST(ParseCommandLine, ConvertTakesEveryWritableFormatOfTheFormatTable) {
         listed += (listed.empty() ? "--convert=" : "|") + std::string(format.extension);
     }
     for (const UiLanguage language : {UiLanguage::kEnglish, UiLanguage::kJapanese}) {
-        EXPECT_NE(UsageText(language).find("\n  " + listed + " "), std::string::npos) << listed;
+        // The help follows on the same line, or on the next when the list is longer than its
+        // column.
+        const std::string usage = UsageText(language);
+        EXPECT_TRUE(usage.find("\n  " + listed + " ") != std::string::npos ||
+                    usage.find("\n  " + listed + "\n") != std::string::npos)
+            << listed;
     }
 }
 
@@ -165,8 +170,8 @@ TEST(ParseCommandLine, ABadValueOrAnUnknownOptionSaysWhatItExpects) {
         const char* argument;
         const char* error;
     } cases[] = {
-        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png or jpg)"},
-        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png or jpg)"},
+        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png, jpg or dds)"},
+        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png, jpg or dds)"},
         {"--origin=0",
          "bad value for --origin: '0' (expected 1 to 9, top-right, top, top-left, right, center, "
          "left, bottom-right, bottom or bottom-left)"},

@@ -22,12 +22,31 @@ std::string LookOf(const OptionPanel& panel) {
         look += std::string(setting.key) + (setting.checked ? "=1 " : "=0 ");
     }
     look += "enabled:";
-    for (HWND control :
-         {panel.tgaRadio, panel.bmpRadio, panel.pngRadio, panel.jpgRadio, panel.cornerKeyCheck,
-          panel.clearSemiCheck, panel.edgeFillCheck, panel.fitOutlineCheck, panel.originRadio1,
-          panel.originRadio5, panel.mmd7Radio, panel.mmd5Radio, panel.accLightingOffCheck,
-          panel.shadowStrongRadio, panel.castOffRadio, panel.effectNormalRadio,
-          panel.effectBillboardRadio, panel.fxLightingOffCheck, panel.fxAntiAliasOffCheck}) {
+    for (HWND control : {panel.tgaRadio,
+                         panel.bmpRadio,
+                         panel.pngRadio,
+                         panel.jpgRadio,
+                         panel.cornerKeyCheck,
+                         panel.clearSemiCheck,
+                         panel.edgeFillCheck,
+                         panel.fitOutlineCheck,
+                         panel.originRadio1,
+                         panel.originRadio5,
+                         panel.mmd7Radio,
+                         panel.mmd5Radio,
+                         panel.accLightingOffCheck,
+                         panel.shadowStrongRadio,
+                         panel.castOffRadio,
+                         panel.effectNormalRadio,
+                         panel.effectBillboardRadio,
+                         panel.fxLightingOffCheck,
+                         panel.fxAntiAliasOffCheck,
+                         panel.ddsRadio,
+                         panel.ddsCompressCheck,
+                         panel.powerOfTwoPadRadio,
+                         panel.powerOfTwoScaleRadio,
+                         panel.side2048Radio,
+                         panel.side8192Radio}) {
         look += IsWindowEnabled(control) ? "1" : "0";
     }
     return look;
@@ -69,6 +88,10 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->accLightingOffCheck);
         Click(panel_->effectCheck);
         Click(panel_->effectBillboardRadio);
+        Click(panel_->powerOfTwoCheck);
+        Click(panel_->powerOfTwoScaleRadio);
+        Click(panel_->largestSideCheck);
+        Click(panel_->side8192Radio);
     }
 
     std::string initialLook_;
@@ -114,6 +137,36 @@ TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
     EXPECT_TRUE(Checked(panel_->pngRadio));
     EXPECT_TRUE(Checked(panel_->fitOutlineCheck));
     EXPECT_FALSE(Checked(panel_->pmxCheck));
+}
+
+// A file written before the texture's shape and the DDS copy existed has none of their keys: it
+// loads whole, with those switches in their initial states.
+TEST_F(OptionStoreTest, AFileWithoutTheTextureKeysLoadsWithTheShapeOff) {
+    Reopen(file_);
+    SetAnUnusualState();
+    Reopen(file_);
+    std::string text = ReadBytes(file_);
+    for (const char* key :
+         {"FormatDDS", "DdsCompress", "PowerOfTwo", "PowerOfTwoPad", "PowerOfTwoScale",
+          "LargestSide", "LargestSide2048", "LargestSide4096", "LargestSide8192"}) {
+        const size_t at = text.find(std::string("\n") + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    }
+    Close();
+    WriteBytes(file_, text);
+    window_ = CreateMainWindow(file_.c_str());
+    ASSERT_NE(window_, nullptr);
+    panel_ = PanelOfWindow(window_);
+    EXPECT_TRUE(Checked(panel_->pngRadio));
+    EXPECT_TRUE(Checked(panel_->pmxCheck));
+    EXPECT_FALSE(Checked(panel_->powerOfTwoCheck));
+    EXPECT_FALSE(Checked(panel_->largestSideCheck));
+    EXPECT_TRUE(Checked(panel_->powerOfTwoPadRadio));
+    EXPECT_TRUE(Checked(panel_->side2048Radio));
+    const ConversionOptions options = ReadConversionOptions(*panel_);
+    EXPECT_EQ(options.powerOfTwo, 0);
+    EXPECT_EQ(options.largestSide, 0);
 }
 
 // Every kind of damage gives the initial state, without a message.
