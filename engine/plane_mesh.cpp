@@ -52,7 +52,7 @@ double RoundToSingle(double value) {
 // edges to positions and texture coordinates that the rectangle's corners define; the whole
 // picture as one piece gives the rectangle itself.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces) {
+                         const std::vector<PixelRect>& pieces, const TextureMapping& texture) {
     PlaneMesh mesh{};
     const Anchor& anchor = AnchorOf(options.textureOrigin);
     const double left = width * anchor.left;
@@ -60,9 +60,12 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
     const double top = height * anchor.top;
     const double bottom = height * anchor.bottom;
 
-    // Half a texel inwards from each edge, the offsets rounded to single precision.
-    const double hu = RoundToSingle(0.5 / width);
-    const double hv = RoundToSingle(0.5 / height);
+    // Half a texel of the texture inwards from each edge of the picture's share of it, the
+    // offsets rounded to single precision.
+    const double hu = RoundToSingle(0.5 / (texture.width > 0 ? texture.width : width));
+    const double hv = RoundToSingle(0.5 / (texture.height > 0 ? texture.height : height));
+    const double su = texture.u;
+    const double sv = texture.v;
     // Pixel edge x (0 to width) and y (0 to height) to position and texture coordinate; the
     // picture's own edges give exactly the rectangle's numbers.
     auto corner = [&](int x, int y) {
@@ -77,11 +80,11 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
                                  : bottomEdge ? bottom
                                               : top + (bottom - top) * fy});
         mesh.texCoord.push_back({x == 0      ? hu
-                                 : rightEdge ? 1.0 - hu
-                                             : hu + (1.0 - 2 * hu) * fx,
+                                 : rightEdge ? su - hu
+                                             : hu + (su - 2 * hu) * fx,
                                  y == 0       ? hv
-                                 : bottomEdge ? 1.0 - hv
-                                              : hv + (1.0 - 2 * hv) * fy});
+                                 : bottomEdge ? sv - hv
+                                              : hv + (sv - 2 * hv) * fy});
     };
     const std::vector<PixelRect> whole = {PixelRect{0, 0, width, height}};
     for (const PixelRect& piece : pieces.empty() ? whole : pieces) {
