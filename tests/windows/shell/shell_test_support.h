@@ -70,6 +70,10 @@ inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
 // The code page 932 bytes of a UTF-8 text.
 std::string Cp932(const char* utf8);
 
+// The results list's note under a converted width x height picture shown without a copy: the
+// texture the host loads, indented, in code page 932.
+std::string TextureNoteLine(int width, int height);
+
 // The string-table entry `id` as written in string_table.inc, in code page 932; independent of
 // the resource that the program loads.
 std::string TableString(int id);
