@@ -104,6 +104,25 @@ D3dTextureHost::D3dTextureHost() {
     device_ = device;
 }
 
+std::string FirstTexelDifference(const std::vector<uint8_t>& expected, int width, int height,
+                                 const std::vector<uint8_t>& got, unsigned gotWidth) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const uint8_t want = expected[(static_cast<size_t>(y) * width + x) * 4 + c];
+                const uint8_t have = got[(static_cast<size_t>(y) * gotWidth + x) * 4 + c];
+                if (want != have) {
+                    char where[96];
+                    std::snprintf(where, sizeof where, "texel %d, %d channel %d: %d instead of %d",
+                                  x, y, c, int{have}, int{want});
+                    return where;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 D3dTextureHost::~D3dTextureHost() {
     if (device_ != nullptr) Device(device_)->Release();
     if (direct3d_ != nullptr) static_cast<IDirect3D9*>(direct3d_)->Release();

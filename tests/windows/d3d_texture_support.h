@@ -61,6 +61,12 @@ struct ScreenMesh {
     std::vector<uint16_t> indices;
 };
 
+// Where the width x height RGBA picture `expected` first differs from the top-left part of `got`
+// (whose rows are gotWidth texels long): "texel X, Y channel C: GOT instead of WANT"; empty when
+// it does not.
+std::string FirstTexelDifference(const std::vector<uint8_t>& expected, int width, int height,
+                                 const std::vector<uint8_t>& got, unsigned gotWidth);
+
 // A window and a device made once, released in order.
 class D3dTextureHost {
   public:

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,27 +16,6 @@
 #include "tests/windows/d3d_texture_support.h"
 
 namespace {
-
-// Where the width x height picture first differs from the top-left part of `got` (whose rows are
-// gotWidth texels long), or empty when it does not.
-std::string FirstDifference(const Bytes& expected, int width, int height,
-                            const std::vector<uint8_t>& got, unsigned gotWidth) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                const uint8_t want = expected[(static_cast<size_t>(y) * width + x) * 4 + c];
-                const uint8_t have = got[(static_cast<size_t>(y) * gotWidth + x) * 4 + c];
-                if (want != have) {
-                    std::ostringstream where;
-                    where << "texel " << x << ", " << y << " channel " << c << ": " << int{have}
-                          << " instead of " << int{want};
-                    return where.str();
-                }
-            }
-        }
-    }
-    return {};
-}
 
 class ProgramTextureTest : public ::testing::Test {
   protected:
@@ -97,7 +75,8 @@ TEST_F(ProgramTextureTest, PaddedCopiesLoadWithThePicturesPixelsInTheirPart) {
             EXPECT_EQ(top.width, static_cast<unsigned>(NextPowerOfTwo(size.width)));
             EXPECT_EQ(top.height, static_cast<unsigned>(NextPowerOfTwo(size.height)));
             if (top.width != static_cast<unsigned>(NextPowerOfTwo(size.width))) continue;
-            EXPECT_EQ(FirstDifference(picture, size.width, size.height, top.rgba, top.width), "");
+            EXPECT_EQ(FirstTexelDifference(picture, size.width, size.height, top.rgba, top.width),
+                      "");
         }
     }
 }
@@ -162,7 +141,7 @@ TEST_F(ProgramTextureTest, ThePaddedAccessoryDrawsThePictureToThePixel) {
                                                TextureSampling::kPoint, 0xFF00FF00);
         ASSERT_EQ(drawn.failure, "");
         const std::string difference =
-            FirstDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
+            FirstTexelDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
         if (entry.exact) {
             EXPECT_EQ(difference, "");
         } else {

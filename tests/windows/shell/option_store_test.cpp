@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,25 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->side8192Radio);
     }
 
+    // Saves the unusual state, takes the lines of `keys` out of the file, as a file written before
+    // those switches existed, and opens a window on it.
+    void ReopenWithoutKeys(std::initializer_list<const char*> keys) {
+        Reopen(file_);
+        SetAnUnusualState();
+        Reopen(file_);
+        std::string text = ReadBytes(file_);
+        for (const char* key : keys) {
+            const size_t at = text.find(std::string("\n") + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            text.erase(at + 1, text.find('\n', at + 1) - at);
+        }
+        Close();
+        WriteBytes(file_, text);
+        window_ = CreateMainWindow(file_.c_str());
+        ASSERT_NE(window_, nullptr);
+        panel_ = PanelOfWindow(window_);
+    }
+
     std::string initialLook_;
     AnsiTempDir dir_;
     std::string file_;
@@ -122,18 +142,7 @@ TEST_F(OptionStoreTest, ThePanelsStateSurvivesARestartThroughTheInterlocks) {
 // A file written before the PMX check box existed has no Pmx key: it loads whole, and the box
 // keeps its initial state (off).
 TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
-    Reopen(file_);
-    SetAnUnusualState();
-    Reopen(file_);
-    std::string text = ReadBytes(file_);
-    const size_t at = text.find("Pmx=1\r\n");
-    ASSERT_NE(at, std::string::npos);
-    text.erase(at, 7);
-    Close();
-    WriteBytes(file_, text);
-    window_ = CreateMainWindow(file_.c_str());
-    ASSERT_NE(window_, nullptr);
-    panel_ = PanelOfWindow(window_);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutKeys({"Pmx"}));
     EXPECT_TRUE(Checked(panel_->pngRadio));
     EXPECT_TRUE(Checked(panel_->fitOutlineCheck));
     EXPECT_FALSE(Checked(panel_->pmxCheck));
@@ -142,22 +151,9 @@ TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
 // A file written before the texture's shape and the DDS copy existed has none of their keys: it
 // loads whole, with those switches in their initial states.
 TEST_F(OptionStoreTest, AFileWithoutTheTextureKeysLoadsWithTheShapeOff) {
-    Reopen(file_);
-    SetAnUnusualState();
-    Reopen(file_);
-    std::string text = ReadBytes(file_);
-    for (const char* key :
-         {"FormatDDS", "DdsCompress", "PowerOfTwo", "PowerOfTwoPad", "PowerOfTwoScale",
-          "LargestSide", "LargestSide2048", "LargestSide4096", "LargestSide8192"}) {
-        const size_t at = text.find(std::string("\n") + key + "=");
-        ASSERT_NE(at, std::string::npos) << key;
-        text.erase(at + 1, text.find('\n', at + 1) - at);
-    }
-    Close();
-    WriteBytes(file_, text);
-    window_ = CreateMainWindow(file_.c_str());
-    ASSERT_NE(window_, nullptr);
-    panel_ = PanelOfWindow(window_);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutKeys(
+        {"FormatDDS", "DdsCompress", "PowerOfTwo", "PowerOfTwoPad", "PowerOfTwoScale",
+         "LargestSide", "LargestSide2048", "LargestSide4096", "LargestSide8192"}));
     EXPECT_TRUE(Checked(panel_->pngRadio));
     EXPECT_TRUE(Checked(panel_->pmxCheck));
     EXPECT_FALSE(Checked(panel_->powerOfTwoCheck));
