@@ -1,6 +1,7 @@
 #include "engine/memory_budget.h"
 
 #include "engine/conversion_options.h"
+#include "image/file_handle.h"
 #include "image/picture_header.h"
 #include "image/rgba_image.h"
 #include "image/texture_shape.h"
@@ -24,6 +25,12 @@ CanvasProbe ProbeOf(int formatCode) {
         default:
             return nullptr;
     }
+}
+
+uint64_t FileBytesOf(const char* path) {
+    const StdioFile file = OpenFile(path, "rb");
+    uint64_t size = 0;
+    return file && RemainingBytes(file.get(), &size) ? size : 0;
 }
 
 }  // namespace
@@ -63,7 +70,10 @@ uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
     if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) textureBlocks += 2;
     if (plan.copyFormat != nullptr && plan.copyFormat->mipChainWriter != nullptr) ++textureBlocks;
     if (plan.edgeFill) ++textureBlocks;
-    return kConversionBaseBytes + bytes + texturePixels * 4 * textureBlocks;
+    // The PNG reader holds the compressed image data whole: up to a block more for a picture
+    // that does not compress (bench/run-output-costs measured 132 MiB for a 4096 x 4096 one).
+    const uint64_t compressed = read == kFormatPng ? FileBytesOf(plan.path.c_str()) : 0;
+    return kConversionBaseBytes + bytes + texturePixels * 4 * textureBlocks + compressed;
 }
 
 void MemoryAdmission::Enter(uint64_t bytes) {

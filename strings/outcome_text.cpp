@@ -69,8 +69,9 @@ std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
     return note;
 }
 
-int OutcomeKindTextId(OutcomeKind kind) {
-    switch (kind) {
+int OutcomeLabelTextId(const FileOutcome& outcome) {
+    if (outcome.emptyFolder) return IDS_OUTCOME_EMPTY_FOLDER;
+    switch (KindOf(ReasonOf(outcome))) {
         case OutcomeKind::kConverted:
             return IDS_OUTCOME_CONVERTED;
         case OutcomeKind::kSkipped:

@@ -16,8 +16,10 @@ std::string ReasonText(OutcomeReason reason, UiLanguage language);
 // limit its reader gave.
 std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
 
-// The string-table entry of the label of an outcome kind: converted, skipped or failed.
-int OutcomeKindTextId(OutcomeKind kind);
+// The string-table entry of an outcome's label in the results: converted, skipped or failed, or
+// for a dropped folder without pictures the name the final line gives such folders, since the
+// final line counts them there and not among the skipped paths.
+int OutcomeLabelTextId(const FileOutcome& outcome);
 
 // The texture the host loads, as a note (UTF-8): "texture 2048 × 1024, 10.7 MiB", with a warning
 // when a side is beyond what many cards load; empty for a cost of zeros (nothing shows it).

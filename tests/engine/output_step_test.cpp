@@ -23,6 +23,7 @@
 #include "engine/file_outcome.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
+#include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
@@ -75,7 +76,8 @@ std::vector<OutputCase> OneOutputEach() {
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
-// accessory of another size and origin, the billboard effect, the model of another picture.
+// accessory of another size and origin naming the picture's copy, the billboard effect, the
+// model of another size naming it.
 Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
     switch (kind) {
@@ -88,7 +90,7 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginBottomLeft;
             options.mmdVersion = 5;
-            EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "other name.png", 640, 3, options));
+            EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "pic.tga", 640, 3, options));
             break;
         }
         case OutputKind::kEffect:
@@ -97,7 +99,7 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
         case OutputKind::kPmx: {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
-            EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+            EXPECT_TRUE(WritePmxModel(path.c_str(), "Pic", "pic.bmp", 640, 3, options));
             break;
         }
     }
@@ -307,7 +309,8 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
     WriteFileBytes(target, kForeignBytes);
     {
         PendingOutput pending;
-        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target, IsOwnAccessoryText},
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target,
+                                             OutputKindOf(OutputKind::kAccessory).ownContents},
                                 &pending),
                   OutputFailure::kNone);
         EXPECT_TRUE(pending.backUp);
