@@ -12,6 +12,8 @@
 #include "engine/outline_mesh.h"
 #include "engine/output_file.h"
 #include "engine/picture_formats.h"
+#include "engine/plane_mesh.h"
+#include "image/texture_shape.h"
 
 class ConversionHost;
 
@@ -29,6 +31,11 @@ struct ConversionPlan {
     bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
     bool fitOutline = false;      // the accessory and the model follow the visible pixels' outline
                                   // (not on JPEG)
+    // The copy's texture shape, after the passes; set (`shapesTexture`) when a side limit or
+    // power-of-two sides are asked for, or the copy's format stores power-of-two sides only.
+    bool shapesTexture = false;
+    TextureShape shape;
+    DdsEncoding ddsEncoding = DdsEncoding::kBgra32;  // a DDS copy's
     // The names, worked out once for every output.
     std::string basePath;         // every output's path is this followed by its extension
     std::string baseName;         // the picture's base name as written: the model's name
@@ -43,15 +50,20 @@ struct ConversionPlan {
 
 // A picture read and passed as a plan asks, which the outputs' writers take.
 struct DecodedPicture {
-    PixelBlock pixels;
-    int width = 0;
+    PixelBlock pixels;  // the picture, or once shaped, the texture (`texture`'s sides)
+    int width = 0;      // the picture's sides, which the plane keeps
     int height = 0;
+    TextureMapping texture;  // how the shaped texture lies on the plane; the default: unshaped
     uint8_t corner[3] = {0, 0, 0};   // blue, green, red of the top-left pixel
     std::vector<PixelRect> outline;  // empty: the plane is the whole rectangle
     // Set (its path not null) when the copy is the picture file's own rows, copied as they are
     // stored; the pixels are then not decoded.
     BottomUpBgraRows storedRows;
 };
+
+// The sides of the texture the copy writes: the shaped texture's, or the picture's.
+int TextureWidth(const DecodedPicture& picture);
+int TextureHeight(const DecodedPicture& picture);
 
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show
 // (FormatOfContents), which chooses the reader over the name; null when they show none.

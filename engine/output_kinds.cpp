@@ -6,6 +6,7 @@
 
 #include "engine/accessory_writer.h"
 #include "engine/convert_file.h"
+#include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/platform.h"
@@ -35,16 +36,30 @@ bool CopyAsked(const ConversionPlan& plan) {
     return plan.copyFormat != nullptr;
 }
 
+// A copy with its own mip levels: the edge fill runs on every level as on the first.
+int WriteMipChainCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    DdsOptions levels;
+    levels.encoding = plan.ddsEncoding;
+    levels.levelFill = plan.edgeFill ? FillEdgeColours : nullptr;
+    return plan.copyFormat->mipChainWriter(TextureWidth(picture), TextureHeight(picture),
+                                           picture.pixels.get(), levels, stream);
+}
+
 FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
-    if (plan.copyFormat->code == kFormatTga &&
-        (picture.width > kTgaMaxSide || picture.height > kTgaMaxSide)) {
+    const int width = TextureWidth(picture);
+    const int height = TextureHeight(picture);
+    if (plan.copyFormat->code == kFormatTga && (width > kTgaMaxSide || height > kTgaMaxSide)) {
         return FailureCause::kTgaSideLimit;
     }
     errno = 0;
-    const int result =
-        picture.storedRows.path != nullptr
-            ? plan.copyFormat->writerFromRows(picture.storedRows, stream)
-            : plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
+    int result = 0;
+    if (picture.storedRows.path != nullptr) {
+        result = plan.copyFormat->writerFromRows(picture.storedRows, stream);
+    } else if (plan.copyFormat->mipChainWriter != nullptr) {
+        result = WriteMipChainCopy(plan, picture, stream);
+    } else {
+        result = plan.copyFormat->writer(width, height, picture.pixels.get(), stream);
+    }
     if (result == 0) return FailureCause::kNone;
     // A write the stream failed is the disk's doing, never the encoder's refusal.
     const FailureCause writer =
@@ -61,7 +76,7 @@ FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& pi
     errno = 0;
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
-                                                      picture.outline));
+                                                      picture.outline, picture.texture));
 }
 
 bool PmxAsked(const ConversionPlan& plan) {
@@ -72,7 +87,7 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
     errno = 0;
     return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                  picture.width, picture.height, plan.options,
-                                                 picture.outline));
+                                                 picture.outline, picture.texture));
 }
 
 bool EffectAsked(const ConversionPlan& plan) {

@@ -371,8 +371,8 @@ std::u16string AsciiFormOfName(std::string_view utf8Name) {
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion) {
-    const PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces);
+                               std::string_view programVersion, const TextureMapping& texture) {
+    const PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces, texture);
     const int vertexIndexSize = VertexIndexSize(mesh.position.size());
     std::u16string comment(kCommentStart);
     for (const char c : programVersion) comment.push_back(static_cast<char16_t>(c));
@@ -416,9 +416,9 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces) {
+                         const std::vector<PixelRect>& pieces, const TextureMapping& texture) {
     const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
-                                                 pieces, VELLUMAR_VERSION);
+                                                 pieces, VELLUMAR_VERSION, texture);
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
            std::fflush(stream) == 0;
 }

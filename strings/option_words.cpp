@@ -54,25 +54,36 @@ constexpr OptionWords kWords[] = {
                      "NAME.org3 … として残す）",
      .page = HelpPage::kConvert,
      .pageJapanese = "【フォーマットは(.TGA)】\n"
-                     "変換後の画像の形式です。JPGは透明度を持てません。",
+                     "変換後の画像の形式です。JPGは透明度を持てません。\n"
+                     "DDSは自分で作ったミップマップを持ち、辺は2のべき乗になります。",
      .pageEnglish = "[Format: (.TGA)]\n"
-                    "The format of the converted picture. JPG cannot hold transparency.",
-     .readmeJapanese = "フォーマットは（.TGA / .BMP / .PNG / .JPG）［初期設定：.TGA］\n"
+                    "The format of the converted picture. JPG cannot hold transparency.\n"
+                    "DDS holds mip levels made by this program; its sides are powers of two.",
+     .readmeJapanese = "フォーマットは（.TGA / .BMP / .PNG / .JPG / .DDS）［初期設定：.TGA］\n"
                        "  変換後の画像の形式です。\n"
                        "    .TGA  32 ビット（透明度付き）、無圧縮\n"
                        "    .BMP  32 ビット（透明度付き）\n"
                        "    .PNG  透明度付き\n"
-                       "    .JPG  画質 100。JPG は透明度を持てないため、透明度は保存されません。",
-     .readmeEnglish = "「フォーマットは」 Format (「.TGA」 / 「.BMP」 / 「.PNG」 / 「.JPG」)\n"
-                      "[Initially: .TGA]\n"
+                       "    .JPG  画質 100。JPG は透明度を持てないため、透明度は保存されません。\n"
+                       "    .DDS  Vellumar が作ったミップマップをすべて持ちます（上の段から、\n"
+                       "          透明度で重みを付けた色の平均で作り、縁の色で埋める処理も\n"
+                       "          各段にかけます）。圧縮しなければ 32 ビット。辺は 2 のべき乗に\n"
+                       "          なります（拡大縮小を選ばなければ余白を足します）。",
+     .readmeEnglish = "「フォーマットは」 Format (「.TGA」 / 「.BMP」 / 「.PNG」 / 「.JPG」 /\n"
+                      "「.DDS」) [Initially: .TGA]\n"
                       "  The format of the converted picture.\n"
                       "    .TGA  32 bits with transparency, uncompressed\n"
                       "    .BMP  32 bits with transparency\n"
                       "    .PNG  with transparency\n"
-                      "    .JPG  quality 100. JPG cannot hold transparency, so none is kept."},
+                      "    .JPG  quality 100. JPG cannot hold transparency, so none is kept.\n"
+                      "    .DDS  with every mip level made by Vellumar (each from the one above,\n"
+                      "          averaging colour weighted by transparency, the edge fill at\n"
+                      "          every level), 32 bits uncompressed unless packed (below); its\n"
+                      "          sides are powers of two (padded unless scaled, below)."},
     {.key = "FormatBMP", .labelId = 203, .headingId = 201},
     {.key = "FormatPNG", .labelId = 204, .headingId = 201},
     {.key = "FormatJPG", .labelId = 205, .headingId = 201},
+    {.key = "FormatDDS", .labelId = 237, .headingId = 201},
     {.key = "EdgeFill", .labelId = 234,
      .helpEnglish = "Colour the transparent pixels: after the passes\n"
                     "above, they take the colour of the nearest\n"
@@ -149,6 +160,127 @@ constexpr OptionWords kWords[] = {
                       "transparent [Initially: off]\n"
                       "  Every pixel that is not fully opaque becomes fully transparent. The way\n"
                       "  MMD draws may still show some semi-transparency along the outlines."},
+    // The texture's shape, which makes a copy (PNG unless a format is chosen) by itself.
+    {.key = "PowerOfTwo", .labelId = 238,
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【2のべき乗の大きさにする】\n"
+                     "MMDは辺が2のべき乗でない画像を引き伸ばして読み込みます。\n"
+                     "チェックすると、変換後の画像の辺を2のべき乗にします。\n"
+                     "【画像を変換】がオフでも、PNGの変換後の画像を作ります。",
+     .pageEnglish = "[Power-of-two sides]\n"
+                    "MMD stretches a picture whose sides are not powers of two as it loads it.\n"
+                    "When ticked, the converted picture's sides are powers of two.\n"
+                    "Without Convert picture, a converted picture is written as PNG.",
+     .readmeJapanese = "2のべき乗の大きさにする［初期設定：オフ］\n"
+                       "  MMD はテクスチャを読み込むとき、画像の辺を 2 のべき乗（1、2、4、…\n"
+                       "  1024、2048、…）に切り上げて引き伸ばすため、そうでない画像は表示までに\n"
+                       "  2 回拡大縮小されます。チェックすると、変換後の画像の辺を 2 のべき乗に\n"
+                       "  します。「画像を変換」がオフでも変換後の画像（PNG）を作ります。辺が\n"
+                       "  すでに 2 のべき乗の画像はそのままです。\n"
+                       "  コマンドライン版では --pow2=pad か --pow2=scale です。",
+     .readmeEnglish = "「2のべき乗の大きさにする」 Power-of-two sides [Initially: off]\n"
+                      "  MMD's texture loader rounds each side of a picture up to a power of two\n"
+                      "  (1, 2, 4, ... 1024, 2048, ...) and stretches the picture into it, so a\n"
+                      "  picture of other sides is resampled twice before it is seen. When\n"
+                      "  ticked, the converted picture's sides are powers of two already. Even\n"
+                      "  without 「画像を変換」 Convert picture, a converted picture is written\n"
+                      "  (as PNG); a picture whose sides are powers of two is left as it is.\n"
+                      "  On the command line: --pow2=pad or --pow2=scale."},
+    {.key = "PowerOfTwoPad", .labelId = 239, .headingId = 238,
+     .helpEnglish = "Power-of-two sides: pad (the picture unchanged\n"
+                    "on a transparent canvas of the next powers of\n"
+                    "two) or scale (resampled to the nearest); writes\n"
+                    "a copy (PNG unless --convert chooses)",
+     .helpJapanese = "「2のべき乗の大きさにする」：pad（次の2のべき乗の\n"
+                     "透明な余白を足す。画素はそのまま）か scale（最も\n"
+                     "近い2のべき乗に拡大縮小）。コピーを書く（--convert\n"
+                     "がなければPNG）",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【2のべき乗の大きさにする(余白を足す)】\n"
+                     "余白を足す：絵はそのまま、右と下に透明な余白を足します。\n"
+                     "拡大縮小：いちばん近い2のべき乗の大きさに拡大縮小します。\n"
+                     "どちらでも板の大きさと形は元の画像のままです。",
+     .pageEnglish = "[Power-of-two sides: (Pad (canvas))]\n"
+                    "Pad: the picture as it is, with a transparent margin right and below.\n"
+                    "Scale: the picture resampled to the nearest powers of two.\n"
+                    "Either way the board keeps the size and shape of the picture.",
+     .readmeJapanese = "2のべき乗の大きさにする（余白を足す / 拡大縮小）［初期設定：余白を足す］\n"
+                       "  余白を足す：絵のドットはそのまま、次の 2 のべき乗の大きさの左上に\n"
+                       "  置き、残りを透明にします（縁の色で埋めるときは縁の色も付けます）。\n"
+                       "  アクセサリとモデルは絵の部分だけを、同じ大きさ・形・原点で表示します。\n"
+                       "  拡大縮小：各辺をいちばん近い 2 のべき乗に拡大縮小します（どちらにも\n"
+                       "  1.41 倍以内）。",
+     .readmeEnglish = "「2のべき乗の大きさにする」 Power-of-two sides: 「余白を足す」 Pad (canvas) /\n"
+                      "「拡大縮小」 Scale (adjust) [Initially: Pad (canvas)]\n"
+                      "  Pad: the picture's pixels stay as they are, at the top left of a\n"
+                      "  canvas of the next powers of two; the rest is transparent (with the\n"
+                      "  edge fill, it takes the edge colours). The accessory and the model show\n"
+                      "  exactly the picture's part, at the same size, shape and origin.\n"
+                      "  Scale: the picture is resampled to the nearest power of two on each\n"
+                      "  side (within a factor of 1.41 either way)."},
+    {.key = "PowerOfTwoScale", .labelId = 240, .headingId = 238},
+    {.key = "LargestSide", .labelId = 241,
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【長い辺の上限】\n"
+                     "チェックすると、長い辺が上限より大きい画像を縮小します。\n"
+                     "板の大きさは元の画像のままで、ビデオメモリが減ります。",
+     .pageEnglish = "[Size limit]\n"
+                    "When ticked, a picture whose longer side is over the limit is scaled down.\n"
+                    "The board keeps the picture's size; the texture takes less video memory.",
+     .readmeJapanese = "長い辺の上限［初期設定：オフ］\n"
+                       "  チェックすると、長い辺が上限より大きい画像を、2 のべき乗にする前に\n"
+                       "  縮小します。板の大きさは元の画像のままなので、場面の見た目は同じで\n"
+                       "  ビデオメモリが減ります。変換後の画像も作ります。\n"
+                       "  コマンドライン版では --max-side=2048、4096、8192 です。",
+     .readmeEnglish = "「長い辺の上限」 Size limit [Initially: off]\n"
+                      "  When ticked, a picture whose longer side is over the limit is scaled\n"
+                      "  down to it before the power-of-two step. The board keeps the size the\n"
+                      "  original picture gives it, so a scene looks the same, only lighter on\n"
+                      "  video memory. Also writes a converted picture.\n"
+                      "  On the command line: --max-side=2048, 4096 or 8192."},
+    {.key = "LargestSide2048", .labelId = 242, .headingId = 241,
+     .helpEnglish = "Size limit: a longer side is scaled down to it\n"
+                    "(the board keeps its size); writes a copy",
+     .helpJapanese = "「長い辺の上限」：それより長い辺を縮小する（板の\n"
+                     "大きさは変わらない）。コピーを書く",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【長い辺の上限(2048)】\n"
+                     "一辺が8192（古いものは4096）を超えると読めないビデオカードが多くあります。",
+     .pageEnglish = "[Size limit: (2048)]\n"
+                    "Many cards load no texture over 8192 on a side, older ones none over 4096.",
+     .readmeJapanese = "長い辺の上限（2048 / 4096 / 8192）［初期設定：2048］\n"
+                       "  一辺が 8192（古いものは 4096）を超えるテクスチャを読み込めない\n"
+                       "  ビデオカードが多くあります。処理結果には、変換した画像ごとに\n"
+                       "  テクスチャの大きさとミップマップ込みのビデオメモリが出ます\n"
+                       "  （「テクスチャ 2048 × 1024、10.7 MiB」）。",
+     .readmeEnglish = "「長い辺の上限」 Size limit: 「2048」 / 「4096」 / 「8192」 [Initially: 2048]\n"
+                      "  Many video cards load no texture over 8192 on a side, older ones none\n"
+                      "  over 4096. The results give every converted picture's texture and its\n"
+                      "  video memory with its mip levels (\"texture 2048 × 1024, 10.7 MiB\")."},
+    {.key = "LargestSide4096", .labelId = 243, .headingId = 241},
+    {.key = "LargestSide8192", .labelId = 244, .headingId = 241},
+    {.key = "DdsCompress", .labelId = 245,
+     .helpEnglish = "Pack the DDS (BC1/BC3): a DDS copy is stored\n"
+                    "compressed, BC1 without transparency, else BC3",
+     .helpJapanese = "「DDSを圧縮する（BC1/BC3）」：DDSのコピーを\n"
+                     "圧縮する（透明がなければBC1、あればBC3）",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【DDSを圧縮する（BC1/BC3）】\n"
+                     ".DDSのとき、ビデオメモリを4分の1から8分の1にします。\n"
+                     "色が少し変わります。透明がなければBC1、あればBC3です。",
+     .pageEnglish = "[Pack the DDS (BC1/BC3)]\n"
+                    "With .DDS, the texture takes a quarter to an eighth of the video memory.\n"
+                    "Colours change a little: BC1 without transparency, BC3 with it.",
+     .readmeJapanese = "DDSを圧縮する（BC1/BC3）［初期設定：オフ］\n"
+                       "  .DDS のとき、テクスチャを圧縮して保存します。透明のない画像は BC1\n"
+                       "  （DXT1）、ある画像は BC3（DXT5）で、ビデオメモリは 4 分の 1 から\n"
+                       "  8 分の 1 になり、色が少し変わります。\n"
+                       "  コマンドライン版では --dds-compress です。",
+     .readmeEnglish = "「DDSを圧縮する（BC1/BC3）」 Pack the DDS (BC1/BC3) [Initially: off]\n"
+                      "  With .DDS, the texture is stored compressed: BC1 (DXT1) for a picture\n"
+                      "  without transparency, BC3 (DXT5) otherwise, a quarter to an eighth of\n"
+                      "  the video memory, the colours changed a little.\n"
+                      "  On the command line: --dds-compress."},
     // The accessory group: the check boxes, the origin grid row by row, then the two versions'
     // settings from the top of the frame down.
     {.key = "Accessory", .labelId = 208,

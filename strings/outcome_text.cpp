@@ -1,5 +1,7 @@
 #include "strings/outcome_text.h"
 
+#include <string_view>
+
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
 
@@ -33,13 +35,43 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     return text;
 }
 
-std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
-    if (!IsConverted(outcome.report) || !outcome.report.shownAsStored) return std::string();
-    return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+namespace {
+
+std::string Replaced(std::string text, std::string_view hole, std::string_view value) {
+    const size_t at = text.find(hole);
+    if (at != std::string::npos) text.replace(at, hole.size(), value);
+    return text;
 }
 
-int OutcomeKindTextId(OutcomeKind kind) {
-    switch (kind) {
+}  // namespace
+
+std::string TextureNoteText(const TextureCost& texture, UiLanguage language) {
+    if (texture.width == 0) return std::string();
+    // "2048 x 1024, 10.7 MiB" as the texts write it: a multiplication sign, and in Japanese
+    // the ideographic comma.
+    std::string cost = Replaced(TextureCostText(texture), " x ", " × ");
+    if (language == UiLanguage::kJapanese) cost = Replaced(cost, ", ", "、");
+    std::string text = Replaced(LoadTextUtf8(IDS_NOTE_TEXTURE, language), "%1", cost);
+    if (BeyondWidelyLoadedSide(texture)) {
+        text += Replaced(LoadTextUtf8(IDS_NOTE_TEXTURE_TOO_WIDE, language), "%1",
+                         std::to_string(kWidelyLoadedTextureSide));
+    }
+    return text;
+}
+
+std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
+    if (!IsConverted(outcome.report)) return std::string();
+    std::string note = TextureNoteText(outcome.report.texture, language);
+    if (outcome.report.shownAsStored) {
+        if (!note.empty()) note += LoadTextUtf8(IDS_NOTE_SEPARATOR, language);
+        note += LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+    }
+    return note;
+}
+
+int OutcomeLabelTextId(const FileOutcome& outcome) {
+    if (outcome.emptyFolder) return IDS_OUTCOME_EMPTY_FOLDER;
+    switch (KindOf(ReasonOf(outcome))) {
         case OutcomeKind::kConverted:
             return IDS_OUTCOME_CONVERTED;
         case OutcomeKind::kSkipped:

@@ -18,6 +18,8 @@
 #define IDS_OUTCOME_CONVERTED 310
 #define IDS_OUTCOME_SKIPPED 311
 #define IDS_OUTCOME_FAILED 312
+// A dropped folder without pictures in the results dialog.
+#define IDS_OUTCOME_EMPTY_FOLDER 313
 // The final status text adds the count of paths skipped (refused before they were read)
 // between these two.
 #define IDS_SKIPPED_PREFIX 308
@@ -46,3 +48,8 @@
 #define IDS_PASTE_FILTER 365
 // A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
 #define IDS_NOTE_SHOWN_AS_STORED 370
+// A converted picture's texture as the host loads it ("%1": its sides and video memory), the
+// warning for a side beyond what many cards load ("%1": that side), and what separates notes.
+#define IDS_NOTE_TEXTURE 371
+#define IDS_NOTE_TEXTURE_TOO_WIDE 372
+#define IDS_NOTE_SEPARATOR 373

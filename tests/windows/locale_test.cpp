@@ -15,6 +15,7 @@
 
 #include "base/utf8_text.h"
 #include "engine/convert_file.h"
+#include "image/texture_cost.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
 #include "strings/option_words.h"
@@ -88,9 +89,27 @@ size_t FilesIn(const TempDir& dir) {
     return count;
 }
 
+// Starts the command line through the wide API. Wine's process start fails now and then on a
+// busy machine, before the program runs at all: that is not the program's outcome, so a failed
+// start is tried again a few times; the last error is kept for the test's message.
+bool StartWide(const std::wstring& commandLine, BOOL inheritHandles, DWORD flags,
+               STARTUPINFOW* startup, PROCESS_INFORMATION* process, DWORD* startError) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::wstring mutableLine = commandLine;
+        if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, inheritHandles, flags,
+                           nullptr, nullptr, startup, process)) {
+            *startError = 0;
+            return true;
+        }
+        *startError = GetLastError();
+    }
+    return false;
+}
+
 // Runs a command line through the wide API with standard output and error in one pipe.
 struct WideRun {
     DWORD exitCode = 0xFFFFFFFF;
+    DWORD startError = 0;  // the error of the last start that failed, when none succeeded
     std::string output;
 };
 
@@ -108,9 +127,8 @@ WideRun RunWide(const std::wstring& commandLine) {
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    std::wstring mutableLine = commandLine;
-    const BOOL started = CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    const bool started =
+        StartWide(commandLine, TRUE, CREATE_NO_WINDOW, &startup, &process, &run.startError);
     CloseHandle(writeEnd);
     if (started) {
         char buffer[4096];
@@ -192,13 +210,16 @@ TEST(Locale, TheConsoleProgramTakesAndPrintsEveryNameInUtf8) {
         if (BytesInCodePage(name, codePage) != nullptr) ++expectedConverted;
     }
     const WideRun run = RunWide(commandLine);
+    ASSERT_EQ(run.startError, 0u) << "the console program did not start";
     EXPECT_EQ(run.exitCode, expectedConverted == pictures.size() ? 0u : 1u) << run.output;
     for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(kNames[i].what);
         const bool holds = BytesInCodePage(kNames[i], codePage) != nullptr;
         // A name without a form in the code page is skipped, with its reason.
         const std::string line =
-            holds ? "converted: " + pictures[i] + "\r\n"
+            holds ? "converted: " + pictures[i] + " (" +
+                        TextureNoteText(HostTextureCost(2, 2, TextureStorage::kBgra32), language) +
+                        ")\r\n"
                   : "skipped: " + pictures[i] + " (" +
                         ReasonText(OutcomeReason::kTextureNameRefused, language) + ")\r\n";
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
@@ -250,10 +271,9 @@ class OwnConsole {
         startup.hStdOutput = screen_;
         startup.hStdError = screen_;
         PROCESS_INFORMATION process = {};
-        std::wstring mutableLine = commandLine;
         DWORD exitCode = 0xFFFFFFFF;
-        if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &process)) {
+        DWORD startError = 0;
+        if (StartWide(commandLine, TRUE, 0, &startup, &process, &startError)) {
             WaitForSingleObject(process.hProcess, INFINITE);
             GetExitCodeProcess(process.hProcess, &exitCode);
             CloseHandle(process.hProcess);
