@@ -78,6 +78,9 @@ constexpr ControlRow kControls[] = {
     {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 80, 440, 20, 0, false, "EdgeFill"},
     {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 334, 440, 20, 0, false, "FitOutline"},
     {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 120, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
+    // On the picture frame's top edge beside its check box, as the model's box sits beside the
+    // accessory's: an animation's sheet is its copy whether or not a copy is asked for.
+    {&OptionPanel::animateCheck, kCheckBox, 0, 237, 250, 0, 245, 20, 0, false, "Animate"},
 };
 // clang-format on
 
@@ -139,6 +142,7 @@ struct TabOrderMove {
 constexpr TabOrderMove kTabOrderMoves[] = {
     {&OptionPanel::edgeFillCheck, &OptionPanel::clearSemiCheck},
     {&OptionPanel::pmxCheck, &OptionPanel::accessoryCheck},
+    {&OptionPanel::animateCheck, &OptionPanel::convertCheck},
     {&OptionPanel::fitOutlineCheck, &OptionPanel::castOffRadio},
 };
 

@@ -49,6 +49,7 @@ struct OptionPanel {
     HWND edgeFillCheck = nullptr;
     HWND fitOutlineCheck = nullptr;
     HWND pmxCheck = nullptr;
+    HWND animateCheck = nullptr;
     HWND statusBar = nullptr;
 };
 

@@ -32,6 +32,18 @@ constexpr OptionWords kWords[] = {
     {.key = "ClearSemiTransparent", .labelId = 207,
      .helpEnglish = "Make every semi-transparent colour transparent",
      .helpJapanese = "「半透明色を全て透明にする」"},
+    // Beside the picture group's check box, on its frame's top edge.
+    {.key = "Animate", .labelId = 237,
+     .helpEnglish = "Play animations: an animated GIF or WebP gets a\n"
+                    "sprite sheet of its frames as its copy, an effect\n"
+                    "(.fx) that shows the frame of MMD's time, and with\n"
+                    "--pmx a model whose morphs show each frame and a\n"
+                    "motion (.vmd) that plays them",
+     .helpJapanese = "「アニメーションを再生する」：アニメーションGIF・\n"
+                     "WebPのコマを並べた画像を変換後の画像に、MMDの\n"
+                     "時間のコマを出すエフェクト(.fx)を書く（--pmx で\n"
+                     "コマごとのモーフを持つモデルと再生するモーション\n"
+                     "(.vmd)も）"},
     // The accessory group: the check boxes, the origin grid row by row, then the two versions'
     // settings from the top of the frame down.
     {.key = "Accessory", .labelId = 208,

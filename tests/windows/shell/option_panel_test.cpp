@@ -61,6 +61,8 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.effectKind, expected.effectKind);
     EXPECT_EQ(actual.effectLightingOff, expected.effectLightingOff);
     EXPECT_EQ(actual.effectAntiAliasOff, expected.effectAntiAliasOff);
+    EXPECT_EQ(actual.animate, expected.animate);
+    EXPECT_EQ(actual.animateSeconds, expected.animateSeconds);
 }
 
 class OptionPanelTest : public MainWindowTest {
@@ -82,6 +84,7 @@ class OptionPanelTest : public MainWindowTest {
 // bottom as the panel shows them.
 constexpr Control kControlsTopToBottom[] = {
     &OptionPanel::convertCheck,
+    &OptionPanel::animateCheck,
     &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,
     &OptionPanel::bmpRadio,
@@ -270,6 +273,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
         {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
         {&OptionPanel::pmxCheck, &ConversionOptions::makePmx, 1},
+        {&OptionPanel::animateCheck, &ConversionOptions::animate, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -525,6 +529,7 @@ TEST_F(OptionPanelTest, TheCommandLineAndThePanelAgreeOnEverySwitch) {
         {{"--no-accessory"}, {{"Accessory", false}}},
         {{"--fit-outline"}, {{"FitOutline", true}}},
         {{"--pmx"}, {{"Pmx", true}}},
+        {{"--animate"}, {{"Animate", true}}},
         {{"--origin=top-right"}, {{"Origin5", false}, {"Origin1", true}}},
         {{"--origin=9"}, {{"Origin5", false}, {"Origin9", true}}},
         {{"--mmd=5"}, {{"MMD7", false}, {"MMD5", true}}},

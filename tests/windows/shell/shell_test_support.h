@@ -16,7 +16,7 @@
 #include "shell/main_window.h"
 #include "tests/support/test_support.h"
 
-// The 37 controls of the panel in creation order; their texts are strings 200 to 236 in this
+// The 38 controls of the panel in creation order; their texts are strings 200 to 237 in this
 // order.
 inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
     &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
@@ -37,7 +37,7 @@ inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
     &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
     &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
     &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
-    &OptionPanel::pmxCheck,
+    &OptionPanel::pmxCheck,           &OptionPanel::animateCheck,
 };
 
 // The code page 932 bytes of a UTF-8 text.
