@@ -55,7 +55,8 @@ struct ConversionOptions {
     // An animated GIF or WebP plays: its copy is the sprite sheet of its frames, its effect
     // shows the frame of the host's time, and its model carries the frames with a motion.
     int animate = 0;
-    int animateSeconds = kAnimateSecondsDefault;  // how long an animation without end plays in the motion file
+    int animateSeconds =
+        kAnimateSecondsDefault;  // how long an animation without end plays in the motion file
 };
 
 // The alpha-cut threshold the "semi-transparent becomes transparent" choice sets.

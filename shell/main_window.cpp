@@ -522,8 +522,8 @@ LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
         reinterpret_cast<MainWindowState*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0)));
     if (state) {
         if (!state->optionFile.empty()) {
-            SavePanelOptions(state->panel, state->optionFile, state->languageOption,
-                             state->folders, state->animateSeconds);
+            SavePanelOptions(state->panel, state->optionFile, state->languageOption, state->folders,
+                             state->animateSeconds);
         }
         KillTimer(window, kBatchEventTimer);
         EndBatchWorker(state->worker);

@@ -42,9 +42,9 @@ RememberedFolders LoadRememberedFolders(const std::string& file);
 int LoadAnimateSeconds(const std::string& file);
 
 // Writes the panel's state, `languageOption` when it is "ja" or "en", and the folders that are
-// known, and `animateSeconds` to the option file, whole or not at all: a new file is written beside it and then put
-// in its place. Creates the application-data folder where needed. Returns false on failure,
-// which leaves any earlier file as it was.
+// known, and `animateSeconds` to the option file, whole or not at all: a new file is written beside
+// it and then put in its place. Creates the application-data folder where needed. Returns false on
+// failure, which leaves any earlier file as it was.
 bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
                       const std::string& languageOption = std::string(),
                       const RememberedFolders& folders = RememberedFolders(),

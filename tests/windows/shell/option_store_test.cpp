@@ -130,8 +130,8 @@ TEST_F(OptionStoreTest, TheAnimationLengthIsKeptAsTheFileHoldsIt) {
         const char* value;
         int kept;
     } cases[] = {
-        {"90", 90}, {"1", 1}, {"3600", 3600}, {"0", 60},   {"3601", 60},
-        {"-5", 60}, {"090", 60}, {"9x", 60},  {"", 60}, {"12345678", 60},
+        {"90", 90}, {"1", 1},    {"3600", 3600}, {"0", 60}, {"3601", 60},
+        {"-5", 60}, {"090", 60}, {"9x", 60},     {"", 60},  {"12345678", 60},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.value);
