@@ -8,6 +8,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
+#include "image/sprite_sheet.h"
 
 // The accessory's texture name for the UTF-8 picture path: its last component in the system code
 // page, in which the host application, a narrow-API program, opens the texture. False when the
@@ -27,10 +28,12 @@ bool WriteAccessoryText(const char* accessoryPath, const std::string& textureNam
                         int height, const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
 
-// The same accessory written to the open `stream` (flushed, left open).
+// The same accessory written to the open `stream` (flushed, left open), its texture coordinates
+// spanning `within` of the texture (BuildPlaneMesh).
 bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int width, int height,
                               const ConversionOptions& options,
-                              const std::vector<PixelRect>& pieces = {});
+                              const std::vector<PixelRect>& pieces = {},
+                              const TextureRect& within = kWholeTexture);
 
 // WriteAccessoryText for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.

@@ -33,25 +33,9 @@ ConversionReport OutputFailureReport(OutputKind output, FailureCause cause) {
     return report;
 }
 
-FailureCause ReadFailureOf(int result) {
-    switch (result) {
-        case kImageCannotOpen:
-            return FailureCause::kCannotOpen;
-        case kImageBadData:
-            return FailureCause::kBadData;
-        case kImageNoMemory:
-            return FailureCause::kNoMemory;
-        case kImageNotSupported:
-            return FailureCause::kNotSupported;
-        case kImageTooLarge:
-            return FailureCause::kTooLarge;
-        default:
-            return FailureCause::kUnknown;
-    }
-}
-
 // Reads the picture the plan names, turned upright when the plan says so.
 ConversionReport DecodePicture(const ConversionPlan& plan, DecodedPicture* picture) {
+    if (plan.animated) return ReadAnimatedPicture(plan, picture);
     PictureResult read = plan.readFormat->reader(plan.path.c_str());
     ConversionReport report;
     report.detail.lines = std::move(read.detail);
@@ -104,6 +88,8 @@ bool FindStoredRows(const ConversionPlan& plan, DecodedPicture* picture) {
 
 // The transparency passes, the edge fill and the outline, as the plan asks.
 ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) {
+    // An animation's frames went through the passes as they were read.
+    if (picture->animation.present) return ConversionReport();
     uint8_t* pixels = picture->pixels.get();
     if (plan.colorKey) ApplyColorKey(pixels, picture->width, picture->height, picture->corner);
     if (plan.alphaCutThreshold < 255) {
@@ -206,6 +192,7 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
     // The contents choose the reader: a picture whose bytes carry another supported format's
     // signature than its name says is read as what it is. The names still follow the name.
     plan.readFormat = contentsFormat != nullptr ? contentsFormat : names.format;
+    plan.animated = PlaysAsAnimation(path, plan.readFormat->code, options.animate);
     plan.basePath = std::move(names.basePath);
     plan.baseName = std::move(names.baseName);
     PlanCopy(options, &plan);
@@ -227,6 +214,23 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
 }
 
 }  // namespace
+
+FailureCause ReadFailureOf(int result) {
+    switch (result) {
+        case kImageCannotOpen:
+            return FailureCause::kCannotOpen;
+        case kImageBadData:
+            return FailureCause::kBadData;
+        case kImageNoMemory:
+            return FailureCause::kNoMemory;
+        case kImageNotSupported:
+            return FailureCause::kNotSupported;
+        case kImageTooLarge:
+            return FailureCause::kTooLarge;
+        default:
+            return FailureCause::kUnknown;
+    }
+}
 
 ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,
                               const PictureFormat* contentsFormat) {
@@ -269,6 +273,7 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
         if (writeAgain) continue;
         outcome.detail = std::move(report.detail);
         outcome.shownAsStored = IsConverted(outcome) && ShownAsStored(plan);
+        if (IsConverted(outcome)) outcome.sheetScaled = report.sheetScaled;
         return outcome;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animated_picture.h"
 #include "engine/conversion_options.h"
 #include "engine/conversion_report.h"
 #include "engine/outline_mesh.h"
@@ -29,6 +30,8 @@ struct ConversionPlan {
     bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
     bool fitOutline = false;      // the accessory and the model follow the visible pixels' outline
                                   // (not on JPEG)
+    bool animated = false;        // the picture plays as an animation (PlaysAsAnimation)
+    int sheetLargestSide = kSpriteSheetLargestSide;  // an animation's sheet's
     // The names, worked out once for every output.
     std::string basePath;         // every output's path is this followed by its extension
     std::string baseName;         // the picture's base name as written: the model's name
@@ -51,7 +54,12 @@ struct DecodedPicture {
     // Set (its path not null) when the copy is the picture file's own rows, copied as they are
     // stored; the pixels are then not decoded.
     BottomUpBgraRows storedRows;
+    PictureAnimation animation;  // present when the picture plays as an animation; its pixels
+                                 // are then the sprite sheet
 };
+
+// The cause of a reader's ImageResult other than kImageOk.
+FailureCause ReadFailureOf(int imageResult);
 
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show
 // (FormatOfContents), which chooses the reader over the name; null when they show none.

@@ -3,9 +3,11 @@
 #include <cerrno>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
 #include "engine/convert_file.h"
 #include "engine/effect_writer.h"
 #include "engine/pmx_writer.h"
+#include "engine/text_sink.h"
 #include "image/rgba_image.h"
 #include "image/tga_file.h"
 
@@ -52,9 +54,16 @@ bool AccessoryAsked(const ConversionPlan& plan) {
     return plan.options.makeAccessory == 1;
 }
 
+// An animation's plane is one frame's, showing the first frame's cell of the sheet.
 FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& picture,
                             FILE* stream) {
     errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        return TextWriterFailure(WriteAccessoryTextStream(
+            stream, plan.accessoryTextureName, animation.frameWidth, animation.frameHeight,
+            plan.options, picture.outline, FirstFrameCell(animation)));
+    }
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
                                                       picture.outline));
@@ -71,12 +80,23 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
                                                  picture.outline));
 }
 
+// An animation always gets its effect: the one way it plays on an accessory.
 bool EffectAsked(const ConversionPlan& plan) {
-    return plan.options.effectKind == kEffectNormal || plan.options.effectKind == kEffectBillboard;
+    return plan.options.effectKind == kEffectNormal ||
+           plan.options.effectKind == kEffectBillboard || plan.animated;
 }
 
-FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, FILE* stream) {
+FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
     errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        const std::string piece =
+            AnimationEffectPiece(animation.table, animation.layout, picture.width, picture.height);
+        if (piece.empty()) return FailureCause::kEncoderRefused;
+        return TextWriterFailure(WriteCrLfTextStream(
+            stream, AnimatedEffectText(plan.options.effectKind, plan.options.effectLightingOff,
+                                       plan.options.effectAntiAliasOff, piece)));
+    }
     return TextWriterFailure(WriteEffectStream(stream, plan.options.effectKind,
                                                plan.options.effectLightingOff,
                                                plan.options.effectAntiAliasOff));

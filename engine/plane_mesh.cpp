@@ -52,7 +52,7 @@ double RoundToSingle(double value) {
 // edges to positions and texture coordinates that the rectangle's corners define; the whole
 // picture as one piece gives the rectangle itself.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces) {
+                         const std::vector<PixelRect>& pieces, const TextureRect& within) {
     PlaneMesh mesh{};
     const Anchor& anchor = AnchorOf(options.textureOrigin);
     const double left = width * anchor.left;
@@ -89,6 +89,14 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
         corner(piece.right, piece.top);
         corner(piece.right, piece.bottom);
         corner(piece.left, piece.bottom);
+    }
+    // Into the part of the texture the plane shows; the whole texture's coordinates are kept as
+    // they are, so a still picture's numbers never pass through the mapping.
+    if (within.u0 != 0 || within.v0 != 0 || within.u1 != 1 || within.v1 != 1) {
+        for (std::array<double, 2>& uv : mesh.texCoord) {
+            uv = {within.u0 + uv[0] * (within.u1 - within.u0),
+                  within.v0 + uv[1] * (within.v1 - within.v0)};
+        }
     }
 
     const bool version5 = options.mmdVersion == 5;

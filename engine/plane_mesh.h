@@ -8,6 +8,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
+#include "image/sprite_sheet.h"
 
 // Quads of four corners each, top-left, top-right, bottom-right, bottom-left, in accessory units,
 // and the material's values.
@@ -22,5 +23,8 @@ struct PlaneMesh {
 // The mesh of a picture of width x height pixels: its rectangle placed around the origin the
 // options choose, or the given pieces of it (TraceOutline), each a quad placed and textured as
 // that part of the rectangle; the material values of the options' host version and shadows.
+// The texture coordinates span `within` of the texture (an animation's first cell of its sheet),
+// the whole texture unless told.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces = {});
+                         const std::vector<PixelRect>& pieces = {},
+                         const TextureRect& within = kWholeTexture);

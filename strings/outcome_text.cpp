@@ -34,8 +34,21 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
 }
 
 std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
-    if (!IsConverted(outcome.report) || !outcome.report.shownAsStored) return std::string();
-    return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+    if (!IsConverted(outcome.report)) return std::string();
+    if (outcome.report.shownAsStored) return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+    const SheetScaling& scaling = outcome.report.sheetScaled;
+    if (!scaling.scaled) return std::string();
+    std::string text = LoadTextUtf8(IDS_NOTE_FRAMES_SCALED, language);
+    const std::pair<const char*, int> holes[] = {{"%1", scaling.frameWidth},
+                                                 {"%2", scaling.frameHeight},
+                                                 {"%3", scaling.cellWidth},
+                                                 {"%4", scaling.cellHeight},
+                                                 {"%5", scaling.largestSide}};
+    for (const auto& [hole, value] : holes) {
+        const size_t at = text.find(hole);
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    }
+    return text;
 }
 
 int OutcomeKindTextId(OutcomeKind kind) {

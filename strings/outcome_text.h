@@ -20,7 +20,8 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
 int OutcomeKindTextId(OutcomeKind kind);
 
 // A note on a converted picture (UTF-8): for one the host shows as stored, that it does and that
-// a converted copy would store it upright; empty for every other outcome.
+// a converted copy would store it upright; for an animation whose frames were scaled down to fit
+// the sheet, their sizes before and after and the largest side; empty for every other outcome.
 std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language);
 
 // The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and
