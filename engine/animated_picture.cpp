@@ -22,7 +22,8 @@ bool FillEveryCell(uint8_t* sheet, const SpriteSheetLayout& layout) {
     const size_t sheetRow = size_t(layout.sheetWidth) * 4;
     const size_t cellRow = size_t(layout.cellWidth) * 4;
     for (int i = 0; i < layout.frameCount; ++i) {
-        uint8_t* corner = sheet + size_t(i / layout.columns) * size_t(layout.cellHeight) * sheetRow +
+        uint8_t* corner = sheet +
+                          size_t(i / layout.columns) * size_t(layout.cellHeight) * sheetRow +
                           size_t(i % layout.columns) * cellRow;
         for (int y = 0; y < layout.cellHeight; ++y) {
             std::memcpy(cell.get() + size_t(y) * cellRow, corner + size_t(y) * sheetRow, cellRow);
@@ -103,8 +104,11 @@ ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture*
     picture->width = sheet.layout.sheetWidth;
     picture->height = sheet.layout.sheetHeight;
     if (sheet.layout.scaled) {
-        report.sheetScaled = SheetScaling{true, frames.width, frames.height,
-                                          sheet.layout.cellWidth, sheet.layout.cellHeight,
+        report.sheetScaled = SheetScaling{true,
+                                          frames.width,
+                                          frames.height,
+                                          sheet.layout.cellWidth,
+                                          sheet.layout.cellHeight,
                                           plan.sheetLargestSide};
     }
     return report;

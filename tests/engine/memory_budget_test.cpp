@@ -18,6 +18,7 @@
 #include "engine/drop_batch.h"
 #include "engine/memory_budget.h"
 #include "engine/platform.h"
+#include "image/animation_frames.h"
 #include "image/bmp_file.h"
 #include "image/jpeg_file.h"
 #include "image/picture_header.h"
@@ -113,6 +114,69 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
     const ConversionPlan refused =
         PlanConversion(dir.File("notes.txt").c_str(), ConversionOptions());
     EXPECT_EQ(EstimatePeakBytes(refused), kConversionBaseBytes);
+}
+
+// The frame counts the plan and the estimate read from a GIF's blocks and a WebP's chunks are the
+// frames the readers decode (a still picture counts one; a GIF cut inside its third frame counts
+// the three it began), and an animation to play is estimated at all its frames and its sheet,
+// while the same picture as a still one is estimated at one canvas.
+TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
+    TempDir dir;
+    std::string command = "/usr/bin/convert -size 40x30";
+    for (int i = 0; i < 5; ++i) {
+        command +=
+            " -delay " + std::to_string(i * 3) + " xc:'rgb(" + std::to_string(i * 50) + ",20,30)'";
+    }
+    const std::string gif = dir.File("five.gif");
+    const std::string webp = dir.File("five.webp");
+    const CommandResult made =
+        RunCommand(command + " -comment 'a comment block' " + ShellQuote(gif) +
+                   " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) + " -o " + ShellQuote(webp) +
+                   " && /usr/bin/convert -size 40x30 xc:red " + ShellQuote(dir.File("one.gif")) +
+                   " && /usr/bin/convert -size 40x30 xc:red " + ShellQuote(dir.File("one.png")) +
+                   " && /usr/bin/cwebp -quiet " + ShellQuote(dir.File("one.png")) + " -o " +
+                   ShellQuote(dir.File("one.webp")) + " 2>&1");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    Bytes cut = ReadFileBytes(gif);
+    cut.resize(cut.size() * 3 / 5 + 8);
+    WriteFileBytes(dir.File("cut.gif"), cut);
+    const struct {
+        const char* name;
+        FrameCountProbe probe;
+        uint64_t frames;
+    } cases[] = {
+        {"five.gif", ProbeGifFrameCount, 5}, {"five.webp", ProbeWebpFrameCount, 5},
+        {"one.gif", ProbeGifFrameCount, 1},  {"one.webp", ProbeWebpFrameCount, 1},
+        {"cut.gif", ProbeGifFrameCount, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t frames = 0;
+        ASSERT_TRUE(ProbeFrameCountOfFile(dir.File(c.name).c_str(), c.probe, &frames));
+        EXPECT_EQ(frames, c.frames);
+        if (std::string(c.name) != "cut.gif") {
+            const AnimationFrames read = c.probe == ProbeGifFrameCount
+                                             ? ReadGifFrames(dir.File(c.name).c_str())
+                                             : ReadWebpFrames(dir.File(c.name).c_str());
+            EXPECT_EQ(uint64_t(read.frameCount), frames);
+        }
+    }
+    uint64_t frames = 0;
+    EXPECT_FALSE(ProbeFrameCountOfFile(dir.File("five.webp").c_str(), ProbeGifFrameCount, &frames));
+
+    ConversionOptions animate;
+    animate.animate = 1;
+    const uint64_t canvas = 40 * 30 * 4;
+    for (const std::string& path : {gif, webp}) {
+        SCOPED_TRACE(path);
+        const ConversionPlan animated = PlanConversion(path.c_str(), animate);
+        EXPECT_TRUE(animated.animated);
+        EXPECT_GE(EstimatePeakBytes(animated), kConversionBaseBytes + 5 * canvas * 2);
+        const ConversionPlan still = PlanConversion(path.c_str(), ConversionOptions());
+        EXPECT_FALSE(still.animated);
+        EXPECT_LT(EstimatePeakBytes(still), kConversionBaseBytes + 5 * canvas);
+    }
+    EXPECT_FALSE(PlanConversion(dir.File("one.gif").c_str(), animate).animated);
 }
 
 // The batch on several threads starts a picture only while the estimates of those under way and
