@@ -4,6 +4,7 @@
 
 #include "engine/accessory_writer.h"
 #include "engine/animation_effect_piece.h"
+#include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/effect_writer.h"
 #include "engine/pmx_writer.h"
@@ -73,11 +74,37 @@ bool PmxAsked(const ConversionPlan& plan) {
     return plan.options.makePmx == 1;
 }
 
+// An animation's model carries every frame's plane with the morphs that show them.
 FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
     errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        PmxFrames frames;
+        for (int i = 0; i < animation.layout.frameCount; ++i) {
+            frames.cells.push_back(
+                SpriteCellRect(animation.layout, i, picture.width, picture.height));
+        }
+        return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
+                                                     animation.frameWidth, animation.frameHeight,
+                                                     plan.options, picture.outline, frames));
+    }
     return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                  picture.width, picture.height, plan.options,
                                                  picture.outline));
+}
+
+bool MotionAsked(const ConversionPlan& plan) {
+    return plan.animated && plan.options.makePmx == 1;
+}
+
+FailureCause WriteMotion(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    if (!picture.animation.present) return FailureCause::kEncoderRefused;
+    const std::string bytes =
+        AnimationMotionBytes(plan.baseName, picture.animation.table, plan.options.animateSeconds);
+    if (bytes.empty()) return FailureCause::kEncoderRefused;
+    errno = 0;
+    return TextWriterFailure(std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+                             std::fflush(stream) == 0);
 }
 
 // An animation always gets its effect: the one way it plays on an accessory.
@@ -121,6 +148,10 @@ constexpr OutputKindRow kOutputKinds[] = {
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
       OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
+    {OutputKind::kMotion, "vmd", IsOwnMotionContents, MotionAsked, WriteMotion,
+     {OutcomeReason::kMotionHeld, OutcomeReason::kMotionNotWritable,
+      OutcomeReason::kMotionDiskFull, OutcomeReason::kMotionBackup,
+      OutcomeReason::kMotionNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
 };
 // clang-format on
 

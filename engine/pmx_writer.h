@@ -10,6 +10,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
+#include "image/sprite_sheet.h"
 
 // Model units per accessory unit. The host shows an accessory at ten times the size of a model
 // whose vertices have the same numbers (an accessory at its default scale, 1, is drawn as a model
@@ -17,6 +18,17 @@
 // the accessory's size. This is what the host's users report and what public effects assume (they
 // scale an accessory's size by 0.1); no documentation of the host states it.
 constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
+
+// An animation's frames as the model carries them: each frame's cell of the sprite sheet, the
+// first shown without any morph. The model then holds the plane once for every frame, each copy
+// textured by its frame's cell, every copy but the first's collapsed to the origin; the vertex
+// morph of frame i ("コマ" and i + 1, FrameMorphNameOf) opens its copy and collapses the first's
+// (the first frame's morph moves nothing), so the morph at 1 shows that frame. Vertex morphs,
+// because they are the kind both web runtimes apply besides the host (three.js's MMD loader
+// applies no UV or material morph).
+struct PmxFrames {
+    std::vector<TextureRect> cells;
+};
 
 // The bytes of the model named `modelName` (UTF-8, the picture's base name as written) for a
 // picture of width x height pixels whose texture file is `textureName` (UTF-8, relative to the
@@ -26,7 +38,8 @@ constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion);
+                               std::string_view programVersion,
+                               const PmxFrames& frames = PmxFrames());
 
 // PmxModelBytesNamed for a picture whose file is `picturePath` (UTF-8): the model is named by its
 // base name as written (NamesOfPicture), the texture by the last component of `texturePath`.
@@ -44,7 +57,8 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 // The same model written to the open `stream` (flushed, left open).
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces = {});
+                         const std::vector<PixelRect>& pieces = {},
+                         const PmxFrames& frames = PmxFrames());
 
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".

@@ -1,5 +1,6 @@
 // The output step as a user meets it: each output (the converted copy, the accessory, the PMX
-// model, the effect) over each state of its target, the files checked byte for byte afterwards.
+// model, the effect, and an animation's sheet, effect, model and motion) over each state of its
+// target, the files checked byte for byte afterwards.
 // Held files need another program holding them, which Windows has (tests/windows); a full disk is a
 // small tmpfs and a file that cannot be written an immutable one, both Linux only.
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
+#include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/drop_batch.h"
 #include "engine/effect_writer.h"
@@ -24,6 +27,7 @@
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
 #include "engine/pmx_writer.h"
+#include "engine/text_sink.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -48,12 +52,32 @@ void WritePng(const std::string& path, int width, int height) {
     ASSERT_EQ(SavePng(width, height, pixels.data(), path.c_str()), 0);
 }
 
-// The options that make exactly one output of a PNG picture "pic.png".
+// The options that make one output of a PNG picture "pic.png", or the outputs of an animation
+// "pic.gif" (the animation kept in the tree) of which `target` is the one under test.
 struct OutputCase {
     OutputKind kind;
     const char* target;
     ConversionOptions options;
+    const char* picture = "pic.png";
 };
+
+bool IsAnimated(const OutputCase& output) {
+    return std::string(output.picture) == "pic.gif";
+}
+
+// Writes the case's picture into the folder of `file` (a function of a name in that folder).
+template <typename Folder>
+std::string WritePicture(const Folder& folder, const OutputCase& output) {
+    const std::string path = folder.File(output.picture);
+    if (IsAnimated(output)) {
+        WriteFileBytes(path, ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) +
+                                           "/tests/fixtures/animation/three-colours.gif"));
+    } else {
+        Bytes pixels = PatternRgba(6, 4, true);
+        EXPECT_EQ(SavePng(6, 4, pixels.data(), path.c_str()), 0);
+    }
+    return path;
+}
 
 std::vector<OutputCase> OneOutputEach() {
     ConversionOptions copy;
@@ -68,17 +92,29 @@ std::vector<OutputCase> OneOutputEach() {
     ConversionOptions pmx;
     pmx.makeAccessory = 0;
     pmx.makePmx = 1;
+    ConversionOptions animated;
+    animated.animate = 1;
+    animated.makeAccessory = 0;
+    animated.makePmx = 1;
     return {{OutputKind::kCopy, "pic.tga", copy},
             {OutputKind::kAccessory, "pic.x", accessory},
             {OutputKind::kEffect, "pic.fx", effect},
-            {OutputKind::kPmx, "pic.pmx", pmx}};
+            {OutputKind::kPmx, "pic.pmx", pmx},
+            {OutputKind::kCopy, "pic.png", animated, "pic.gif"},
+            {OutputKind::kEffect, "pic.fx", animated, "pic.gif"},
+            {OutputKind::kPmx, "pic.pmx", animated, "pic.gif"},
+            {OutputKind::kMotion, "pic.vmd", animated, "pic.gif"}};
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
-// accessory of another size and origin, the billboard effect, the model of another picture.
-Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
+// accessory of another size and origin, the billboard effect, the model of another picture; for
+// an animation, the billboard effect and the model of another animation, and another motion.
+Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
-    switch (kind) {
+    SpriteSheetLayout layout;
+    EXPECT_TRUE(ChooseSpriteSheetLayout(7, 5, 4, kSpriteSheetLargestSide, &layout));
+    const FrameTable otherTable = MakeFrameTable({100, 40, 250, 100}, 3);
+    switch (output.kind) {
         case OutputKind::kCopy: {
             Bytes pixels = PatternRgba(3, 2, false);
             EXPECT_EQ(SaveTga(3, 2, pixels.data(), path.c_str()), 0);
@@ -92,12 +128,35 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
             break;
         }
         case OutputKind::kEffect:
-            EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
+            if (IsAnimated(output)) {
+                const std::string piece =
+                    AnimationEffectPiece(otherTable, layout, layout.sheetWidth, layout.sheetHeight);
+                EXPECT_TRUE(WriteCrLfTextFile(path.c_str(),
+                                              AnimatedEffectText(kEffectBillboard, 0, 0, piece)));
+            } else {
+                EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
+            }
             break;
         case OutputKind::kPmx: {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
-            EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+            if (IsAnimated(output)) {
+                PmxFrames frames;
+                for (int i = 0; i < 4; ++i) {
+                    frames.cells.push_back(
+                        SpriteCellRect(layout, i, layout.sheetWidth, layout.sheetHeight));
+                }
+                const StdioFile file = OpenFile(path.c_str(), "wb");
+                EXPECT_TRUE(WritePmxModelStream(file.get(), "other", "other.png", 7, 5, options, {},
+                                                frames));
+            } else {
+                EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+            }
+            break;
+        }
+        case OutputKind::kMotion: {
+            const std::string bytes = AnimationMotionBytes("other", otherTable, 60);
+            WriteFileBytes(path, Bytes(bytes.begin(), bytes.end()));
             break;
         }
     }
@@ -109,12 +168,11 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
 const Bytes kForeignBytes = {'a', ' ', 'm', 'o', 'd', 'e', 'l', ' ',
                              'o', 'f', ' ', 'm', 'i', 'n', 'e'};
 
-// The bytes the output has after converting pic.png into an empty folder.
-Bytes FreshOutput(const OutputCase& output) {
+// Every file after converting the case's picture in an empty folder, the picture too.
+std::map<std::string, Bytes> FreshOutputs(const OutputCase& output) {
     TempDir dir;
-    WritePng(dir.File("pic.png"), 6, 4);
-    EXPECT_EQ(ConvertRecorded(dir.File("pic.png"), output.options).result, 0);
-    return ReadFileBytes(dir.File(output.target));
+    EXPECT_EQ(ConvertRecorded(WritePicture(dir, output), output.options).result, 0);
+    return FolderFiles(dir.path());
 }
 
 enum class Existing { kAbsent, kOwn, kForeign };
@@ -193,22 +251,21 @@ class SmallDisk {
 // output; somebody else's is kept as a numbered backup, and so is any picture the copy replaces.
 TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
     for (const OutputCase& output : OneOutputEach()) {
-        const Bytes fresh = FreshOutput(output);
-        ASSERT_FALSE(fresh.empty());
+        const std::map<std::string, Bytes> fresh = FreshOutputs(output);
+        ASSERT_FALSE(fresh.at(output.target).empty());
         for (const Existing existing : {Existing::kAbsent, Existing::kOwn, Existing::kForeign}) {
-            SCOPED_TRACE(std::string(output.target) + " " +
+            SCOPED_TRACE(std::string(output.picture) + " " + output.target + " " +
                          std::to_string(static_cast<int>(existing)));
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             Bytes before;
-            if (existing == Existing::kOwn) before = OwnFileFor(output.kind, dir);
+            if (existing == Existing::kOwn) before = OwnFileFor(output, dir);
             if (existing == Existing::kForeign) before = kForeignBytes;
             if (existing != Existing::kAbsent) WriteFileBytes(dir.File(output.target), before);
 
-            const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result, 0);
-            std::map<std::string, Bytes> expected = {
-                {"pic.png", ReadFileBytes(dir.File("pic.png"))}, {output.target, fresh}};
+            std::map<std::string, Bytes> expected = fresh;
             const bool backedUp = existing == Existing::kForeign ||
                                   (existing == Existing::kOwn && output.kind == OutputKind::kCopy);
             if (backedUp) expected[std::string(output.target) + ".org"] = before;
@@ -222,15 +279,15 @@ TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
 // with no temporary file left.
 TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
     for (const OutputCase& output : OneOutputEach()) {
-        SCOPED_TRACE(output.target);
+        SCOPED_TRACE(std::string(output.picture) + " " + output.target);
         {
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             WriteFileBytes(dir.File(output.target), kForeignBytes);
             const ImmutableFile immutable(dir.File(output.target));
             if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
             const auto before = FolderFiles(dir.path());
-            const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result < 0, true);
             EXPECT_EQ(converted.report.output, output.kind);
             EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
@@ -240,13 +297,15 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
         {
             SmallDisk disk;
             if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-            WritePng(disk.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(disk, output);
             WriteFileBytes(disk.File(output.target), kForeignBytes);
             disk.Fill();
             const auto before = FolderFiles(disk.path());
-            const Converted converted = ConvertRecorded(disk.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result < 0, true);
-            EXPECT_EQ(converted.report.output, output.kind);
+            // An animation's sheet, written first, finds the disk full before its other outputs.
+            EXPECT_EQ(converted.report.output,
+                      IsAnimated(output) ? OutputKind::kCopy : output.kind);
             EXPECT_EQ(converted.report.cause, OutputFailure::kDiskFull);
             EXPECT_TRUE(FolderFiles(disk.path()) == before);
         }
@@ -259,9 +318,10 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
 TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
     for (const OutputCase& output : OneOutputEach()) {
         for (const DWORD shareMode : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
-            SCOPED_TRACE(std::string(output.target) + " share " + std::to_string(shareMode));
+            SCOPED_TRACE(std::string(output.picture) + " " + output.target + " share " +
+                         std::to_string(shareMode));
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             WriteFileBytes(dir.File(output.target), kForeignBytes);
             const auto before = FolderFiles(dir.path());
             Converted converted;
@@ -269,7 +329,7 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
                 const HeldFile held(PathOfUtf8(dir.File(output.target)), shareMode,
                                     HoldAccess::kRead);
                 ASSERT_TRUE(held.held());
-                converted = ConvertRecorded(dir.File("pic.png"), output.options);
+                converted = ConvertRecorded(picture, output.options);
             }
             EXPECT_LT(converted.result, 0);
             EXPECT_EQ(converted.report.output, output.kind);
