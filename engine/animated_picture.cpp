@@ -58,14 +58,9 @@ ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture*
     AnimationFrames frames = plan.readFormat->code == kFormatGif
                                  ? ReadGifFrames(plan.path.c_str())
                                  : ReadWebpFrames(plan.path.c_str());
-    ConversionReport report;
-    report.detail.lines = std::move(frames.detail);
-    report.detail.oversized = frames.oversized;
-    if (frames.code != kImageOk) {
-        report.stage = FailureStage::kRead;
-        report.cause = ReadFailureOf(frames.code);
-        return report;
-    }
+    ConversionReport report =
+        ReadReport(plan, frames.code, std::move(frames.detail), frames.oversized);
+    if (!IsConverted(report)) return report;
     if (frames.frameCount > kMaxEffectFrames) {
         ConversionReport refused = Failure(FailureStage::kRead, FailureCause::kTooManyFrames);
         refused.detail = std::move(report.detail);

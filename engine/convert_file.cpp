@@ -37,19 +37,8 @@ ConversionReport OutputFailureReport(OutputKind output, FailureCause cause) {
 ConversionReport DecodePicture(const ConversionPlan& plan, DecodedPicture* picture) {
     if (plan.animated) return ReadAnimatedPicture(plan, picture);
     PictureResult read = plan.readFormat->reader(plan.path.c_str());
-    ConversionReport report;
-    report.detail.lines = std::move(read.detail);
-    report.detail.oversized = read.oversized;
-    if (read.code != kImageOk) {
-        report.stage = FailureStage::kRead;
-        report.cause = ReadFailureOf(read.code);
-        // A picture another program holds open without sharing cannot be opened at all.
-        if (read.code == kImageCannotOpen &&
-            PlatformProbeTarget(plan.path.c_str()) == PlatformTargetState::kHeld) {
-            report.cause = FailureCause::kHeld;
-        }
-        return report;
-    }
+    ConversionReport report = ReadReport(plan, read.code, std::move(read.detail), read.oversized);
+    if (!IsConverted(report)) return report;
     picture->pixels = std::move(read.pixels);
     picture->width = read.width;
     picture->height = read.height;
@@ -230,6 +219,22 @@ FailureCause ReadFailureOf(int result) {
         default:
             return FailureCause::kUnknown;
     }
+}
+
+ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, CapturedOutput lines,
+                            const OversizedPicture& oversized) {
+    ConversionReport report;
+    report.detail.lines = std::move(lines);
+    report.detail.oversized = oversized;
+    if (imageResult == kImageOk) return report;
+    report.stage = FailureStage::kRead;
+    report.cause = ReadFailureOf(imageResult);
+    // A picture another program holds open without sharing cannot be opened at all.
+    if (imageResult == kImageCannotOpen &&
+        PlatformProbeTarget(plan.path.c_str()) == PlatformTargetState::kHeld) {
+        report.cause = FailureCause::kHeld;
+    }
+    return report;
 }
 
 ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,

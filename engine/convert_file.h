@@ -61,6 +61,12 @@ struct DecodedPicture {
 // The cause of a reader's ImageResult other than kImageOk.
 FailureCause ReadFailureOf(int imageResult);
 
+// The report of reading the plan's picture with `imageResult` and the reader's lines: a failure
+// of the read stage unless the result is kImageOk; a picture that cannot be opened because
+// another program holds it is held, not missing.
+ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, CapturedOutput lines,
+                            const OversizedPicture& oversized);
+
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show
 // (FormatOfContents), which chooses the reader over the name; null when they show none.
 ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,

@@ -22,12 +22,10 @@
 
 namespace {
 
-// A 12 x 8 canvas; the later frames smaller than it, placed inside it.
-const std::string kFirst = "-size 12x8 xc:none -fill red -draw 'rectangle 1,1,7,5' ";
-const std::string kSecond =
-    "'(' -size 5x3 xc:lime -fill none -draw 'point 2,1' -repage 12x8+6+4 ')' ";
-const std::string kThird = "'(' -size 4x4 xc:blue -repage 12x8+0+0 ')' ";
-const std::string kOpaqueFirst = "-size 12x8 xc:yellow -fill red -draw 'rectangle 1,1,7,5' ";
+const std::string& kFirst = kFirstFrame;
+const std::string& kSecond = kSecondFrame;
+const std::string& kThird = kThirdFrame;
+const std::string& kOpaqueFirst = kOpaqueFirstFrame;
 
 struct SheetCase {
     const char* name;
@@ -102,8 +100,8 @@ void ExpectSheetAndTableOf(const std::string& picture, const ReferenceAnimation&
     const std::string base = picture.substr(0, picture.rfind('.'));
     const int count = int(reference.frames.size());
     SpriteSheetLayout layout;
-    ASSERT_TRUE(ChooseSpriteSheetLayout(reference.width, reference.height, count, largestSide,
-                                        &layout));
+    ASSERT_TRUE(
+        ChooseSpriteSheetLayout(reference.width, reference.height, count, largestSide, &layout));
     const ReferencePicture sheet = DecodeWithReference("png", base + ".png");
     ASSERT_TRUE(sheet.decoded);
     ASSERT_EQ(sheet.width, layout.sheetWidth);
@@ -125,9 +123,8 @@ void ExpectSheetAndTableOf(const std::string& picture, const ReferenceAnimation&
                       kImageOk);
             expected.assign(scaled.get(), scaled.get() + cell.size());
         }
-        EXPECT_EQ(FirstVisibleDifference(layout.cellWidth, layout.cellHeight, cell.data(),
-                                         expected),
-                  "");
+        EXPECT_EQ(
+            FirstVisibleDifference(layout.cellWidth, layout.cellHeight, cell.data(), expected), "");
     }
 
     const std::string effect = AsString(ReadFileBytes(base + ".fx"));
@@ -159,11 +156,7 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
         SCOPED_TRACE(c.name);
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
         const std::string webp = dir.File("webp" + std::to_string(index++) + ".webp");
-        const CommandResult made =
-            RunCommand("/usr/bin/convert " + c.convertArguments + ShellQuote(gif) +
-                       " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) + " -o " +
-                       ShellQuote(webp) + " 2>&1");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
+        ASSERT_EQ(MakeGifAndWebp(c.convertArguments, gif, webp), "");
         {
             SCOPED_TRACE("GIF");
             ExpectSheetAndTableOf(gif, DecodeAnimationWithReference(c.gifReference, gif), true,

@@ -15,13 +15,11 @@
 
 namespace {
 
-// A 12 x 8 canvas. The later frames are smaller than the canvas and placed inside it, so that
-// each disposal leaves its own mark on the frame after it.
-const std::string kFirst = "-size 12x8 xc:none -fill red -draw 'rectangle 1,1,7,5' ";
-const std::string kSecond =
-    "'(' -size 5x3 xc:lime -fill none -draw 'point 2,1' -repage 12x8+6+4 ')' ";
-const std::string kThird = "'(' -size 4x4 xc:blue -repage 12x8+0+0 ')' ";
-const std::string kOpaqueFirst = "-size 12x8 xc:yellow -fill red -draw 'rectangle 1,1,7,5' ";
+// The frames of tests/image/animation_reference.h, by shorter names.
+const std::string& kFirst = kFirstFrame;
+const std::string& kSecond = kSecondFrame;
+const std::string& kThird = kThirdFrame;
+const std::string& kOpaqueFirst = kOpaqueFirstFrame;
 
 struct GifCase {
     const char* name;
@@ -109,11 +107,7 @@ TEST(AnimationFrames, WebpFramesCompositeAsPillowDoes) {
         SCOPED_TRACE(c.name);
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
         const std::string webp = dir.File("made" + std::to_string(index++) + ".webp");
-        const CommandResult made =
-            RunCommand("/usr/bin/convert " + c.convertArguments + ShellQuote(gif) +
-                       " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) + " -o " +
-                       ShellQuote(webp) + " 2>&1");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
+        ASSERT_EQ(MakeGifAndWebp(c.convertArguments, gif, webp), "");
         const AnimationFrames read = ReadWebpFrames(webp.c_str());
         ExpectFramesAsReference(read, DecodeAnimationWithReference("pillow", webp), false,
                                 c.pillowWebpPixels);

@@ -1,6 +1,9 @@
 // Renders one PMX model with three.js's MMD loader in Debian's headless Chromium (software GL) and
 // prints what the page measured, one "key=value" line each; writes the rendering as a PNG.
-// Usage: node render_pmx.cjs MODEL.pmx UNITS_ACROSS OUT.png
+// Usage: node render_pmx.cjs MODEL.pmx UNITS_ACROSS OUT.png [MOTION.vmd SECONDS,SECONDS,...]
+// With a motion (beside the model), the page plays it on the model with three.js's MMD animation
+// (the loader's clip in an animation mixer, as MMDAnimationHelper drives it) and reports the
+// colour at the canvas's centre at each of the times.
 // The page and the packages are served from 127.0.0.1 only; Chromium is ended once the page has
 // answered, or by a generous watchdog when it never does.
 'use strict';
@@ -10,12 +13,13 @@ const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
 
-const [modelPath, units, outPng] = process.argv.slice(2);
+const [modelPath, units, outPng, motionPath, times] = process.argv.slice(2);
 const pageDir = __dirname;
 const modulesDir = path.resolve(process.env.NODE_PATH || path.join(pageDir, 'node_modules'));
 const modelDir = path.dirname(path.resolve(modelPath));
 const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
-                '.tga': 'application/octet-stream', '.bmp': 'image/bmp', '.jpg': 'image/jpeg' };
+                '.tga': 'application/octet-stream', '.bmp': 'image/bmp', '.jpg': 'image/jpeg',
+                '.vmd': 'application/octet-stream' };
 
 function serveFile(response, file) {
   fs.readFile(file, (error, data) => {
@@ -74,8 +78,12 @@ const server = http.createServer((request, response) => {
 
 server.listen(0, '127.0.0.1', () => {
   const port = server.address().port;
-  const page = `http://127.0.0.1:${port}/render.html?units=${units}&model=` +
-               encodeURIComponent('/model/' + path.basename(modelPath));
+  let page = `http://127.0.0.1:${port}/render.html?units=${units}&model=` +
+             encodeURIComponent('/model/' + path.basename(modelPath));
+  if (motionPath) {
+    page += '&motion=' + encodeURIComponent('/model/' + path.basename(motionPath)) +
+            '&times=' + encodeURIComponent(times);
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumar-chromium-'));
   browser = spawn(process.env.CHROMIUM || 'chromium', [
     '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--use-angle=swiftshader',

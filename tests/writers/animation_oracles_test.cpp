@@ -1,0 +1,120 @@
+// An animation converted with its model and motion, played as the host plays it: the model and
+// the motion read back by mmd-parser, and both played by three.js's MMD animation (the loader's
+// clip of the motion on the model, in headless Chromium) at the middle of every frame's span in
+// each play and after the plays: the frame shown is the one the delays select, by its colour.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/convert_file.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/test_support.h"
+#include "tests/writers/key_values.h"
+
+namespace {
+
+std::string NodeCommand(const std::string& script, const std::string& arguments) {
+    return "NODE_PATH=" +
+           ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/build/pmx-oracles/node_modules") +
+           " node " + ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pmx/" + script) +
+           " " + arguments + " 2>&1";
+}
+
+// The colours of the frames, and the name of the one a rendered colour (lit, so not pure) is.
+struct FrameColour {
+    const char* magick;
+    const char* name;
+};
+constexpr FrameColour kFrameColours[] = {
+    {"red", "red"}, {"lime", "lime"}, {"blue", "blue"}, {"yellow", "yellow"}};
+
+std::string ColourName(int r, int g, int b) {
+    const bool R = r > 200;
+    const bool G = g > 200;
+    const bool B = b > 200;
+    if (R && !G && !B && g < 128 && b < 128) return "red";
+    if (!R && G && !B && r < 128 && b < 128) return "lime";
+    if (!R && !G && B && r < 128 && g < 128) return "blue";
+    if (R && G && !B && b < 128) return "yellow";
+    return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+}
+
+// The colour names of the "centre" list the page reports: [[r,g,b],...].
+std::vector<std::string> CentreColours(const std::string& json) {
+    std::vector<std::string> names;
+    int channel[3] = {0, 0, 0};
+    int at = -1;
+    std::string number;
+    for (const char c : json) {
+        if (c == '[') {
+            at = 0;
+            number.clear();
+        } else if (c >= '0' && c <= '9') {
+            number += c;
+        } else if ((c == ',' || c == ']') && !number.empty() && at >= 0 && at < 3) {
+            channel[at++] = std::stoi(number);
+            number.clear();
+            if (c == ']' && at == 3) names.push_back(ColourName(channel[0], channel[1], channel[2]));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(AnimationOracles, ThreeJsPlaysTheModelsFramesAsTheMotionSelectsThem) {
+    TempDir dir;
+    const std::string gif = dir.File("sign.gif");
+    // 100, 300, 200 and 400 ms, played twice: one play is 1 s.
+    const int delays[] = {10, 30, 20, 40};
+    std::string command = "/usr/bin/convert -loop 2 -size 12x8";
+    for (int i = 0; i < 4; ++i) {
+        command += " -delay " + std::to_string(delays[i]) + " xc:" + kFrameColours[i].magick;
+    }
+    ASSERT_EQ(RunCommand(command + " " + ShellQuote(gif) + " 2>&1").exitCode, 0);
+    ConversionOptions options;
+    options.animate = 1;
+    options.makePmx = 1;
+    options.makeAccessory = 0;
+    RecordingHost host;
+    ASSERT_TRUE(IsConverted(ConvertOneFile(gif.c_str(), options, host)));
+
+    const CommandResult model = RunCommand(NodeCommand("read_pmx.cjs", ShellQuote(dir.File("sign.pmx"))));
+    ASSERT_EQ(model.exitCode, 0) << model.output;
+    const auto parsed = KeyValues(model.output);
+    EXPECT_EQ(parsed.at("vertices"), "16");
+    EXPECT_EQ(parsed.at("morphs"), "[\"透明\",\"コマ1\",\"コマ2\",\"コマ3\",\"コマ4\"]");
+    EXPECT_EQ(parsed.at("frames"), "[\"Root:1\",\"表情:5\"]");
+    const CommandResult motion = RunCommand(NodeCommand("read_vmd.cjs", ShellQuote(dir.File("sign.vmd"))));
+    ASSERT_EQ(motion.exitCode, 0) << motion.output;
+    EXPECT_EQ(KeyValues(motion.output).at("name"), "sign");
+    EXPECT_EQ(KeyValues(motion.output).at("motions"), "0");
+
+    // The middle of every span in both plays, then after the plays and long after them.
+    std::string times;
+    std::vector<std::string> expected;
+    for (int play = 0; play < 2; ++play) {
+        int startMs = play * 1000;
+        for (int i = 0; i < 4; ++i) {
+            const double middle = (startMs + delays[i] * 10 / 2) / 1000.0;
+            times += (times.empty() ? "" : ",") + std::to_string(middle);
+            expected.push_back(kFrameColours[i].name);
+            startMs += delays[i] * 10;
+        }
+    }
+    times += ",2.2,30";
+    expected.push_back("yellow");
+    expected.push_back("yellow");
+    const CommandResult run = RunCommand(NodeCommand(
+        "render_pmx.cjs", ShellQuote(dir.File("sign.pmx")) + " 0.3 " +
+                              ShellQuote(dir.File("played.png")) + " " +
+                              ShellQuote(dir.File("sign.vmd")) + " " + times));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto values = KeyValues(run.output);
+    EXPECT_EQ(values.count("error"), 0u) << run.output;
+    EXPECT_EQ(values.at("morphs"), "5");
+    EXPECT_EQ(CentreColours(values.at("centre")), expected) << run.output;
+}
