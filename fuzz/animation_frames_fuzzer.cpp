@@ -54,8 +54,7 @@ void CheckFrames(const AnimationFrames& frames) {
     }
     const FrameTable table = MakeFrameTable(frames.delaysMs, frames.plays);
     if (sheet.code == kImageOk && frames.frameCount <= kMaxEffectFrames &&
-        AnimationEffectPiece(table, sheet.layout, sheet.layout.sheetWidth,
-                             sheet.layout.sheetHeight)
+        AnimationEffectPiece(table, sheet.layout, sheet.layout.sheetWidth, sheet.layout.sheetHeight)
             .empty()) {
         ContractBroken("no effect piece for a table it holds");
     }

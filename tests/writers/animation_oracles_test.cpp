@@ -1,7 +1,9 @@
-// An animation converted with its model and motion, played as the host plays it: the model and
-// the motion read back by mmd-parser, and both played by three.js's MMD animation (the loader's
-// clip of the motion on the model, in headless Chromium) at the middle of every frame's span in
-// each play and after the plays: the frame shown is the one the delays select, by its colour.
+// An animation converted with its model and motion, played as the host plays it: the model read
+// back by mmd-parser, the motion by mmd-parser and by babylon-mmd's VMD parser, and both played in
+// headless Chromium by the two web runtimes of the host's files, three.js's MMD animation (the
+// loader's clip of the motion on the model) and babylon-mmd's MMD runtime, at the middle of every
+// frame's span in each play and after the plays: the frame shown is the one the delays select,
+// by its colour.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,8 +21,9 @@ namespace {
 std::string NodeCommand(const std::string& script, const std::string& arguments) {
     return "NODE_PATH=" +
            ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/build/pmx-oracles/node_modules") +
-           " node " + ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pmx/" + script) +
-           " " + arguments + " 2>&1";
+           " node " +
+           ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pmx/" + script) + " " +
+           arguments + " 2>&1";
 }
 
 // The colours of the frames, and the name of the one a rendered colour (lit, so not pure) is.
@@ -31,14 +34,15 @@ struct FrameColour {
 constexpr FrameColour kFrameColours[] = {
     {"red", "red"}, {"lime", "lime"}, {"blue", "blue"}, {"yellow", "yellow"}};
 
+// A channel is on at 100 and above, off at 80 and below (the runtimes light the picture
+// differently: three.js lifts every channel, babylon-mmd dims them).
 std::string ColourName(int r, int g, int b) {
-    const bool R = r > 200;
-    const bool G = g > 200;
-    const bool B = b > 200;
-    if (R && !G && !B && g < 128 && b < 128) return "red";
-    if (!R && G && !B && r < 128 && b < 128) return "lime";
-    if (!R && !G && B && r < 128 && g < 128) return "blue";
-    if (R && G && !B && b < 128) return "yellow";
+    const auto on = [](int c) { return c >= 100; };
+    const auto off = [](int c) { return c <= 80; };
+    if (on(r) && off(g) && off(b)) return "red";
+    if (off(r) && on(g) && off(b)) return "lime";
+    if (off(r) && off(g) && on(b)) return "blue";
+    if (on(r) && on(g) && off(b)) return "yellow";
     return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
 }
 
@@ -57,7 +61,8 @@ std::vector<std::string> CentreColours(const std::string& json) {
         } else if ((c == ',' || c == ']') && !number.empty() && at >= 0 && at < 3) {
             channel[at++] = std::stoi(number);
             number.clear();
-            if (c == ']' && at == 3) names.push_back(ColourName(channel[0], channel[1], channel[2]));
+            if (c == ']' && at == 3)
+                names.push_back(ColourName(channel[0], channel[1], channel[2]));
         }
     }
     return names;
@@ -65,7 +70,7 @@ std::vector<std::string> CentreColours(const std::string& json) {
 
 }  // namespace
 
-TEST(AnimationOracles, ThreeJsPlaysTheModelsFramesAsTheMotionSelectsThem) {
+TEST(AnimationOracles, BothRuntimesPlayTheModelsFramesAsTheMotionSelectsThem) {
     TempDir dir;
     const std::string gif = dir.File("sign.gif");
     // 100, 300, 200 and 400 ms, played twice: one play is 1 s.
@@ -82,16 +87,25 @@ TEST(AnimationOracles, ThreeJsPlaysTheModelsFramesAsTheMotionSelectsThem) {
     RecordingHost host;
     ASSERT_TRUE(IsConverted(ConvertOneFile(gif.c_str(), options, host)));
 
-    const CommandResult model = RunCommand(NodeCommand("read_pmx.cjs", ShellQuote(dir.File("sign.pmx"))));
+    const CommandResult model =
+        RunCommand(NodeCommand("read_pmx.cjs", ShellQuote(dir.File("sign.pmx"))));
     ASSERT_EQ(model.exitCode, 0) << model.output;
     const auto parsed = KeyValues(model.output);
     EXPECT_EQ(parsed.at("vertices"), "16");
     EXPECT_EQ(parsed.at("morphs"), "[\"透明\",\"コマ1\",\"コマ2\",\"コマ3\",\"コマ4\"]");
     EXPECT_EQ(parsed.at("frames"), "[\"Root:1\",\"表情:5\"]");
-    const CommandResult motion = RunCommand(NodeCommand("read_vmd.cjs", ShellQuote(dir.File("sign.vmd"))));
+    const CommandResult motion =
+        RunCommand(NodeCommand("read_vmd.cjs", ShellQuote(dir.File("sign.vmd"))));
     ASSERT_EQ(motion.exitCode, 0) << motion.output;
     EXPECT_EQ(KeyValues(motion.output).at("name"), "sign");
     EXPECT_EQ(KeyValues(motion.output).at("motions"), "0");
+    // The second reader gives the same keys, line for line.
+    const CommandResult second =
+        RunCommand(NodeCommand("read_vmd_babylon.mjs", ShellQuote(dir.File("sign.vmd"))));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(KeyValues(second.output).count("error"), 0u) << second.output;
+    const std::string keys = motion.output.substr(motion.output.find("motions="));
+    EXPECT_EQ(second.output, keys);
 
     // The middle of every span in both plays, then after the plays and long after them.
     std::string times;
@@ -108,13 +122,18 @@ TEST(AnimationOracles, ThreeJsPlaysTheModelsFramesAsTheMotionSelectsThem) {
     times += ",2.2,30";
     expected.push_back("yellow");
     expected.push_back("yellow");
-    const CommandResult run = RunCommand(NodeCommand(
-        "render_pmx.cjs", ShellQuote(dir.File("sign.pmx")) + " 0.3 " +
-                              ShellQuote(dir.File("played.png")) + " " +
-                              ShellQuote(dir.File("sign.vmd")) + " " + times));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto values = KeyValues(run.output);
-    EXPECT_EQ(values.count("error"), 0u) << run.output;
-    EXPECT_EQ(values.at("morphs"), "5");
-    EXPECT_EQ(CentreColours(values.at("centre")), expected) << run.output;
+    // three.js counts the fade morph among its morphs; babylon-mmd's mesh holds the vertex morphs
+    // as its morph targets.
+    for (const auto& [runtime, morphs] : {std::pair{"", "5"}, std::pair{"--babylon ", "4"}}) {
+        SCOPED_TRACE(runtime);
+        const CommandResult run = RunCommand(
+            NodeCommand("render_pmx.cjs", std::string(runtime) + ShellQuote(dir.File("sign.pmx")) +
+                                              " 0.3 " + ShellQuote(dir.File("played.png")) + " " +
+                                              ShellQuote(dir.File("sign.vmd")) + " " + times));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto values = KeyValues(run.output);
+        EXPECT_EQ(values.count("error"), 0u) << run.output;
+        EXPECT_EQ(values.at("morphs"), morphs);
+        EXPECT_EQ(CentreColours(values.at("centre")), expected) << run.output;
+    }
 }
