@@ -2,7 +2,8 @@
 // holds, cell by cell, the frames an independent decoder composites (Pillow's frame sequence, or
 // ImageMagick's -coalesce where Pillow departs from the browsers), read back by Pillow; the
 // effect's frame table is the delays that decoder reports; a still picture is as without the
-// option.
+// option. The pictures are made and read by Linux programs, so those tests run in the native
+// builds only; the own-file check of the effect runs on every build.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,9 +17,11 @@
 #include "image/resample.h"
 #include "image/sprite_sheet.h"
 #include "strings/outcome_text.h"
-#include "tests/image/animation_reference.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
+
+#ifndef _WIN32
+#include "tests/image/animation_reference.h"
 
 namespace {
 
@@ -220,6 +223,8 @@ TEST(AnimationConversion, AStillPictureIsUnaffected) {
         EXPECT_EQ(outputs[1].count(".vmd"), 0u);
     }
 }
+
+#endif  // _WIN32
 
 // The effect's own-file check takes an animated effect only as this program writes it for some
 // animation: other values written in the writer's own form (another start time, other plays)

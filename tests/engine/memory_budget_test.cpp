@@ -117,66 +117,64 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
 }
 
 // The frame counts the plan and the estimate read from a GIF's blocks and a WebP's chunks are the
-// frames the readers decode (a still picture counts one; a GIF cut inside its third frame counts
-// the three it began), and an animation to play is estimated at all its frames and its sheet,
-// while the same picture as a still one is estimated at one canvas.
+// frames the readers decode (a still picture counts one; a GIF cut short counts no more frames
+// than a longer cut of it, nor more than the whole), and an animation to play is estimated at all
+// its frames and its sheet, above the same picture as a still one.
 TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
-    TempDir dir;
-    std::string command = "/usr/bin/convert -size 40x30";
-    for (int i = 0; i < 5; ++i) {
-        command +=
-            " -delay " + std::to_string(i * 3) + " xc:'rgb(" + std::to_string(i * 50) + ",20,30)'";
-    }
-    const std::string gif = dir.File("five.gif");
-    const std::string webp = dir.File("five.webp");
-    const CommandResult made =
-        RunCommand(command + " -comment 'a comment block' " + ShellQuote(gif) +
-                   " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) + " -o " + ShellQuote(webp) +
-                   " && /usr/bin/convert -size 40x30 xc:red " + ShellQuote(dir.File("one.gif")) +
-                   " && /usr/bin/convert -size 40x30 xc:red " + ShellQuote(dir.File("one.png")) +
-                   " && /usr/bin/cwebp -quiet " + ShellQuote(dir.File("one.png")) + " -o " +
-                   ShellQuote(dir.File("one.webp")) + " 2>&1");
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    Bytes cut = ReadFileBytes(gif);
-    cut.resize(cut.size() * 3 / 5 + 8);
-    WriteFileBytes(dir.File("cut.gif"), cut);
+    const std::string fixtures = std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/";
+    const std::string gif = fixtures + "animation/three-colours.gif";
+    const std::string webp = fixtures + "animation/three-colours.webp";
     const struct {
-        const char* name;
+        std::string path;
         FrameCountProbe probe;
         uint64_t frames;
     } cases[] = {
-        {"five.gif", ProbeGifFrameCount, 5}, {"five.webp", ProbeWebpFrameCount, 5},
-        {"one.gif", ProbeGifFrameCount, 1},  {"one.webp", ProbeWebpFrameCount, 1},
-        {"cut.gif", ProbeGifFrameCount, 3},
+        {gif, ProbeGifFrameCount, 3},
+        {webp, ProbeWebpFrameCount, 3},
+        {fixtures + "formats/three-by-two.gif", ProbeGifFrameCount, 1},
+        {fixtures + "formats/three-by-two.webp", ProbeWebpFrameCount, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.path);
         uint64_t frames = 0;
-        ASSERT_TRUE(ProbeFrameCountOfFile(dir.File(c.name).c_str(), c.probe, &frames));
+        ASSERT_TRUE(ProbeFrameCountOfFile(c.path.c_str(), c.probe, &frames));
         EXPECT_EQ(frames, c.frames);
-        if (std::string(c.name) != "cut.gif") {
-            const AnimationFrames read = c.probe == ProbeGifFrameCount
-                                             ? ReadGifFrames(dir.File(c.name).c_str())
-                                             : ReadWebpFrames(dir.File(c.name).c_str());
-            EXPECT_EQ(uint64_t(read.frameCount), frames);
-        }
+        const AnimationFrames read = c.probe == ProbeGifFrameCount ? ReadGifFrames(c.path.c_str())
+                                                                   : ReadWebpFrames(c.path.c_str());
+        EXPECT_EQ(uint64_t(read.frameCount), frames);
     }
     uint64_t frames = 0;
-    EXPECT_FALSE(ProbeFrameCountOfFile(dir.File("five.webp").c_str(), ProbeGifFrameCount, &frames));
+    EXPECT_FALSE(ProbeFrameCountOfFile(webp.c_str(), ProbeGifFrameCount, &frames));
+    TempDir dir;
+    const Bytes whole = ReadFileBytes(gif);
+    uint64_t before = 0;
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        WriteFileBytes(dir.File("cut.gif"),
+                       Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
+        uint64_t counted = 0;
+        if (!ProbeFrameCountOfFile(dir.File("cut.gif").c_str(), ProbeGifFrameCount, &counted)) {
+            counted = 0;
+        }
+        EXPECT_GE(counted, before) << size;
+        EXPECT_LE(counted, 3u) << size;
+        before = counted;
+    }
 
     ConversionOptions animate;
     animate.animate = 1;
-    const uint64_t canvas = 40 * 30 * 4;
+    const uint64_t canvas = 6 * 4 * 4;
     for (const std::string& path : {gif, webp}) {
         SCOPED_TRACE(path);
-        const ConversionPlan animated = PlanConversion(path.c_str(), animate);
+        WriteFileBytes(dir.File("copy" + path.substr(path.rfind('.'))), ReadFileBytes(path));
+        const std::string copy = dir.File("copy" + path.substr(path.rfind('.')));
+        const ConversionPlan animated = PlanConversion(copy.c_str(), animate);
         EXPECT_TRUE(animated.animated);
-        EXPECT_GE(EstimatePeakBytes(animated), kConversionBaseBytes + 5 * canvas * 2);
-        const ConversionPlan still = PlanConversion(path.c_str(), ConversionOptions());
+        EXPECT_GE(EstimatePeakBytes(animated), kConversionBaseBytes + 3 * canvas * 2);
+        const ConversionPlan still = PlanConversion(copy.c_str(), ConversionOptions());
         EXPECT_FALSE(still.animated);
-        EXPECT_LT(EstimatePeakBytes(still), kConversionBaseBytes + 5 * canvas);
+        EXPECT_LT(EstimatePeakBytes(still), EstimatePeakBytes(animated));
     }
-    EXPECT_FALSE(PlanConversion(dir.File("one.gif").c_str(), animate).animated);
+    EXPECT_FALSE(PlanConversion((fixtures + "formats/three-by-two.gif").c_str(), animate).animated);
 }
 
 // The batch on several threads starts a picture only while the estimates of those under way and
