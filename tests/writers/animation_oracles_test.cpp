@@ -4,8 +4,11 @@
 // loader's clip of the motion on the model) and babylon-mmd's MMD runtime, at the middle of every
 // frame's span in each play and after the plays: the frame shown is the one the delays select,
 // by its colour.
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <assimp/Importer.hpp>
 #include <map>
 #include <sstream>
 #include <string>
@@ -135,5 +138,41 @@ TEST(AnimationOracles, BothRuntimesPlayTheModelsFramesAsTheMotionSelectsThem) {
         EXPECT_EQ(values.count("error"), 0u) << run.output;
         EXPECT_EQ(values.at("morphs"), morphs);
         EXPECT_EQ(CentreColours(values.at("centre")), expected) << run.output;
+    }
+}
+
+// The accessory of an animation, read by the Open Asset Import Library's DirectX importer: one
+// frame's plane (12 x 8 pixels at 0.0015 units a pixel, around the centre) textured by the first
+// frame's cell of the sheet, half a texel in from its edges: the sheet of four 12 x 8 frames is
+// a 2 x 2 grid of 24 x 16 pixels, so u runs from 0.5 / 24 to 0.5 - 0.5 / 24 and v from 0.5 / 16
+// to 0.5 - 0.5 / 16 (the importer gives 1 - v).
+TEST(AnimationOracles, TheAccessoryIsOneFramesPlaneShowingTheFirstFrame) {
+    TempDir dir;
+    const std::string gif = dir.File("sign.gif");
+    ASSERT_EQ(RunCommand("/usr/bin/convert -delay 10 -size 12x8 xc:red xc:lime xc:blue xc:yellow " +
+                         ShellQuote(gif) + " 2>&1")
+                  .exitCode,
+              0);
+    ConversionOptions options;
+    options.animate = 1;
+    RecordingHost host;
+    ASSERT_TRUE(IsConverted(ConvertOneFile(gif.c_str(), options, host)));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(dir.File("sign.x"), aiProcess_ValidateDataStructure);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const aiMesh& mesh = *scene->mMeshes[0];
+    ASSERT_EQ(mesh.mNumVertices, 4u);
+    ASSERT_TRUE(mesh.HasTextureCoords(0));
+    const double x[4] = {-0.009, 0.009, 0.009, -0.009};
+    const double y[4] = {0.006, 0.006, -0.006, -0.006};
+    const double u[4] = {0.5 / 24, 0.5 - 0.5 / 24, 0.5 - 0.5 / 24, 0.5 / 24};
+    const double v[4] = {0.5 / 16, 0.5 / 16, 0.5 - 0.5 / 16, 0.5 - 0.5 / 16};
+    for (unsigned i = 0; i < 4; ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        EXPECT_NEAR(mesh.mVertices[i].x, x[i], 1e-6);
+        EXPECT_NEAR(mesh.mVertices[i].y, y[i], 1e-6);
+        EXPECT_NEAR(mesh.mTextureCoords[0][i].x, u[i], 1e-6);
+        EXPECT_NEAR(mesh.mTextureCoords[0][i].y, 1 - v[i], 1e-6);
     }
 }
