@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -178,43 +179,117 @@ std::string AccessoryText(const PlaneMesh& mesh, const std::string& textureName)
 // An outline adds at most a kilobyte a piece.
 constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024 + kMaxOutlinePieces * 1024;
 
-// The number of quads an accessory text declares: its vertex count (the first number after the
-// line "Mesh {", not the template's) divided by four; 1 when there is none that fits.
-size_t DeclaredQuads(std::string_view text) {
-    constexpr std::string_view kMesh = "\nMesh {";
-    const size_t at = text.find(kMesh);
-    if (at == std::string_view::npos) return 1;
-    size_t i = at + kMesh.size();
-    while (i < text.size() && (text[i] == '\r' || text[i] == '\n' || text[i] == ' ')) ++i;
-    size_t corners = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        corners = corners * 10 + static_cast<size_t>(text[i] - '0');
-        if (corners > kMaxOutlinePieces * 4) return 1;
+// The writer's text of an accessory file: its CR LF line ends as "\n"; false when a line ends
+// otherwise, as the writer never ends one.
+bool TextOfCrLfLines(std::string_view contents, std::string* text) {
+    text->reserve(contents.size());
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const char c = contents[i];
+        if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') continue;
+        if (c == '\n' && (i == 0 || contents[i - 1] != '\r')) return false;
+        text->push_back(c);
     }
-    return corners % 4 == 0 && corners > 0 ? corners / 4 : 1;
+    return true;
 }
 
-// The accessory's text with every run of number characters as one "#" and the texture name
-// left out: what every accessory of the writer has in common.
-std::string ShapeOfAccessoryText(std::string_view text) {
-    constexpr std::string_view kNameStart = "TextureFilename {\r\n    \"";
-    constexpr std::string_view kNameEnd = "\";\r\n";
-    const size_t nameStart = text.find(kNameStart);
-    if (nameStart == std::string_view::npos) return std::string();
-    const size_t nameFrom = nameStart + kNameStart.size();
-    const size_t nameEnd = text.find(kNameEnd, nameFrom);
-    if (nameEnd == std::string_view::npos) return std::string();
-    std::string shape;
-    bool inNumber = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == nameFrom) i = nameEnd;
-        const char c = text[i];
-        const bool numberCharacter = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (numberCharacter && !inNumber) shape += '#';
-        if (!numberCharacter) shape += c;
-        inNumber = numberCharacter;
+// A cursor over an accessory's text being read back, moving forward only.
+struct TextReader {
+    std::string_view text;
+    size_t at = 0;
+
+    // Moves past the next `marker`; false when there is none.
+    bool Past(std::string_view marker) {
+        const size_t found = text.find(marker, at);
+        if (found == std::string_view::npos) return false;
+        at = found + marker.size();
+        return true;
     }
-    return shape;
+    // Reads the number after any spaces, giving its text as well.
+    bool Number(double* value, std::string_view* written = nullptr) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        const char* from = text.data() + at;
+        const auto [end, error] = std::from_chars(from, text.data() + text.size(), *value);
+        if (error != std::errc()) return false;
+        if (written != nullptr) *written = std::string_view(from, static_cast<size_t>(end - from));
+        at += static_cast<size_t>(end - from);
+        return true;
+    }
+    // Reads a count of at most `most`.
+    bool Count(size_t most, size_t* count) {
+        double value = 0;
+        if (!Number(&value) || value < 0 || value > static_cast<double>(most) ||
+            value != static_cast<double>(static_cast<size_t>(value))) {
+            return false;
+        }
+        *count = static_cast<size_t>(value);
+        return true;
+    }
+};
+
+// What an accessory's text holds that the writer took from the picture and the options: the
+// corners, the material's numbers as written, the texture name. The rest follows from these.
+struct AccessoryReading {
+    StoredCorners corners;
+    std::string_view diffuseAlpha;
+    std::string_view emissive;
+    std::string_view normalZ;
+    std::string_view textureName;
+};
+
+bool ReadCornerPairs(TextReader* reader, size_t count, std::vector<std::array<double, 2>>* pairs) {
+    pairs->resize(count);
+    for (std::array<double, 2>& pair : *pairs) {
+        if (!reader->Number(&pair[0]) || !reader->Past(";") || !reader->Number(&pair[1]) ||
+            !reader->Past("\n")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the numbers and the name at the places the writer puts them; the writer's text for them
+// tells whether the rest is the writer's too.
+bool ReadAccessory(std::string_view text, AccessoryReading* reading) {
+    TextReader reader{text};
+    size_t corners = 0;
+    double value = 0;
+    if (!reader.Past("\nHeader{\n1;\n0;\n1;\n}\n\nMesh {\n") ||
+        !reader.Count(kMaxOutlinePieces * 4, &corners) || corners == 0 || corners % 4 != 0 ||
+        !reader.Past("\n") || !ReadCornerPairs(&reader, corners, &reading->corners.position) ||
+        !reader.Past("  Material {\n   1.000000;1.000000;1.000000;") ||
+        !reader.Number(&value, &reading->diffuseAlpha) ||
+        !reader.Past("   1.000000;1.000000;1.000000;;\n") ||
+        !reader.Number(&value, &reading->emissive) || !reader.Past("TextureFilename {\n    \"")) {
+        return false;
+    }
+    const size_t nameFrom = reader.at;
+    if (!reader.Past("\";\n   }\n")) return false;
+    reading->textureName = text.substr(nameFrom, reader.at - nameFrom - 8);
+    size_t textureCorners = 0;
+    return reader.Past(" MeshNormals {\n") && reader.Past("0.000000;0.000000;") &&
+           reader.Number(&value, &reading->normalZ) && reader.Past(" MeshTextureCoords {\n") &&
+           reader.Count(corners, &textureCorners) && textureCorners == corners &&
+           reader.Past("\n") && ReadCornerPairs(&reader, corners, &reading->corners.texCoord);
+}
+
+std::string SixDecimals(double value) {
+    std::string text;
+    AppendFormat(&text, "%.6f", value);
+    return text;
+}
+
+// The options whose material the writer writes with the read numbers; false when none does.
+bool MaterialOptionsOf(const AccessoryReading& reading, ConversionOptions* options) {
+    for (const ConversionOptions& choice : MaterialOptionChoices()) {
+        const PlaneMaterial material = PlaneMaterialOf(choice);
+        if (SixDecimals(material.diffuseAlpha) == reading.diffuseAlpha &&
+            SixDecimals(material.emissive) == reading.emissive &&
+            SixDecimals(material.normalZ) == reading.normalZ) {
+            *options = choice;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -252,17 +327,26 @@ bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int 
     return WriteAccessoryText(accessoryPath, textureName, width, height, options, pieces);
 }
 
-bool IsOwnAccessoryText(std::string_view contents) {
-    // The writer's text for any picture and options has one shape; only the numbers and the
-    // texture name change. Compared as shapes, with CR LF line ends, so every accessory this
-    // program wrote is recognised, and one the user changed beyond a number is theirs.
+bool IsOwnAccessoryText(std::string_view contents, std::string* textureName) {
+    // The picture's size, the options that shape the text, the texture name and the pieces are
+    // read back from the file and written again: the file is ours only when that gives its bytes.
     if (contents.size() > kLongestOwnAccessoryBytes) return false;
-    std::string written;
-    // An outline's text has the same shape with more quads: compared with one of as many.
-    const std::vector<PixelRect> quads(DeclaredQuads(contents), PixelRect{0, 0, 1, 1});
-    for (const char c : AccessoryText(BuildPlaneMesh(1, 1, ConversionOptions(), quads), "")) {
-        if (c == '\n') written += '\r';
-        written += c;
+    std::string text;
+    AccessoryReading reading;
+    ConversionOptions options;
+    if (!TextOfCrLfLines(contents, &text) || !ReadAccessory(text, &reading) ||
+        !MaterialOptionsOf(reading, &options)) {
+        return false;
     }
-    return ShapeOfAccessoryText(contents) == ShapeOfAccessoryText(written);
+    const std::string name(reading.textureName);
+    for (const PlaneLayout& layout : PlaneLayoutsOf(reading.corners)) {
+        if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
+        options.textureOrigin = layout.textureOrigin;
+        if (AccessoryText(BuildPlaneMesh(layout.width, layout.height, options, layout.pieces),
+                          name) == text) {
+            if (textureName != nullptr) *textureName = name;
+            return true;
+        }
+    }
+    return false;
 }

@@ -46,7 +46,8 @@ bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int 
                         const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
 
-// True when `contents` (the bytes of an existing file) are an accessory this writer writes: its
-// fixed text (header, templates, the mesh's layout) with any numbers and any texture name. Only
-// such a file is replaced without a backup.
-bool IsOwnAccessoryText(std::string_view contents);
+// True when `contents` (the bytes of an existing file) are byte for byte an accessory this writer
+// writes for some picture and options: the picture's size, the options that shape the text, the
+// texture name and the pieces (whole cells of an outline's grid) are read back from them and
+// written again. Gives the texture name (system code page bytes) when asked.
+bool IsOwnAccessoryText(std::string_view contents, std::string* textureName = nullptr);

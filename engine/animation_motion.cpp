@@ -103,7 +103,7 @@ bool IsFrameMorphName(std::string_view name) {
 
 }  // namespace
 
-bool IsOwnMotionContents(std::string_view contents) {
+bool IsOwnMotionContents(std::string_view contents, std::string* modelNameRead) {
     constexpr size_t kHeader = 30 + kVmdModelNameBytes;
     constexpr size_t kKeyBytes = kVmdMorphNameBytes + 8;
     // The largest motion written: every frame's two keys at every change of an hour's timeline.
@@ -129,5 +129,7 @@ bool IsOwnMotionContents(std::string_view contents) {
         keys.push_back({std::string(name), Le32At(contents, at + kVmdMorphNameBytes),
                         bits == 0 ? 0.0f : 1.0f});
     }
-    return VmdMotionBytes(modelName, keys) == contents;
+    if (VmdMotionBytes(modelName, keys) != contents) return false;
+    if (modelNameRead != nullptr) *modelNameRead = modelName;
+    return true;
 }

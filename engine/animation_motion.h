@@ -41,5 +41,5 @@ std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& t
 // True when `contents` are a motion file this writer writes: read back as a motion (its model's
 // name printable ASCII, morph keys only, each naming a frame's morph with the weight 0 or 1),
 // it is made again byte for byte by VmdMotionBytes from what was read. Only such a file is
-// replaced without a backup.
-bool IsOwnMotionContents(std::string_view contents);
+// replaced without a backup. Gives the model's name read when asked.
+bool IsOwnMotionContents(std::string_view contents, std::string* modelName = nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/conversion_options.h"
 #include "image/animation_frames.h"
+#include "image/file_handle.h"
 #include "image/picture_header.h"
 #include "image/rgba_image.h"
 
@@ -44,6 +45,12 @@ uint64_t AnimationPeakBytes(const ConversionPlan& plan, uint64_t canvasPixels) {
     return kConversionBaseBytes + allFrames * 4 * sheetBlocks + canvasPixels * 4 * 3;
 }
 
+uint64_t FileBytesOf(const char* path) {
+    const StdioFile file = OpenFile(path, "rb");
+    uint64_t size = 0;
+    return file && RemainingBytes(file.get(), &size) ? size : 0;
+}
+
 }  // namespace
 
 uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
@@ -67,7 +74,10 @@ uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
     // The PNG writer holds the filtered rows and their compressed stream; the edge fill a map.
     if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) blocks += 2;
     if (plan.edgeFill) ++blocks;
-    return kConversionBaseBytes + pixels * 4 * blocks;
+    // The PNG reader holds the compressed image data whole: up to a block more for a picture
+    // that does not compress (bench/run-output-costs measured 132 MiB for a 4096 x 4096 one).
+    const uint64_t compressed = read == kFormatPng ? FileBytesOf(plan.path.c_str()) : 0;
+    return kConversionBaseBytes + pixels * 4 * blocks + compressed;
 }
 
 void MemoryAdmission::Enter(uint64_t bytes) {

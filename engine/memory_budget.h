@@ -15,9 +15,10 @@
 constexpr uint64_t kConversionBaseBytes = uint64_t{16} << 20;
 
 // The most a conversion of the plan is expected to hold at once, from the canvas its picture's
-// header declares: the decoded block, the reader's and the copy writer's working copies, and
-// kConversionBaseBytes. A refused plan, a header that tells nothing and a canvas the readers
-// refuse unread (beyond kPictureMaxPixels) cost kConversionBaseBytes.
+// header declares: the decoded block, the reader's and the copy writer's working copies (a PNG's
+// compressed data among them), and kConversionBaseBytes. A refused plan, a header that tells
+// nothing and a canvas the readers refuse unread (beyond kPictureMaxPixels) cost
+// kConversionBaseBytes.
 uint64_t EstimatePeakBytes(const ConversionPlan& plan);
 
 // Lets pictures begin while the sum of the admitted estimates fits in `budget` bytes, and any

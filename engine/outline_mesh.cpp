@@ -181,3 +181,30 @@ OutlineMesh TraceOutline(const uint8_t* pixels, int width, int height) {
         grid = Coarser(grid);
     }
 }
+
+bool IsOutlineOfGrid(const std::vector<PixelRect>& pieces, int width, int height) {
+    if (width <= 0 || height <= 0 || pieces.empty() || pieces.size() > kMaxOutlinePieces) {
+        return false;
+    }
+    const PixelRect& only = pieces.front();
+    if (pieces.size() == 1 && only.left == 0 && only.top == 0 && only.right == width &&
+        only.bottom == height) {
+        return true;
+    }
+    const int longer = std::max(width, height);
+    auto onGrid = [](int edge, int end, int cellSize) {
+        return edge == end || edge % cellSize == 0;
+    };
+    // The cells double until one covers the picture.
+    for (int cellSize = std::max(1, CeilDiv(longer, kOutlineCellsAlongLongerSide));;
+         cellSize *= 2) {
+        const bool whole = std::all_of(pieces.begin(), pieces.end(), [&](const PixelRect& piece) {
+            return piece.left >= 0 && piece.top >= 0 && piece.left < piece.right &&
+                   piece.top < piece.bottom && piece.right <= width && piece.bottom <= height &&
+                   piece.left % cellSize == 0 && piece.top % cellSize == 0 &&
+                   onGrid(piece.right, width, cellSize) && onGrid(piece.bottom, height, cellSize);
+        });
+        if (whole) return true;
+        if (cellSize >= longer) return false;
+    }
+}

@@ -32,3 +32,9 @@ constexpr int kOutlineCellsAlongLongerSide = 128;
 // that gives more than kMaxOutlinePieces, the grid's cells are doubled until it does not. A
 // picture without a transparent pixel, or without a visible one, is one whole piece.
 OutlineMesh TraceOutline(const uint8_t* pixels, int width, int height);
+
+// True when `pieces` could be TraceOutline's for a width x height picture: the whole picture as
+// one piece, or at most kMaxOutlinePieces pieces inside it that are whole cells of one of the
+// grids the tracing uses (its first cell size, doubled any number of times), cut at the
+// picture's right and bottom edges. A mesh read back from a file is this program's only then.
+bool IsOutlineOfGrid(const std::vector<PixelRect>& pieces, int width, int height);

@@ -33,7 +33,8 @@ bool ReadSmallFile(const char* path, std::string* contents) {
 bool IsOwnFile(const OutputTarget& target) {
     if (target.ownContents == nullptr) return false;
     std::string contents;
-    return ReadSmallFile(target.path.c_str(), &contents) && target.ownContents(contents);
+    return ReadSmallFile(target.path.c_str(), &contents) &&
+           target.ownContents(target.path.c_str(), contents);
 }
 
 OutputFailure OutputFailureOf(PlatformFailure failure) {

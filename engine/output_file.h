@@ -20,8 +20,9 @@ enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3, 
 // Why an output was not written: the causes of engine/failure_cause.h that an output can have.
 using OutputFailure = FailureCause;
 
-// True for the contents of a file this program wrote, which is replaced without a backup.
-using OwnContentsTest = bool (*)(std::string_view contents);
+// True for the contents of the file at `targetPath` when this program wrote them there, so the
+// file is replaced without a backup.
+using OwnContentsTest = bool (*)(const char* targetPath, std::string_view contents);
 
 // A planned output: its kind, its path, and whether a file found there is backed up before it
 // is replaced (always when `ownContents` is null, else only when the test says it is not ours).
@@ -66,6 +67,9 @@ OutputFailure FailureOfWrite(int savedErrno, OutputFailure writerFailure);
 // replaced gets its old file back, the backups made are removed, and `failedIndex` tells which
 // output failed and the result why (kDiskFull for a full disk, also while writing a backup;
 // kBackup when no backup name is free). Nothing of the step stays behind.
+// The new content is a new file under the target's name, never the old file rewritten in place,
+// so a kill leaves no target half written; other hard links of a replaced file keep its old
+// content (and a file not ours has its backup besides).
 OutputFailure CommitOutputs(std::span<PendingOutput> pending, size_t* failedIndex);
 
 // CommitOutputs for one output.

@@ -1,12 +1,17 @@
 #include "engine/output_kinds.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "engine/accessory_writer.h"
 #include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/effect_writer.h"
+#include "engine/name_rules.h"
+#include "engine/platform.h"
 #include "engine/pmx_writer.h"
 #include "engine/text_sink.h"
 #include "image/rgba_image.h"
@@ -129,6 +134,52 @@ FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture& pictu
                                                plan.options.effectAntiAliasOff));
 }
 
+// The own-file tests. A file is this program's own when its writer wrote it for a picture whose
+// outputs are the target: read back, it writes again to its own bytes, and the names it holds
+// are the target's picture's (its texture the copy or the picture itself, the model named by the
+// picture's base name), not ones the user gave it.
+bool IsTargetsPicture(const std::string& pictureName, const char* targetPath) {
+    const PictureNames names = NamesOfPicture(pictureName.c_str());
+    const std::string_view target = LastPathComponent(targetPath);
+    const size_t dot = target.rfind('.');
+    return names.format != nullptr && dot != std::string_view::npos &&
+           PlatformNamesEqual(names.basePath, std::string(target.substr(0, dot + 1)));
+}
+
+bool IsOwnAccessory(const char* targetPath, std::string_view contents) {
+    std::string textureName;
+    std::string utf8;
+    return IsOwnAccessoryText(contents, &textureName) &&
+           Utf8FromSystemCodePage(textureName, &utf8) && IsTargetsPicture(utf8, targetPath);
+}
+
+bool IsOwnPmx(const char* targetPath, std::string_view contents) {
+    PmxNames names;
+    // The base name is a picture's name without its format: any format's extension gives it back.
+    return IsOwnPmxContents(contents, &names) && IsTargetsPicture(names.texture, targetPath) &&
+           IsTargetsPicture(names.model + ".png", targetPath);
+}
+
+bool IsOwnEffect(const char*, std::string_view contents) {
+    return IsOwnEffectText(contents);
+}
+
+// A motion names its model by the printable ASCII form of the picture's base name, which the
+// target's name gives too (letters' case aside: the target's are lowered).
+bool IsOwnMotion(const char* targetPath, std::string_view contents) {
+    std::string modelName;
+    if (!IsOwnMotionContents(contents, &modelName)) return false;
+    const std::string_view target = LastPathComponent(targetPath);
+    const std::u16string base = AsciiFormOfName(target.substr(0, target.rfind('.')));
+    // The field holds the form's first kVmdModelNameBytes characters, all of one byte.
+    if (modelName.size() != std::min(base.size(), kVmdModelNameBytes)) return false;
+    for (size_t i = 0; i < modelName.size(); ++i) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 0x20 : c; };
+        if (lower(base[i]) != lower(static_cast<unsigned char>(modelName[i]))) return false;
+    }
+    return true;
+}
+
 // clang-format off
 constexpr OutputKindRow kOutputKinds[] = {
     {OutputKind::kCopy, nullptr, nullptr, CopyAsked, WriteCopy,
@@ -136,19 +187,19 @@ constexpr OutputKindRow kOutputKinds[] = {
       OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory,
       OutcomeReason::kCopyTgaTooLarge}},
     // The text writers have no encoder: a refusal is a write that failed.
-    {OutputKind::kAccessory, "x", IsOwnAccessoryText, AccessoryAsked, WriteAccessory,
+    {OutputKind::kAccessory, "x", IsOwnAccessory, AccessoryAsked, WriteAccessory,
      {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
       OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup,
       OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
-    {OutputKind::kPmx, "pmx", IsOwnPmxContents, PmxAsked, WritePmx,
+    {OutputKind::kPmx, "pmx", IsOwnPmx, PmxAsked, WritePmx,
      {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
       OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown,
       OutcomeReason::kUnknown}},
-    {OutputKind::kEffect, "fx", IsOwnEffectText, EffectAsked, WriteEffect,
+    {OutputKind::kEffect, "fx", IsOwnEffect, EffectAsked, WriteEffect,
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
       OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
-    {OutputKind::kMotion, "vmd", IsOwnMotionContents, MotionAsked, WriteMotion,
+    {OutputKind::kMotion, "vmd", IsOwnMotion, MotionAsked, WriteMotion,
      {OutcomeReason::kMotionHeld, OutcomeReason::kMotionNotWritable,
       OutcomeReason::kMotionDiskFull, OutcomeReason::kMotionBackup,
       OutcomeReason::kMotionNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},

@@ -1,7 +1,10 @@
 #include "engine/plane_mesh.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -46,44 +49,232 @@ double RoundToSingle(double value) {
     return rounded;
 }
 
+// The rectangle's edges, placed around the origin the options choose, and half a texel.
+struct PlaneFrame {
+    int width;
+    int height;
+    double left;
+    double right;
+    double top;
+    double bottom;
+    double hu;
+    double hv;
+};
+
+PlaneFrame FrameOf(int width, int height, const ConversionOptions& options) {
+    const Anchor& anchor = AnchorOf(options.textureOrigin);
+    // Half a texel inwards from each edge, the offsets rounded to single precision.
+    return PlaneFrame{width,
+                      height,
+                      width * anchor.left,
+                      width * anchor.right,
+                      height * anchor.top,
+                      height * anchor.bottom,
+                      RoundToSingle(0.5 / width),
+                      RoundToSingle(0.5 / height)};
+}
+
+// The position and texture coordinate of pixel edge x (0 to width) and y (0 to height), by the
+// one map from pixel edges that the rectangle's corners define; the picture's own edges give
+// exactly the rectangle's numbers.
+struct PlaneCorner {
+    std::array<double, 2> position;
+    std::array<double, 2> texCoord;
+};
+
+PlaneCorner CornerAt(const PlaneFrame& frame, int x, int y) {
+    const bool rightEdge = x == frame.width;
+    const bool bottomEdge = y == frame.height;
+    const double fx = static_cast<double>(x) / frame.width;
+    const double fy = static_cast<double>(y) / frame.height;
+    return PlaneCorner{{x == 0      ? frame.left
+                        : rightEdge ? frame.right
+                                    : frame.left + (frame.right - frame.left) * fx,
+                        y == 0       ? frame.top
+                        : bottomEdge ? frame.bottom
+                                     : frame.top + (frame.bottom - frame.top) * fy},
+                       {x == 0      ? frame.hu
+                        : rightEdge ? 1.0 - frame.hu
+                                    : frame.hu + (1.0 - 2 * frame.hu) * fx,
+                        y == 0       ? frame.hv
+                        : bottomEdge ? 1.0 - frame.hv
+                                     : frame.hv + (1.0 - 2 * frame.hv) * fy}};
+}
+
+// Reading a stored mesh back. The sides tried for a picture stop here, far beyond any picture a
+// reader accepts.
+constexpr int kLongestSide = 1 << 24;
+// The most sides tried for one axis: a mesh so thin a sliver of its picture that its texture
+// coordinates leave more open is not read back.
+constexpr int kMostSidesTried = 4096;
+// The most fits of one axis kept: more than one is rare, since the stored numbers of two
+// corners pin the side and the anchor.
+constexpr size_t kMostAxisFits = 4;
+// How far from a whole pixel edge a stored position may read: the rounding of six decimals is a
+// thousandth of a pixel, a single-precision position of a picture of a million pixels a few
+// hundredths.
+constexpr double kEdgeTolerance = 0.05;
+
+// The start and end factors of one axis of an anchor (left and right for x, top and bottom for
+// y) for the axis's variant 0 to 2; the origin 3 * variant of y + variant of x + 1 has both.
+struct AxisAnchor {
+    double start;
+    double end;
+};
+
+int OriginOfVariants(int acrossVariant, int downVariant) {
+    return 3 * downVariant + acrossVariant + 1;
+}
+
+AxisAnchor AxisAnchorOf(int axis, int variant) {
+    const Anchor& anchor =
+        AnchorOf(axis == 0 ? OriginOfVariants(variant, 0) : OriginOfVariants(0, variant));
+    return axis == 0 ? AxisAnchor{anchor.left, anchor.right}
+                     : AxisAnchor{anchor.top, anchor.bottom};
+}
+
+bool SameStored(double written, double stored, StoredPrecision precision) {
+    if (precision == StoredPrecision::kSingle) {
+        return static_cast<float>(written) == static_cast<float>(stored);
+    }
+    return std::fabs(written - stored) <= 6e-7;
+}
+
+// One axis of a stored mesh: the picture's side along it, the anchor's variant and each corner's
+// pixel edge.
+struct AxisFit {
+    int side;
+    int variant;
+    std::vector<int> edges;
+};
+
+// The position and texture coordinate of pixel edges `first` and `last` along `axis` of a picture
+// `side` pixels long with the variant's anchor, as BuildPlaneMesh computes them.
+std::array<std::array<double, 2>, 2> EdgesAsBuilt(int axis, int variant, int side, int first,
+                                                  int last) {
+    ConversionOptions options;
+    options.textureOrigin = axis == 0 ? OriginOfVariants(variant, 0) : OriginOfVariants(0, variant);
+    const PlaneFrame frame = axis == 0 ? FrameOf(side, 1, options) : FrameOf(1, side, options);
+    const PlaneCorner low = axis == 0 ? CornerAt(frame, first, 0) : CornerAt(frame, 0, first);
+    const PlaneCorner high = axis == 0 ? CornerAt(frame, last, 0) : CornerAt(frame, 0, last);
+    return {{{low.position[axis], low.texCoord[axis]}, {high.position[axis], high.texCoord[axis]}}};
+}
+
+// The pixel edge of every corner along the axis for one side and anchor; false when a corner is
+// not on a pixel edge of the picture.
+bool EdgesOf(const StoredCorners& corners, int axis, int side, const AxisAnchor& anchor,
+             std::vector<int>* edges) {
+    const double step = anchor.end - anchor.start;
+    edges->clear();
+    for (const std::array<double, 2>& position : corners.position) {
+        const double edge = (position[axis] / corners.positionScale - anchor.start * side) / step;
+        const double whole = std::round(edge);
+        // Written so that a number that is not one (NaN) fails too.
+        if (!(std::fabs(edge - whole) <= kEdgeTolerance && whole >= 0 && whole <= side)) {
+            return false;
+        }
+        edges->push_back(static_cast<int>(whole));
+    }
+    return true;
+}
+
+// The sides and anchors along `axis` that give the stored numbers of the corners at the lowest
+// and the highest pixel edge, and every corner on a pixel edge. The texture coordinates'
+// span over the pixel edges' span tells the side to within the stored precision; each side of
+// that range is tried with the three anchors.
+std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis) {
+    std::vector<AxisFit> fits;
+    // The lowest and highest pixel edges: positions grow with x and fall with y. (Texture
+    // coordinates do not always tell: a side of one pixel has 0.5 at both edges.)
+    const double order = axis == 0 ? 1.0 : -1.0;
+    size_t low = 0;
+    size_t high = 0;
+    for (size_t i = 0; i < corners.position.size(); ++i) {
+        if (order * corners.position[i][axis] < order * corners.position[low][axis]) low = i;
+        if (order * corners.position[i][axis] > order * corners.position[high][axis]) high = i;
+    }
+    const double scale = corners.positionScale;
+    const double lowPosition = corners.position[low][axis];
+    const double highPosition = corners.position[high][axis];
+    const double edgeSpan = std::fabs(highPosition - lowPosition) / scale / kUnitsPerPixel;
+    const double span = std::round(edgeSpan);
+    if (!(span >= 1 && span <= kLongestSide && std::fabs(edgeSpan - span) <= kEdgeTolerance)) {
+        return fits;
+    }
+    const double texTolerance = corners.precision == StoredPrecision::kSingle ? 1.2e-7 : 6e-7;
+    const double texSpan = corners.texCoord[high][axis] - corners.texCoord[low][axis];
+    // texSpan is (1 - 2 * hu) * span / side, with hu half a texel.
+    const double fewest = std::max(span, std::floor((span - 1) / (texSpan + 2 * texTolerance)));
+    const double most = texSpan > 2 * texTolerance ? std::ceil(span / (texSpan - 2 * texTolerance))
+                                                   : static_cast<double>(kLongestSide);
+    const int first = static_cast<int>(std::min(fewest, static_cast<double>(kLongestSide)));
+    const int last = static_cast<int>(
+        std::min({most, static_cast<double>(kLongestSide), first + double{kMostSidesTried}}));
+    const int spanEdges = static_cast<int>(span);
+    std::vector<int> edges;
+    for (int side = first; side <= last; ++side) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const AxisAnchor anchor = AxisAnchorOf(axis, variant);
+            const double lowEdge = std::round((lowPosition / scale - anchor.start * side) /
+                                              (anchor.end - anchor.start));
+            if (!(lowEdge >= 0 && lowEdge + spanEdges <= side)) continue;
+            // A quick look at the texture coordinate before the mesh is built.
+            const double halfTexel = 0.5 / side;
+            if (std::fabs(halfTexel + (1 - 2 * halfTexel) * lowEdge / side -
+                          corners.texCoord[low][axis]) > 1e-5) {
+                continue;
+            }
+            const int lowAt = static_cast<int>(lowEdge);
+            const auto built = EdgesAsBuilt(axis, variant, side, lowAt, lowAt + spanEdges);
+            const StoredPrecision precision = corners.precision;
+            if (!SameStored(built[0][0] * scale, lowPosition, precision) ||
+                !SameStored(built[0][1], corners.texCoord[low][axis], precision) ||
+                !SameStored(built[1][0] * scale, highPosition, precision) ||
+                !SameStored(built[1][1], corners.texCoord[high][axis], precision) ||
+                !EdgesOf(corners, axis, side, anchor, &edges)) {
+                continue;
+            }
+            fits.push_back(AxisFit{side, variant, edges});
+            if (fits.size() == kMostAxisFits) return fits;
+        }
+    }
+    return fits;
+}
+
 }  // namespace
 
-// The rectangle's corners, each quad's corner placed and textured by the one map from pixel
-// edges to positions and texture coordinates that the rectangle's corners define; the whole
-// picture as one piece gives the rectangle itself.
+PlaneMaterial PlaneMaterialOf(const ConversionOptions& options) {
+    PlaneMaterial material{};
+    const bool version5 = options.mmdVersion == 5;
+    material.normalZ = version5 && options.lightingOff == 1 ? 0.0 : -1.0;
+    material.diffuseAlpha = version5 ? 1.0 : static_cast<double>(options.castShadowAlpha);
+    if (version5) {
+        material.emissive = 1.0;
+    } else if (options.selfShadowLevel == kShadowNormal) {
+        material.emissive = 0.6;
+    } else if (options.selfShadowLevel == kShadowSlight) {
+        material.emissive = 0.75;
+    } else {
+        material.emissive = 0.3;
+    }
+    return material;
+}
+
+// Each quad's corners placed and textured by CornerAt; the whole picture as one piece gives the
+// rectangle itself.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
                          const std::vector<PixelRect>& pieces, const TextureRect& within) {
     PlaneMesh mesh{};
-    const Anchor& anchor = AnchorOf(options.textureOrigin);
-    const double left = width * anchor.left;
-    const double right = width * anchor.right;
-    const double top = height * anchor.top;
-    const double bottom = height * anchor.bottom;
-
-    // Half a texel inwards from each edge, the offsets rounded to single precision.
-    const double hu = RoundToSingle(0.5 / width);
-    const double hv = RoundToSingle(0.5 / height);
-    // Pixel edge x (0 to width) and y (0 to height) to position and texture coordinate; the
-    // picture's own edges give exactly the rectangle's numbers.
+    const PlaneFrame frame = FrameOf(width, height, options);
     auto corner = [&](int x, int y) {
-        const bool rightEdge = x == width;
-        const bool bottomEdge = y == height;
-        const double fx = static_cast<double>(x) / width;
-        const double fy = static_cast<double>(y) / height;
-        mesh.position.push_back({x == 0      ? left
-                                 : rightEdge ? right
-                                             : left + (right - left) * fx,
-                                 y == 0       ? top
-                                 : bottomEdge ? bottom
-                                              : top + (bottom - top) * fy});
-        mesh.texCoord.push_back({x == 0      ? hu
-                                 : rightEdge ? 1.0 - hu
-                                             : hu + (1.0 - 2 * hu) * fx,
-                                 y == 0       ? hv
-                                 : bottomEdge ? 1.0 - hv
-                                              : hv + (1.0 - 2 * hv) * fy});
+        const PlaneCorner at = CornerAt(frame, x, y);
+        mesh.position.push_back(at.position);
+        mesh.texCoord.push_back(at.texCoord);
     };
     const std::vector<PixelRect> whole = {PixelRect{0, 0, width, height}};
+    const size_t count = pieces.empty() ? 1 : pieces.size();
+    mesh.position.reserve(count * 4);
+    mesh.texCoord.reserve(count * 4);
     for (const PixelRect& piece : pieces.empty() ? whole : pieces) {
         corner(piece.left, piece.top);
         corner(piece.right, piece.top);
@@ -99,17 +290,56 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
         }
     }
 
-    const bool version5 = options.mmdVersion == 5;
-    mesh.normalZ = version5 && options.lightingOff == 1 ? 0.0 : -1.0;
-    mesh.diffuseAlpha = version5 ? 1.0 : static_cast<double>(options.castShadowAlpha);
-    if (version5) {
-        mesh.emissive = 1.0;
-    } else if (options.selfShadowLevel == kShadowNormal) {
-        mesh.emissive = 0.6;
-    } else if (options.selfShadowLevel == kShadowSlight) {
-        mesh.emissive = 0.75;
-    } else {
-        mesh.emissive = 0.3;
-    }
+    const PlaneMaterial material = PlaneMaterialOf(options);
+    mesh.normalZ = material.normalZ;
+    mesh.diffuseAlpha = material.diffuseAlpha;
+    mesh.emissive = material.emissive;
     return mesh;
+}
+
+std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners) {
+    std::vector<PlaneLayout> layouts;
+    const size_t count = corners.position.size();
+    if (count == 0 || count % 4 != 0 || corners.texCoord.size() != count) return layouts;
+    const std::vector<AxisFit> across = FitAxis(corners, 0);
+    if (across.empty()) return layouts;
+    const std::vector<AxisFit> down = FitAxis(corners, 1);
+    for (const AxisFit& x : across) {
+        for (const AxisFit& y : down) {
+            PlaneLayout layout;
+            layout.width = x.side;
+            layout.height = y.side;
+            layout.textureOrigin = OriginOfVariants(x.variant, y.variant);
+            bool quads = true;
+            // The corners of a quad: top-left, top-right, bottom-right, bottom-left.
+            for (size_t q = 0; q < count && quads; q += 4) {
+                const PixelRect piece{x.edges[q], y.edges[q], x.edges[q + 1], y.edges[q + 2]};
+                quads = piece.left < piece.right && piece.top < piece.bottom &&
+                        x.edges[q + 2] == piece.right && x.edges[q + 3] == piece.left &&
+                        y.edges[q + 1] == piece.top && y.edges[q + 3] == piece.bottom;
+                layout.pieces.push_back(piece);
+            }
+            if (quads) layouts.push_back(std::move(layout));
+        }
+    }
+    return layouts;
+}
+
+std::vector<ConversionOptions> MaterialOptionChoices() {
+    std::vector<ConversionOptions> choices;
+    for (const int version : {7, 5}) {
+        for (const int lightingOff : {0, 1}) {
+            for (const int level : {kShadowStrong, kShadowNormal, kShadowSlight}) {
+                for (const float castShadowAlpha : {1.0f, kCastShadowOffAlpha}) {
+                    ConversionOptions options;
+                    options.mmdVersion = version;
+                    options.lightingOff = lightingOff;
+                    options.selfShadowLevel = level;
+                    options.castShadowAlpha = castShadowAlpha;
+                    choices.push_back(options);
+                }
+            }
+        }
+    }
+    return choices;
 }

@@ -20,6 +20,14 @@ struct PlaneMesh {
     double emissive;
 };
 
+// The material's values of the options' host version, lighting and shadows.
+struct PlaneMaterial {
+    double normalZ;
+    double diffuseAlpha;
+    double emissive;
+};
+PlaneMaterial PlaneMaterialOf(const ConversionOptions& options);
+
 // The mesh of a picture of width x height pixels: its rectangle placed around the origin the
 // options choose, or the given pieces of it (TraceOutline), each a quad placed and textured as
 // that part of the rectangle; the material values of the options' host version and shadows.
@@ -28,3 +36,34 @@ struct PlaneMesh {
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
                          const std::vector<PixelRect>& pieces = {},
                          const TextureRect& within = kWholeTexture);
+
+// How a writer stores a mesh's corner numbers: printed with six decimals (the accessory) or as
+// single-precision floats (the model).
+enum class StoredPrecision { kSixDecimals, kSingle };
+
+// The corners of a written mesh as read back from its file: positions as stored (accessory units
+// times `positionScale`) and texture coordinates, four corners a quad.
+struct StoredCorners {
+    std::vector<std::array<double, 2>> position;
+    std::vector<std::array<double, 2>> texCoord;
+    double positionScale = 1.0;
+    StoredPrecision precision = StoredPrecision::kSixDecimals;
+};
+
+// A picture's plane as BuildPlaneMesh lays it out: the picture's size, the origin the options
+// choose and the pieces (one whole-picture piece for the rectangle).
+struct PlaneLayout {
+    int width = 0;
+    int height = 0;
+    int textureOrigin = kOriginCenter;
+    std::vector<PixelRect> pieces;
+};
+
+// The layouts whose BuildPlaneMesh corners, stored as `corners` are, give the stored numbers,
+// read back for a writer to write again and compare: usually one; none for corners no layout
+// gives (or whose size is too thin a sliver of the picture to be told). Linear in the corners.
+std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners);
+
+// Every combination of the options that shape the plane's material (host version, lighting,
+// self-shadow level, cast shadow), for reading a written material back.
+std::vector<ConversionOptions> MaterialOptionChoices();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/file_handle.h"
@@ -29,6 +30,10 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names);
 // best-fit substitute), the bytes unchanged on POSIX. False when a character has no form there or
 // the text is not well-formed UTF-8 (Windows only).
 bool SystemCodePageFromUtf8(const char* text, std::string* bytes);
+
+// The UTF-8 of `bytes` in the system code page, as SystemCodePageFromUtf8 gave them. False when
+// they are not well-formed there (Windows only).
+bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text);
 
 // What the output step finds at a target's path, and why one of its file operations failed.
 enum class PlatformTargetState {

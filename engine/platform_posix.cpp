@@ -55,6 +55,11 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     return true;
 }
 
+bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text) {
+    *text = bytes;
+    return true;
+}
+
 PlatformTargetState PlatformProbeTarget(const char* path) {
     struct stat status;
     if (stat(path, &status) != 0) {

@@ -92,6 +92,25 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     return back == wide;
 }
 
+bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text) {
+    text->clear();
+    if (bytes.empty()) return true;
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8) {
+        *text = bytes;
+        return true;
+    }
+    const int length = static_cast<int>(bytes.size());
+    const int wideLength =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
+    if (wideLength <= 0) return false;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(),
+                        wideLength);
+    *text = Utf8OfWide(wide.data(), wide.size());
+    return true;
+}
+
 namespace {
 
 PlatformFailure FailureOfError(DWORD error) {

@@ -48,17 +48,17 @@ struct PmxMaterial {
     uint8_t flags;
 };
 
-PmxMaterial MaterialOf(const PlaneMesh& mesh, const ConversionOptions& options) {
+PmxMaterial MaterialOf(const PlaneMaterial& plane, const ConversionOptions& options) {
     const bool version5 = options.mmdVersion == 5;
     PmxMaterial material{};
     // The ambient colour is the accessory's emissive one: the self-shadow level's grey, or full
     // light for version 5. Lighting off draws the picture in its own colours whatever the light.
     material.ambient =
-        version5 && options.lightingOff == 1 ? 1.0f : static_cast<float>(mesh.emissive);
+        version5 && options.lightingOff == 1 ? 1.0f : static_cast<float>(plane.emissive);
     material.flags = kDrawBothSides;
     // The accessory casts its shadows unless its diffuse alpha is below 1 (the cast-shadow-off
     // choice of version 7); only version 7 has a self-shadow to receive.
-    if (mesh.diffuseAlpha >= 1.0) material.flags |= kGroundShadow | kCastSelfShadow;
+    if (plane.diffuseAlpha >= 1.0) material.flags |= kGroundShadow | kCastSelfShadow;
     if (!version5) material.flags |= kReceiveSelfShadow;
     return material;
 }
@@ -273,6 +273,134 @@ bool ReadText(std::string_view bytes, size_t* at, std::u16string* text) {
     return true;
 }
 
+// A cursor over a model's bytes being read back, moving forward only.
+struct PmxReader {
+    std::string_view bytes;
+    size_t at = 0;
+
+    bool Skip(size_t count) {
+        if (bytes.size() - at < count) return false;
+        at += count;
+        return true;
+    }
+    bool Byte(uint8_t* value) {
+        if (at >= bytes.size()) return false;
+        *value = static_cast<uint8_t>(bytes[at++]);
+        return true;
+    }
+    bool Int(uint32_t* value) {
+        if (bytes.size() - at < 4) return false;
+        *value = 0;
+        for (int i = 0; i < 4; ++i)
+            *value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+        at += 4;
+        return true;
+    }
+    bool Float(float* value) {
+        uint32_t bits = 0;
+        if (!Int(&bits)) return false;
+        std::memcpy(value, &bits, 4);
+        return true;
+    }
+    bool Floats(std::initializer_list<float*> values) {
+        for (float* value : values) {
+            if (!Float(value)) return false;
+        }
+        return true;
+    }
+    bool Text(std::u16string* text) { return ReadText(bytes, &at, text); }
+    // A text that UTF-8 holds.
+    bool Utf8Text(std::string* utf8) {
+        std::u16string text;
+        return Text(&text) && Utf8OfUtf16(text, utf8);
+    }
+};
+
+// What a model holds that the writer took from the picture and the options: the names, the
+// program version of its comment, the corners, the material. The rest follows from these.
+struct PmxReading {
+    std::string modelName;
+    std::string textureName;
+    std::string programVersion;
+    StoredCorners corners;
+    PmxMaterial material{};
+};
+
+// The bytes of a vertex after its position: normal, texture coordinate, weight type, bone, edge.
+constexpr size_t kVertexNormalBytes = 12;
+constexpr size_t kVertexWeightBytes = 1 + 1 + 4;
+
+bool ReadPmxCorners(PmxReader* reader, StoredCorners* corners) {
+    uint32_t count = 0;
+    if (!reader->Int(&count) || count == 0 || count % 4 != 0 || count > kMaxOutlinePieces * 4) {
+        return false;
+    }
+    corners->positionScale = kPmxUnitsPerAccessoryUnit;
+    corners->precision = StoredPrecision::kSingle;
+    corners->position.resize(count);
+    corners->texCoord.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        float x = 0;
+        float y = 0;
+        float z = 0;
+        float u = 0;
+        float v = 0;
+        if (!reader->Floats({&x, &y, &z}) || !reader->Skip(kVertexNormalBytes) ||
+            !reader->Floats({&u, &v}) || !reader->Skip(kVertexWeightBytes)) {
+            return false;
+        }
+        corners->position[i] = {x, y};
+        corners->texCoord[i] = {u, v};
+    }
+    return true;
+}
+
+// Reads the fields the writer fills from the picture and the options, up to the material's
+// flags; whether the rest is the writer's the bytes written again tell.
+bool ReadPmx(std::string_view bytes, PmxReading* reading) {
+    // The magic and version 2.0, eight globals with UTF-16LE texts and no additional UVs.
+    constexpr std::string_view kStart("PMX \x00\x00\x00\x40\x08\x00\x00", 11);
+    PmxReader reader{bytes};
+    uint8_t vertexIndexSize = 0;
+    std::u16string english;
+    std::u16string comment;
+    if (bytes.substr(0, kStart.size()) != kStart || !reader.Skip(kStart.size()) ||
+        !reader.Byte(&vertexIndexSize) || !reader.Skip(5) ||
+        !reader.Utf8Text(&reading->modelName) || !reader.Text(&english) || !reader.Text(&comment) ||
+        comment.substr(0, kCommentStart.size()) != kCommentStart) {
+        return false;
+    }
+    for (const char16_t unit : comment.substr(kCommentStart.size())) {
+        if (unit >= 0x80) return false;
+        reading->programVersion.push_back(static_cast<char>(unit));
+    }
+    uint32_t indices = 0;
+    uint32_t textures = 0;
+    uint32_t materials = 0;
+    float unused = 0;
+    std::u16string materialName;
+    return reader.Text(&comment) && ReadPmxCorners(&reader, &reading->corners) &&
+           reader.Int(&indices) && indices <= bytes.size() &&
+           reader.Skip(size_t{indices} * vertexIndexSize) && reader.Int(&textures) &&
+           textures == 1 && reader.Utf8Text(&reading->textureName) && reader.Int(&materials) &&
+           materials == 1 && reader.Text(&materialName) && reader.Text(&materialName) &&
+           reader.Floats({&unused, &unused, &unused, &unused, &unused, &unused, &unused, &unused,
+                          &reading->material.ambient, &unused, &unused}) &&
+           reader.Byte(&reading->material.flags);
+}
+
+// The options whose material the writer writes as the read one; false when none does.
+bool MaterialOptionsOf(const PmxMaterial& material, ConversionOptions* options) {
+    for (const ConversionOptions& choice : MaterialOptionChoices()) {
+        const PmxMaterial written = MaterialOf(PlaneMaterialOf(choice), choice);
+        if (written.ambient == material.ambient && written.flags == material.flags) {
+            *options = choice;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::u16string AsciiFormOfName(std::string_view utf8Name) {
@@ -321,7 +449,8 @@ std::string PmxModelBytesNamed(std::string_view modelName, std::string_view text
     out.Int(1);
     out.Text(Utf16OfName(textureName));
     out.Int(1);
-    AppendMaterial(&out, MaterialOf(mesh, options), mesh.position.size() / 4 * 6);
+    AppendMaterial(&out, MaterialOf(PlaneMaterialOf(options), options),
+                   mesh.position.size() / 4 * 6);
     AppendBone(&out);
     out.Int(static_cast<int32_t>(morphCount));
     AppendFadeMorph(&out);
@@ -359,17 +488,24 @@ bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_v
            std::fflush(stream) == 0;
 }
 
-bool IsOwnPmxContents(std::string_view contents) {
+bool IsOwnPmxContents(std::string_view contents, PmxNames* names) {
+    // The names, the version in the comment, the picture's size, the options that shape the model
+    // and the pieces are read back from the file and written again: the file is ours only when
+    // that gives its bytes.
     if (contents.size() > kLongestOwnPmxBytes) return false;
-    // The magic and version 2.0, eight globals with UTF-16LE texts; then the model's two names
-    // and the comment, which must name this program.
-    constexpr std::string_view kStart("PMX \x00\x00\x00\x40\x08\x00", 10);
-    if (contents.substr(0, kStart.size()) != kStart) return false;
-    size_t at = kStart.size() + 7;
-    if (contents.size() < at) return false;
-    std::u16string text;
-    for (int i = 0; i < 3; ++i) {
-        if (!ReadText(contents, &at, &text)) return false;
+    PmxReading reading;
+    ConversionOptions options;
+    if (!ReadPmx(contents, &reading) || !MaterialOptionsOf(reading.material, &options)) {
+        return false;
     }
-    return text.substr(0, kCommentStart.size()) == kCommentStart;
+    for (const PlaneLayout& layout : PlaneLayoutsOf(reading.corners)) {
+        if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
+        options.textureOrigin = layout.textureOrigin;
+        if (PmxModelBytesNamed(reading.modelName, reading.textureName, layout.width, layout.height,
+                               options, layout.pieces, reading.programVersion) == contents) {
+            if (names != nullptr) *names = PmxNames{reading.modelName, reading.textureName};
+            return true;
+        }
+    }
+    return false;
 }

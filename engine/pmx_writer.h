@@ -64,6 +64,12 @@ bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_v
 // other character as "_".
 std::u16string AsciiFormOfName(std::string_view utf8Name);
 
-// True when `contents` (the bytes of an existing file) are a model this writer writes: a PMX 2.0
-// header whose comment names this program. Only such a file is replaced without a backup.
-bool IsOwnPmxContents(std::string_view contents);
+// True when `contents` (the bytes of an existing file) are byte for byte a model this writer
+// writes for some picture and options: the names, the program version in the comment, the
+// picture's size, the options that shape the model and the pieces (whole cells of an outline's
+// grid) are read back from them and written again. Gives the names read (UTF-8) when asked.
+struct PmxNames {
+    std::string model;    // the picture's base name as written
+    std::string texture;  // the texture file's name
+};
+bool IsOwnPmxContents(std::string_view contents, PmxNames* names = nullptr);

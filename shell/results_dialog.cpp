@@ -31,8 +31,7 @@ std::string ListLines(const std::vector<FileOutcome>& outcomes, size_t first, Ui
     for (size_t i = first; i < outcomes.size(); ++i) {
         const FileOutcome& outcome = outcomes[i];
         const OutcomeReason reason = ReasonOf(outcome);
-        text += LoadTextUtf8(OutcomeKindTextId(KindOf(reason)), language) + "  " + outcome.path +
-                "\r\n";
+        text += LoadTextUtf8(OutcomeLabelTextId(outcome), language) + "  " + outcome.path + "\r\n";
         if (reason != OutcomeReason::kConverted) {
             text += "    " + OutcomeReasonText(outcome, language) + "\r\n";
         }

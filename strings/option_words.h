@@ -1,7 +1,9 @@
 // The words of every option of the window and the command line, in both languages, keyed by the
-// option table's keys (engine/option_table.h): the window's label (a string-table entry) and the
-// command line's help. The usage text, and the tests that hold the help pages and the readmes to
-// the window's labels, read them from here, so an option without words fails its test.
+// option table's keys (engine/option_table.h): the window's label (a string-table entry), the
+// command line's help and the help page's paragraph. The usage text reads them from here; the
+// build writes the help pages' option sections from this table (scripts/option_texts.py), and
+// the tests hold the help pages, the readmes and the command-line help to the window's labels,
+// so an option without words fails its build or its test.
 #pragma once
 
 #include <span>
@@ -9,6 +11,16 @@
 #include <string_view>
 
 #include "strings/ui_language.h"
+
+// The Help menu's pages: the usage page explains the check boxes that make each output, the
+// others the settings inside the window's three groups.
+enum class HelpPage {
+    kNone,  // a group's other buttons, explained by the paragraph of its first one
+    kUsage,
+    kConvert,
+    kAccessory,
+    kEffect,
+};
 
 struct OptionWords {
     const char* key;  // the option table's key
@@ -20,6 +32,13 @@ struct OptionWords {
     // first switch of a value option (the one the usage text lists), null on the others.
     const char* helpEnglish = nullptr;
     const char* helpJapanese = nullptr;
+    // Its paragraph on the help page `page`, in each language: its lines separated by '\n', each
+    // one line of the page (a line must fit the page's width), the first its heading, 【label】
+    // or [label], a group's with its initial choice ("【テクスチャの原点は(中央)】"). On a switch
+    // named by its own label and on the first button of a group; none on the group's others.
+    HelpPage page = HelpPage::kNone;
+    const char* pageJapanese = nullptr;
+    const char* pageEnglish = nullptr;
 };
 
 // Every switch's words, in the window's order: group by group, top to bottom, left to right.
@@ -30,6 +49,9 @@ const OptionWords* FindOptionWords(std::string_view key);
 
 // The command-line help of `words` in `language`; null when it has none.
 const char* OptionHelp(const OptionWords& words, UiLanguage language);
+
+// The help page's paragraph of `words` in `language`; null when it has none.
+const char* OptionPageParagraph(const OptionWords& words, UiLanguage language);
 
 // A label as a sentence names it: without the keyboard mnemonic the window adds ("(&X)" or a
 // lone '&'), "&&" kept as one '&'.

@@ -51,8 +51,9 @@ std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
     return text;
 }
 
-int OutcomeKindTextId(OutcomeKind kind) {
-    switch (kind) {
+int OutcomeLabelTextId(const FileOutcome& outcome) {
+    if (outcome.emptyFolder) return IDS_OUTCOME_EMPTY_FOLDER;
+    switch (KindOf(ReasonOf(outcome))) {
         case OutcomeKind::kConverted:
             return IDS_OUTCOME_CONVERTED;
         case OutcomeKind::kSkipped:

@@ -16,8 +16,10 @@ std::string ReasonText(OutcomeReason reason, UiLanguage language);
 // limit its reader gave.
 std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
 
-// The string-table entry of the label of an outcome kind: converted, skipped or failed.
-int OutcomeKindTextId(OutcomeKind kind);
+// The string-table entry of an outcome's label in the results: converted, skipped or failed, or
+// for a dropped folder without pictures the name the final line gives such folders, since the
+// final line counts them there and not among the skipped paths.
+int OutcomeLabelTextId(const FileOutcome& outcome);
 
 // A note on a converted picture (UTF-8): for one the host shows as stored, that it does and that
 // a converted copy would store it upright; for an animation whose frames were scaled down to fit

@@ -18,6 +18,8 @@
 #define IDS_OUTCOME_CONVERTED 310
 #define IDS_OUTCOME_SKIPPED 311
 #define IDS_OUTCOME_FAILED 312
+// A dropped folder without pictures in the results dialog.
+#define IDS_OUTCOME_EMPTY_FOLDER 313
 // The final status text adds the count of paths skipped (refused before they were read)
 // between these two.
 #define IDS_SKIPPED_PREFIX 308

@@ -110,7 +110,7 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
     Bytes small = PatternRgba(8, 8, true);
     ASSERT_EQ(SavePng(8, 8, small.data(), dir.File("small.png").c_str()), 0);
     EXPECT_EQ(EstimatePeakBytes(PlanConversion(dir.File("small.png").c_str(), ConversionOptions())),
-              kConversionBaseBytes + 8 * 8 * 4);
+              kConversionBaseBytes + 8 * 8 * 4 + ReadFileBytes(dir.File("small.png")).size());
     const ConversionPlan refused =
         PlanConversion(dir.File("notes.txt").c_str(), ConversionOptions());
     EXPECT_EQ(EstimatePeakBytes(refused), kConversionBaseBytes);

@@ -26,6 +26,7 @@
 #include "engine/file_outcome.h"
 #include "engine/name_rules.h"
 #include "engine/output_file.h"
+#include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
 #include "engine/text_sink.h"
 #include "image/file_handle.h"
@@ -107,8 +108,9 @@ std::vector<OutputCase> OneOutputEach() {
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
-// accessory of another size and origin, the billboard effect, the model of another picture; for
-// an animation, the billboard effect and the model of another animation, and another motion.
+// accessory of another size and origin naming the picture's copy, the billboard effect, the
+// model of another size naming it; for an animation, the billboard effect and the model of
+// another animation, and another motion.
 Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
     SpriteSheetLayout layout;
@@ -124,7 +126,7 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginBottomLeft;
             options.mmdVersion = 5;
-            EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "other name.png", 640, 3, options));
+            EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "pic.tga", 640, 3, options));
             break;
         }
         case OutputKind::kEffect:
@@ -147,15 +149,15 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
                         SpriteCellRect(layout, i, layout.sheetWidth, layout.sheetHeight));
                 }
                 const StdioFile file = OpenFile(path.c_str(), "wb");
-                EXPECT_TRUE(WritePmxModelStream(file.get(), "other", "other.png", 7, 5, options, {},
-                                                frames));
+                EXPECT_TRUE(
+                    WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, frames));
             } else {
-                EXPECT_TRUE(WritePmxModel(path.c_str(), "other", "other.png", 640, 3, options));
+                EXPECT_TRUE(WritePmxModel(path.c_str(), "Pic", "pic.bmp", 640, 3, options));
             }
             break;
         }
         case OutputKind::kMotion: {
-            const std::string bytes = AnimationMotionBytes("other", otherTable, 60);
+            const std::string bytes = AnimationMotionBytes("pic", otherTable, 60);
             WriteFileBytes(path, Bytes(bytes.begin(), bytes.end()));
             break;
         }
@@ -266,8 +268,12 @@ TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
             const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result, 0);
             std::map<std::string, Bytes> expected = fresh;
-            const bool backedUp = existing == Existing::kForeign ||
-                                  (existing == Existing::kOwn && output.kind == OutputKind::kCopy);
+            // The exact check of a model does not read an animation's frames back yet: such a
+            // model of this program's is kept as a backup, so nothing of it is lost.
+            const bool ownKept = output.kind == OutputKind::kCopy ||
+                                 (output.kind == OutputKind::kPmx && IsAnimated(output));
+            const bool backedUp =
+                existing == Existing::kForeign || (existing == Existing::kOwn && ownKept);
             if (backedUp) expected[std::string(output.target) + ".org"] = before;
             EXPECT_TRUE(FolderFiles(dir.path()) == expected);
         }
@@ -367,7 +373,8 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
     WriteFileBytes(target, kForeignBytes);
     {
         PendingOutput pending;
-        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target, IsOwnAccessoryText},
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target,
+                                             OutputKindOf(OutputKind::kAccessory).ownContents},
                                 &pending),
                   OutputFailure::kNone);
         EXPECT_TRUE(pending.backUp);

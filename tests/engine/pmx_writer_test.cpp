@@ -72,7 +72,10 @@ TEST(IsOwnPmxContents, KnowsItsOwnModelsAndNoOtherFile) {
     EXPECT_TRUE(IsOwnPmxContents(own));
     ConversionOptions outlined;
     outlined.fitOutline = 1;
-    const std::vector<PixelRect> pieces(256, PixelRect{0, 0, 1, 1});
+    // An outline of the most pieces: cells of 3 pixels, the grid of a 300-pixel side.
+    std::vector<PixelRect> pieces;
+    for (int i = 0; i < 256; ++i)
+        pieces.push_back(PixelRect{i % 16 * 6, i / 16 * 6, i % 16 * 6 + 3, i / 16 * 6 + 3});
     EXPECT_TRUE(IsOwnPmxContents(
         PmxModelBytes("/a/看板.tga", "/a/看板.tga", 300, 200, outlined, pieces, "9.9")));
 

@@ -109,8 +109,9 @@ const FormatList kFormatLists[] = {
     {"packaging/readme_en.txt", "the name runs up to the first picture extension (", ")",
      Listing::kExtensions},
     {"packaging/readme_en.txt", "Names that are not pictures' (", ")", Listing::kExtensions},
-    {"shell/resources/vellumar.rc", "画像ファイル(", ")", Listing::kFormatNames},
-    {"shell/resources/vellumar_en.rc", "Drag and drop picture files (", ")", Listing::kFormatNames},
+    {"shell/resources/help_pages_ja.rc.in", "画像ファイル(", ")", Listing::kFormatNames},
+    {"shell/resources/help_pages_en.rc.in", "Drag and drop picture files (", ")",
+     Listing::kFormatNames},
 };
 
 void ExpectListsEveryReadFormatAndNoOther(const std::string& passage, Listing listing) {

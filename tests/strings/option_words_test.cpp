@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,20 +47,6 @@ std::string Term(const OptionWords& words, UiLanguage language) {
     return term;
 }
 
-// The terms of the switches from `firstKey` to `lastKey` in the window's order, each once.
-std::vector<std::string> Terms(const char* firstKey, const char* lastKey, UiLanguage language) {
-    std::vector<std::string> terms;
-    bool inside = false;
-    for (const OptionWords& words : AllOptionWords()) {
-        if (std::string_view(words.key) == firstKey) inside = true;
-        if (!inside) continue;
-        const std::string term = Term(words, language);
-        if (terms.empty() || terms.back() != term) terms.push_back(term);
-        if (std::string_view(words.key) == lastKey) break;
-    }
-    return terms;
-}
-
 // The text as one line, so that a name may wrap anywhere: in English every run of blanks and line
 // breaks as one blank, in Japanese (which wraps without blanks) none at all.
 std::string OneLine(const std::string& text, UiLanguage language) {
@@ -77,6 +67,24 @@ std::string Lower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+// Whether `words` carries its option's help paragraph: a switch named by its own label does, and
+// of a group of buttons the first one.
+bool CarriesParagraph(const OptionWords& words, std::set<int>* headingsSeen) {
+    return words.headingId == 0 || headingsSeen->insert(words.headingId).second;
+}
+
+// The lines of a paragraph.
+std::vector<std::string> Lines(const char* paragraph) {
+    std::vector<std::string> lines;
+    std::string_view rest = paragraph;
+    for (size_t end = rest.find('\n');; end = rest.find('\n')) {
+        lines.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -132,6 +140,41 @@ TEST(OptionWords, TheCommandLineHelpNamesEachOptionByItsWindowLabel) {
     }
 }
 
+// The window's panel (shell/option_panel.cpp, read as the source of its table of controls) shows
+// each switch with the table's label and each group's heading label with the table's heading:
+// the label a text names an option by is the one the window shows. Each switch of the table
+// has its row in the panel, and each keyed row of the panel its words.
+TEST(OptionWords, ThePanelShowsEverySwitchWithItsLabelAndEveryGroupWithItsHeading) {
+    const std::string source = SourceText("shell/option_panel.cpp");
+    const std::string table = Passage(source, "kControls[] = {", "\n};");
+    // {&OptionPanel::member, kind, style, textId, x, y, width, height, id, checked, key}
+    const std::regex row(R"re(\{&OptionPanel::\w+,\s*(\w+),[^,]*,\s*(\d+),(?:[^,]*,){6}\s*)re"
+                         R"re((?:nullptr|"(\w+)")\})re");
+    std::set<std::string> rowsFound;
+    int pendingHeading = 0;  // the text id of a label, which heads the buttons after it
+    for (std::sregex_iterator match(table.begin(), table.end(), row), end; match != end; ++match) {
+        const int textId = std::stoi((*match)[2]);
+        if ((*match)[1] == "kLabel") {
+            pendingHeading = textId;
+            continue;
+        }
+        const std::string key = (*match)[3];
+        SCOPED_TRACE(key);
+        rowsFound.insert(key);
+        const OptionWords* words = FindOptionWords(key);
+        ASSERT_NE(words, nullptr) << "a panel row without words";
+        EXPECT_EQ(words->labelId, textId) << "the panel shows another label";
+        if (words->headingId != 0) {
+            EXPECT_EQ(words->headingId, pendingHeading) << "the panel heads it with another label";
+        } else {
+            pendingHeading = 0;
+        }
+    }
+    for (const OptionWords& words : AllOptionWords()) {
+        EXPECT_TRUE(rowsFound.count(words.key)) << words.key << ": no row in the panel";
+    }
+}
+
 TEST(LabelWithoutMnemonic, DropsTheMarkerInEitherForm) {
     const struct {
         const char* label;
@@ -147,76 +190,103 @@ TEST(LabelWithoutMnemonic, DropsTheMarkerInEitherForm) {
     for (const auto& entry : cases) EXPECT_EQ(LabelWithoutMnemonic(entry.label), entry.plain);
 }
 
-// Each help page names the options of its group, every one of them, in the window's order,
-// each as a heading: 【label】 or [label].
-TEST(HelpPages, NameEveryOptionOfTheirGroupInTheWindowsOrder) {
-    const struct {
-        const char* dialog;
-        std::vector<const char*> keys;  // first and last key of a range, or single keys
-        bool range;
-    } pages[] = {
-        {"IDD_HELP_USAGE", {"Convert", "Accessory", "Pmx", "Effect"}, false},
-        {"IDD_HELP_CONVERT", {"FormatTGA", "ClearSemiTransparent"}, true},
-        {"IDD_HELP_ACCESSORY", {"Origin7", "FitOutline"}, true},
-        {"IDD_HELP_EFFECT", {"EffectNormal", "EffectBillboard"}, true},
-    };
-    std::set<std::string> covered[2];
-    for (const UiLanguage language : kLanguages) {
-        const bool english = language == UiLanguage::kEnglish;
-        const std::string script =
-            SourceText(english ? "shell/resources/vellumar_en.rc" : "shell/resources/vellumar.rc");
-        for (const auto& page : pages) {
-            SCOPED_TRACE(std::string(page.dialog) + (english ? " (English)" : " (Japanese)"));
-            const std::string text =
-                Passage(script, std::string(page.dialog) + " DIALOGEX", "\nEND");
-            std::vector<std::string> terms;
-            if (page.range) {
-                terms = Terms(page.keys[0], page.keys[1], language);
-            } else {
-                for (const char* key : page.keys)
-                    terms.push_back(Term(*FindOptionWords(key), language));
-            }
-            size_t from = 0;
-            for (const std::string& term : terms) {
-                const std::string heading = (english ? "[" : "【") + term;
-                const size_t at = text.find(heading, from);
-                EXPECT_NE(at, std::string::npos)
-                    << "\"" << heading << "\" missing, or before the option it follows";
-                if (at == std::string::npos) continue;
-                from = at + heading.size();
-                covered[english ? 1 : 0].insert(term);
-            }
-        }
-    }
+// Every option has one help paragraph in each language, on a help page: the build lays the
+// pages out from these. Its heading names the option as the window does, 【label】 or [label]
+// (a group's label followed by its initial choice), and every line has text.
+TEST(HelpPages, EveryOptionHasOneParagraphHeadedByItsWindowLabelInBothLanguages) {
+    std::set<int> headingsSeen;
     for (const OptionWords& words : AllOptionWords()) {
+        SCOPED_TRACE(words.key);
+        const bool carries = CarriesParagraph(words, &headingsSeen);
+        EXPECT_EQ(words.page != HelpPage::kNone, carries) << "help page";
         for (const UiLanguage language : kLanguages) {
-            const bool english = language == UiLanguage::kEnglish;
-            EXPECT_TRUE(covered[english ? 1 : 0].count(Term(words, language)))
-                << words.key << " on no help page";
+            const char* paragraph = OptionPageParagraph(words, language);
+            EXPECT_EQ(paragraph != nullptr, carries) << "paragraph";
+            if (paragraph == nullptr) continue;
+            const std::vector<std::string> lines = Lines(paragraph);
+            EXPECT_GE(lines.size(), 2u) << "a heading and at least one line";
+            const std::string heading =
+                (language == UiLanguage::kEnglish ? "[" : "【") + Term(words, language);
+            EXPECT_EQ(lines[0].rfind(heading, 0), 0u)
+                << "\"" << lines[0] << "\" is not headed \"" << heading << "\"";
+            for (const std::string& line : lines) EXPECT_FALSE(line.empty()) << paragraph;
         }
     }
 }
 
-// The readmes' option lists name every option by its window label: the Japanese one in both
-// (in 「」 in the English readme) and the English one beside it in the English readme.
-TEST(Readmes, TheOptionListsNameEveryOptionByItsWindowLabel) {
-    const std::string japanese = Passage(SourceText("packaging/readme.txt"), "■ 設定項目", "\n■ ");
-    const std::string english = Passage(SourceText("packaging/readme_en.txt"), "■ Options", "\n■ ");
-    for (const OptionWords& words : AllOptionWords()) {
-        SCOPED_TRACE(words.key);
-        const std::string japaneseLabel = Term(words, UiLanguage::kJapanese);
-        EXPECT_NE(japanese.find(japaneseLabel), std::string::npos) << japaneseLabel;
-        const std::string quoted = "「" + japaneseLabel + "」";
-        EXPECT_NE(english.find(quoted), std::string::npos) << quoted;
-        // An English label may wrap at a blank.
-        const std::string label = Term(words, UiLanguage::kEnglish);
-        EXPECT_NE(OneLine(english, UiLanguage::kEnglish).find(label), std::string::npos) << label;
+// The readmes' sources mark every option's entry with "@option KEY@" once, for the package
+// step, which checks them against this table as well and leaves the markers out.
+TEST(Readmes, MarkEveryOptionsEntryOnce) {
+    for (const char* file : {"packaging/readme.txt", "packaging/readme_en.txt"}) {
+        SCOPED_TRACE(file);
+        const std::string text = SourceText(file);
+        std::set<std::string> carried;
+        std::set<int> headingsSeen;
+        for (const OptionWords& words : AllOptionWords()) {
+            if (!CarriesParagraph(words, &headingsSeen)) continue;
+            carried.insert(words.key);
+            const std::string marker = std::string("@option ") + words.key + "@";
+            const size_t at = text.find(marker);
+            EXPECT_NE(at, std::string::npos) << "no " << marker;
+            if (at != std::string::npos) {
+                EXPECT_EQ(text.find(marker, at + 1), std::string::npos) << marker << " twice";
+            }
+        }
+        for (size_t at = text.find("@option "); at != std::string::npos;
+             at = text.find("@option ", at + 1)) {
+            const size_t end = text.find('@', at + 1);
+            ASSERT_NE(end, std::string::npos);
+            const std::string key = text.substr(at + 8, end - at - 8);
+            EXPECT_TRUE(carried.count(key)) << "an entry for no option: " << key;
+        }
+    }
+}
+
+// Each entry of the readmes' option lists (from its "@option KEY@" to the next) names its option
+// by the window's label: the Japanese one in both readmes (in 「」 in the English one) and the
+// English one beside it in the English readme; a group's entry names every button of it too (an
+// English button's label in any case: "「右下」 bottom right").
+TEST(Readmes, EachOptionsEntryNamesItByItsWindowLabel) {
+    const std::string japanese = SourceText("packaging/readme.txt");
+    const std::string english = SourceText("packaging/readme_en.txt");
+    const auto entry = [](const std::string& text, const char* key) {
+        const size_t start = text.find(std::string("@option ") + key + "@");
+        if (start == std::string::npos) return std::string();
+        const size_t next = std::min(text.find("@option ", start + 1), text.find("\n■ ", start));
+        return text.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    };
+    const std::span<const OptionWords> all = AllOptionWords();
+    std::set<int> headingsSeen;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!CarriesParagraph(all[i], &headingsSeen)) continue;
+        SCOPED_TRACE(all[i].key);
+        const std::string japaneseEntry = entry(japanese, all[i].key);
+        const std::string englishEntry = OneLine(entry(english, all[i].key), UiLanguage::kEnglish);
+        ASSERT_FALSE(japaneseEntry.empty());
+        ASSERT_FALSE(englishEntry.empty());
+        std::vector<std::pair<std::string, std::string>> names = {
+            {Term(all[i], UiLanguage::kJapanese), Term(all[i], UiLanguage::kEnglish)}};
+        for (size_t j = i;
+             all[i].headingId != 0 && j < all.size() && all[j].headingId == all[i].headingId; ++j) {
+            names.emplace_back(
+                LabelWithoutMnemonic(LoadTextUtf8(all[j].labelId, UiLanguage::kJapanese)),
+                LabelWithoutMnemonic(LoadTextUtf8(all[j].labelId, UiLanguage::kEnglish)));
+        }
+        for (const auto& [inJapanese, inEnglish] : names) {
+            EXPECT_NE(japaneseEntry.find(inJapanese), std::string::npos) << inJapanese;
+            EXPECT_NE(englishEntry.find("「" + inJapanese + "」"), std::string::npos) << inJapanese;
+            const bool button = inJapanese != names[0].first;
+            const std::string found = button ? Lower(englishEntry) : englishEntry;
+            EXPECT_NE(found.find(button ? Lower(inEnglish) : inEnglish), std::string::npos)
+                << inEnglish;
+        }
     }
 }
 
 // The hand-written parts of the readmes (the title, the overview, the notes and the passage on a
-// file in use) name every output the engine writes, and the changelog
-// names the options added since the first release and the menu's words for the initial state.
+// file in use) name every output the engine writes, and the changelog names the options added
+// since the first release, every option it gives the flag of by its label, and the menu's words
+// for the initial state.
 TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
     const struct {
         const char* file;
@@ -224,6 +294,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
         const char* inUse;  // the passage on a file held open by another program, to inUseEnd
         const char* inUseEnd;
         const char* changes;
+        const char* changeStart;  // what begins each change
         const char* resetMenuItem;
         UiLanguage language;
     } readmes[] = {
@@ -232,6 +303,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
          "・上書きするファイルを他のソフトが使用中",
          "\n  ・",
          "■ 更新履歴",
+         "\n    ・",
          "設定を初期状態に戻す",
          UiLanguage::kJapanese},
         {"packaging/readme_en.txt",
@@ -239,6 +311,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
          "- A file to overwrite is in use",
          "\n  - ",
          "■ Changes",
+         "\n    - ",
          "Restore default options",
          UiLanguage::kEnglish},
     };
@@ -263,5 +336,32 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
             EXPECT_NE(changes.find(term), std::string::npos) << term;
         }
         EXPECT_NE(changes.find(readme.resetMenuItem), std::string::npos);
+        // A change that gives an option's flag names the option by its window label (the
+        // Japanese one in 「」 in the English readme too).
+        const std::string log = Passage(text, readme.changes, "\n■ ");
+        for (size_t at = log.find(readme.changeStart); at != std::string::npos;) {
+            const size_t next = log.find(readme.changeStart, at + 1);
+            const std::string change = OneLine(log.substr(at, next - at), readme.language);
+            at = next;
+            for (const OptionSwitch& option : OptionSwitches()) {
+                if (option.flag == nullptr || option.values != nullptr) continue;
+                const size_t flag = change.find(option.flag);
+                const size_t after = flag + std::string_view(option.flag).size();
+                if (flag == std::string::npos ||
+                    (after < change.size() &&
+                     (std::isalnum(static_cast<unsigned char>(change[after])) ||
+                      change[after] == '-'))) {
+                    continue;
+                }
+                SCOPED_TRACE(change);
+                const OptionWords& words = *FindOptionWords(option.key);
+                EXPECT_NE(change.find(OneLine(Term(words, readme.language), readme.language)),
+                          std::string::npos);
+                if (readme.language == UiLanguage::kEnglish) {
+                    EXPECT_NE(change.find("「" + Term(words, UiLanguage::kJapanese) + "」"),
+                              std::string::npos);
+                }
+            }
+        }
     }
 }

@@ -14,6 +14,7 @@
 #include "base/utf8_text.h"
 #include "engine/picture_formats.h"
 #include "shell/resources/resource_ids.h"
+#include "strings/option_words.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace {
@@ -253,6 +254,67 @@ TEST(DialogLayout, EveryLineShowsWholeAndEveryPictureFitsItsFrameInBothLanguages
             EXPECT_EQ(index, frames.size());
             MaybeTakeScreenshot(dialog, id, language);
             DestroyWindow(dialog);
+        }
+    }
+}
+
+// Each help page as built shows the paragraphs of its options from the option words' table, in
+// the table's order, every line of a paragraph as one control, in both languages.
+TEST(HelpPages, ShowTheTablesParagraphsOfTheirOptionsInItsOrder) {
+    const struct {
+        int id;
+        HelpPage page;
+    } pages[] = {{IDD_HELP_USAGE, HelpPage::kUsage},
+                 {IDD_HELP_CONVERT, HelpPage::kConvert},
+                 {IDD_HELP_ACCESSORY, HelpPage::kAccessory},
+                 {IDD_HELP_EFFECT, HelpPage::kEffect}};
+    const HMODULE module = GetModuleHandleW(nullptr);
+    for (const WORD language : {kJapanese, kEnglish}) {
+        const UiLanguage words =
+            language == kEnglish ? UiLanguage::kEnglish : UiLanguage::kJapanese;
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::to_string(page.id) +
+                         (language == kEnglish ? " English" : " Japanese"));
+            const auto* resource =
+                static_cast<const DLGTEMPLATE*>(Resource(kDialogType, page.id, language));
+            ASSERT_NE(resource, nullptr);
+            const HWND dialog =
+                CreateDialogIndirectParamW(module, resource, nullptr, IdleDialogProc, 0);
+            ASSERT_NE(dialog, nullptr);
+            std::vector<std::string> shown;
+            for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                shown.push_back(Shown(TextOf(child)));
+            }
+            DestroyWindow(dialog);
+            size_t next = 0;
+            int paragraphs = 0;
+            for (const OptionWords& option : AllOptionWords()) {
+                if (option.page != page.page) continue;
+                SCOPED_TRACE(option.key);
+                std::vector<std::string> lines;
+                std::string line;
+                for (const char* c = OptionPageParagraph(option, words); *c != '\0'; ++c) {
+                    if (*c != '\n') {
+                        line += *c;
+                        continue;
+                    }
+                    lines.push_back(line);
+                    line.clear();
+                }
+                lines.push_back(line);
+                size_t at = next;
+                while (at < shown.size() && shown[at] != lines[0]) ++at;
+                ASSERT_LT(at, shown.size()) << "\"" << lines[0] << "\" missing, or before the "
+                                            << "paragraph it follows";
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    ASSERT_LT(at + i, shown.size());
+                    EXPECT_EQ(shown[at + i], lines[i]);
+                }
+                next = at + lines.size();
+                ++paragraphs;
+            }
+            EXPECT_GT(paragraphs, 0);
         }
     }
 }

@@ -228,19 +228,26 @@ TEST_F(BatchRunTest, AFolderWithoutPicturesIsNamedInTheStatusAndTheResults) {
     const std::string reason =
         "    " + TableString(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kEmptyFolder)) +
         "\r\n";
-    EXPECT_EQ(OpenResults().second, Line(IDS_OUTCOME_SKIPPED, empty) + reason);
+    EXPECT_EQ(OpenResults().second, Line(IDS_OUTCOME_EMPTY_FOLDER, empty) + reason);
 
+    // Every line of the results is counted in the status: the text file among the skipped
+    // paths, each folder among the folders without pictures, under that name.
     WriteBytes(dir_.File("a.bmp"), SmallBmp(2, 2));
     WriteBytes(dir_.File("b.bmp"), SmallBmp(2, 2));
-    Drop({dir_.File("a.bmp"), empty, dir_.File("b.bmp"), notes});
-    EXPECT_EQ(StatusText(*panel_), DoneText(2, 2) + TableString(IDS_EMPTY_FOLDER_PREFIX) +
+    WriteBytes(dir_.File("list.txt"), "text");
+    Drop({dir_.File("a.bmp"), empty, dir_.File("b.bmp"), notes, dir_.File("list.txt")});
+    EXPECT_EQ(StatusText(*panel_), DoneText(2, 3, 1) + TableString(IDS_EMPTY_FOLDER_PREFIX) +
                                        Cp932("空のフォルダ") +
                                        TableString(IDS_EMPTY_FOLDER_SEPARATOR) + "notes" +
                                        TableString(IDS_EMPTY_FOLDER_SUFFIX));
-    EXPECT_EQ(OpenResults().second, Line(IDS_OUTCOME_CONVERTED, dir_.File("a.bmp")) +
-                                        Line(IDS_OUTCOME_SKIPPED, empty) + reason +
-                                        Line(IDS_OUTCOME_CONVERTED, dir_.File("b.bmp")) +
-                                        Line(IDS_OUTCOME_SKIPPED, notes) + reason);
+    EXPECT_EQ(OpenResults().second,
+              Line(IDS_OUTCOME_CONVERTED, dir_.File("a.bmp")) +
+                  Line(IDS_OUTCOME_EMPTY_FOLDER, empty) + reason +
+                  Line(IDS_OUTCOME_CONVERTED, dir_.File("b.bmp")) +
+                  Line(IDS_OUTCOME_EMPTY_FOLDER, notes) + reason +
+                  Line(IDS_OUTCOME_SKIPPED, dir_.File("list.txt")) + "    " +
+                  TableString(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kNotPictureName)) +
+                  "\r\n");
 }
 
 // Every file of a folder, by name, with its bytes.

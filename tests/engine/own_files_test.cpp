@@ -1,0 +1,251 @@
+// Which existing accessories and models are this program's own, replaced without a backup: only a
+// file that is byte for byte what the writer writes for the target's picture under some options.
+// Every other file at the target, however small the edit, is the user's and is backed up first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/accessory_writer.h"
+#include "engine/convert_file.h"
+#include "engine/output_kinds.h"
+#include "engine/pmx_writer.h"
+#include "image/png_file.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// The options that shape the accessory's text and the model's bytes, each combination once, with
+// the origin.
+std::vector<ConversionOptions> ShapingOptions() {
+    std::vector<ConversionOptions> all;
+    for (int origin = kOriginTopRight; origin <= kOriginBottomLeft; ++origin) {
+        for (const int version : {7, 5}) {
+            for (const int lightingOff : {0, 1}) {
+                for (const int shadow : {kShadowStrong, kShadowNormal, kShadowSlight}) {
+                    for (const float castShadow : {1.0f, kCastShadowOffAlpha}) {
+                        ConversionOptions options;
+                        options.textureOrigin = origin;
+                        options.mmdVersion = version;
+                        options.lightingOff = lightingOff;
+                        options.selfShadowLevel = shadow;
+                        options.castShadowAlpha = castShadow;
+                        all.push_back(options);
+                    }
+                }
+            }
+        }
+    }
+    return all;
+}
+
+std::string AccessoryBytes(const std::string& textureName, int width, int height,
+                           const ConversionOptions& options,
+                           const std::vector<PixelRect>& pieces = {}) {
+    TempDir dir;
+    const std::string path = dir.File("own.x");
+    EXPECT_TRUE(WriteAccessoryText(path.c_str(), textureName, width, height, options, pieces));
+    return AsString(ReadFileBytes(path));
+}
+
+bool OwnAt(OutputKind kind, const char* target, const std::string& contents) {
+    return OutputKindOf(kind).ownContents(target, contents);
+}
+
+// A picture's outline at the grid of its size (cells of 6 pixels for 700 pixels a side):
+// stripes that give many pieces, as TraceOutline cuts them.
+std::vector<PixelRect> StripedOutline(int side) {
+    Bytes rgba(static_cast<size_t>(side) * side * 4, 0);
+    for (int y = 0; y < side; ++y) {
+        for (int stripe = 0; stripe < 3; ++stripe) {
+            const int left = (y / 3 + stripe * side / 3) % (side - 20);
+            for (int x = left; x < left + 12; ++x)
+                rgba[(static_cast<size_t>(y) * side + x) * 4 + 3] = 255;
+        }
+    }
+    return TraceOutline(rgba.data(), side, side).pieces;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {{1, 1}, {3, 2}, {640, 3}, {1600, 900}, {4093, 4096}, {30000, 7}};
+
+// Every accessory and model the writers write, for each size, each combination of the options
+// that shape them and an outline, reads back as their own.
+TEST(OwnFiles, EveryFileTheWritersWriteIsTheirOwn) {
+    const std::vector<ConversionOptions> shaping = ShapingOptions();
+    for (const Size size : kSizes) {
+        for (const ConversionOptions& options : shaping) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         " origin " + std::to_string(options.textureOrigin) + " version " +
+                         std::to_string(options.mmdVersion) + " lighting off " +
+                         std::to_string(options.lightingOff) + " shadow " +
+                         std::to_string(options.selfShadowLevel) + " cast " +
+                         std::to_string(options.castShadowAlpha));
+            ASSERT_TRUE(
+                IsOwnAccessoryText(AccessoryBytes("sign.png", size.width, size.height, options)));
+            ASSERT_TRUE(IsOwnPmxContents(PmxModelBytesNamed("Sign", "sign.png", size.width,
+                                                            size.height, options, {}, "1.0")));
+        }
+    }
+    const std::vector<PixelRect> outline = StripedOutline(700);
+    ASSERT_GT(outline.size(), 100u);
+    // A large text each: every seventh combination, which reaches every origin and material.
+    for (size_t i = 0; i < shaping.size(); i += 7) {
+        const ConversionOptions& options = shaping[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(IsOwnAccessoryText(AccessoryBytes("看板.png", 700, 700, options, outline)));
+        EXPECT_TRUE(IsOwnPmxContents(
+            PmxModelBytesNamed("看板", "看板.tga", 700, 700, options, outline, "4.2")));
+    }
+}
+
+// Edits a user makes in a text or model editor, each of which makes the file the user's.
+TEST(OwnFiles, AnyEditMakesTheFileTheUsers) {
+    ConversionOptions options;
+    const std::string accessory = AccessoryBytes("sign.png", 40, 30, options);
+    const std::string model = PmxModelBytesNamed("sign", "sign.png", 40, 30, options, {}, "1.0");
+    ASSERT_TRUE(OwnAt(OutputKind::kAccessory, "/a/sign.x", accessory));
+    ASSERT_TRUE(OwnAt(OutputKind::kPmx, "/a/sign.pmx", model));
+    // The copy's texture and another picture format of the same name are the picture's too.
+    EXPECT_TRUE(OwnAt(OutputKind::kAccessory, "/a/sign.x", AccessoryBytes("sign.tga", 9, 9, {})));
+    EXPECT_TRUE(OwnAt(OutputKind::kPmx, "/a/sign.pmx",
+                      PmxModelBytesNamed("Sign", "sign.bmp", 9, 9, options, {}, "1.0")));
+
+    auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string modelVertex = model;
+    modelVertex[modelVertex.size() / 3] ^= 0x01;
+    // The first vertex's x, after the 17 bytes of the header, the four texts and the count.
+    std::string modelNan = model;
+    const size_t firstVertex = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
+    modelNan.replace(firstVertex, 4, std::string("\x00\x00\xc0\x7f", 4));
+    // Six pixels cells: a piece of five is no cell of the grid.
+    const std::vector<PixelRect> offGrid = {PixelRect{0, 0, 5, 6}, PixelRect{12, 12, 18, 18}};
+    const std::vector<PixelRect> onGrid = {PixelRect{0, 0, 6, 6}, PixelRect{12, 12, 18, 18}};
+    ASSERT_TRUE(OwnAt(OutputKind::kAccessory, "/a/sign.x",
+                      AccessoryBytes("sign.png", 700, 700, options, onGrid)));
+    std::string lfOnly = accessory;
+    std::erase(lfOnly, '\r');
+    const struct {
+        const char* edit;
+        OutputKind kind;
+        const char* target;
+        std::string contents;
+    } edits[] = {
+        {"bytes appended to the model", OutputKind::kPmx, "/a/sign.pmx", model + "rig"},
+        {"a material colour", OutputKind::kAccessory, "/a/sign.x",
+         replaced(accessory, "   1.000000;1.000000;1.000000;1.000000;;",
+                  "   1.000000;0.500000;1.000000;1.000000;;")},
+        {"a number of a vertex", OutputKind::kAccessory, "/a/sign.x",
+         replaced(accessory, "0.030000;", "0.030001;")},
+        {"a byte of the model's mesh", OutputKind::kPmx, "/a/sign.pmx", modelVertex},
+        {"a vertex that is no number", OutputKind::kAccessory, "/a/sign.x",
+         replaced(accessory, "0.030000;", "nan;")},
+        {"a model vertex that is no number", OutputKind::kPmx, "/a/sign.pmx", modelNan},
+        {"the texture name", OutputKind::kAccessory, "/a/sign.x",
+         AccessoryBytes("other.png", 40, 30, options)},
+        {"the model's texture name", OutputKind::kPmx, "/a/sign.pmx",
+         PmxModelBytesNamed("sign", "other.png", 40, 30, options, {}, "1.0")},
+        {"the model's name", OutputKind::kPmx, "/a/sign.pmx",
+         PmxModelBytesNamed("rigged", "sign.png", 40, 30, options, {}, "1.0")},
+        {"a piece that is no cell of the grid", OutputKind::kAccessory, "/a/sign.x",
+         AccessoryBytes("sign.png", 700, 700, options, offGrid)},
+        {"a model piece that is no cell of the grid", OutputKind::kPmx, "/a/sign.pmx",
+         PmxModelBytesNamed("sign", "sign.png", 700, 700, options, offGrid, "1.0")},
+        {"line ends of another system", OutputKind::kAccessory, "/a/sign.x", lfOnly},
+        {"a note added", OutputKind::kAccessory, "/a/sign.x",
+         replaced(accessory, " MeshNormals", " // a note\r\n MeshNormals")},
+        {"cut short", OutputKind::kAccessory, "/a/sign.x",
+         accessory.substr(0, accessory.size() - 1)},
+        {"emptied", OutputKind::kPmx, "/a/sign.pmx", ""},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.edit);
+        EXPECT_FALSE(OwnAt(edit.kind, edit.target, edit.contents));
+    }
+}
+
+// A model written by an earlier version of the program (its version string in the comment) is
+// still its own.
+TEST(OwnFiles, AModelOfAnEarlierVersionIsOurs) {
+    const std::string earlier = AsString(
+        ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/pmx/sign_2x1.pmx"));
+    EXPECT_TRUE(OwnAt(OutputKind::kPmx, "/art/sign.pmx", earlier));
+    EXPECT_FALSE(OwnAt(OutputKind::kPmx, "/art/board.pmx", earlier));
+}
+
+std::map<std::string, Bytes> FolderFiles(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        const std::u8string path = entry.path().u8string();
+        files[std::string(name.begin(), name.end())] =
+            ReadFileBytes(std::string(path.begin(), path.end()));
+    }
+    return files;
+}
+
+// Through the conversion: the picture's own files, written under other options, are replaced
+// without a backup; an edited one is kept byte for byte as NAME.org beside the fresh output.
+TEST(OwnFiles, TheConversionBacksUpEditedFilesOnly) {
+    for (const char* stem : {"sign", "看板"}) {
+        SCOPED_TRACE(stem);
+        TempDir dir;
+        const std::string picture = dir.File(std::string(stem) + ".png");
+        const std::string accessory = dir.File(std::string(stem) + ".x");
+        const std::string model = dir.File(std::string(stem) + ".pmx");
+        Bytes pixels = PatternRgba(40, 30, true);
+        ASSERT_EQ(SavePng(40, 30, pixels.data(), picture.c_str()), 0);
+        ConversionOptions options;
+        options.makePmx = 1;
+        options.fitOutline = 1;
+        RecordingHost host;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
+        const Bytes freshAccessory = ReadFileBytes(accessory);
+        const Bytes freshModel = ReadFileBytes(model);
+
+        // Written under other options: ours.
+        ConversionOptions other = options;
+        other.textureOrigin = kOriginBottomLeft;
+        other.mmdVersion = 5;
+        other.fitOutline = 0;
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), other, host)));
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
+        EXPECT_TRUE(
+            FolderFiles(dir.path()) ==
+            (std::map<std::string, Bytes>{{std::string(stem) + ".png", ReadFileBytes(picture)},
+                                          {std::string(stem) + ".x", freshAccessory},
+                                          {std::string(stem) + ".pmx", freshModel}}));
+
+        // Edited: the user's, kept.
+        std::string edited = AsString(freshAccessory);
+        edited.replace(edited.find("1.000000;1.000000;1.000000;1.000000;;"), 8, "0.250000");
+        const Bytes editedAccessory(edited.begin(), edited.end());
+        Bytes editedModel = freshModel;
+        editedModel.push_back('!');
+        WriteFileBytes(accessory, editedAccessory);
+        WriteFileBytes(model, editedModel);
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(
+            FolderFiles(dir.path()) ==
+            (std::map<std::string, Bytes>{{std::string(stem) + ".png", ReadFileBytes(picture)},
+                                          {std::string(stem) + ".x", freshAccessory},
+                                          {std::string(stem) + ".x.org", editedAccessory},
+                                          {std::string(stem) + ".pmx", freshModel},
+                                          {std::string(stem) + ".pmx.org", editedModel}}));
+    }
+}
+
+}  // namespace
