@@ -25,11 +25,6 @@
 
 namespace {
 
-const std::string& kFirst = kFirstFrame;
-const std::string& kSecond = kSecondFrame;
-const std::string& kThird = kThirdFrame;
-const std::string& kOpaqueFirst = kOpaqueFirstFrame;
-
 struct SheetCase {
     const char* name;
     std::string convertArguments;
@@ -46,15 +41,16 @@ std::vector<SheetCase> SheetCases() {
     }
     return {
         {"disposal to background, transparent, smaller frames",
-         "-dispose Background -delay 20 " + kFirst + kSecond + kThird, "magick"},
+         "-dispose Background -delay 20 " + kFirstFrame + kSecondFrame + kThirdFrame, "magick"},
         {"disposal to previous, transparent",
-         "-dispose None -delay 20 " + kFirst + "-dispose Previous " + kSecond + "-dispose None " +
-             kThird,
+         "-dispose None -delay 20 " + kFirstFrame + "-dispose Previous " + kSecondFrame +
+             "-dispose None " + kThirdFrame,
          "pillow"},
-        {"no disposal, opaque", "-dispose None -delay 10 " + kOpaqueFirst + kSecond + kThird,
-         "pillow"},
+        {"no disposal, opaque",
+         "-dispose None -delay 10 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame, "pillow"},
         {"zero and one hundredth delays, loop 3",
-         "-loop 3 -delay 0 " + kOpaqueFirst + "-delay 1 " + kSecond + "-delay 2 " + kThird,
+         "-loop 3 -delay 0 " + kOpaqueFirstFrame + "-delay 1 " + kSecondFrame + "-delay 2 " +
+             kThirdFrame,
          "pillow"},
         {"300 frames scaled into a small sheet", "-loop 0 -delay 4 " + many, "pillow", 256},
     };

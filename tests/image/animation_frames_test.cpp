@@ -15,12 +15,6 @@
 
 namespace {
 
-// The frames of tests/image/animation_reference.h, by shorter names.
-const std::string& kFirst = kFirstFrame;
-const std::string& kSecond = kSecondFrame;
-const std::string& kThird = kThirdFrame;
-const std::string& kOpaqueFirst = kOpaqueFirstFrame;
-
 struct GifCase {
     const char* name;
     std::string convertArguments;  // ImageMagick's arguments before the output
@@ -41,25 +35,28 @@ std::vector<GifCase> GifCases() {
     }
     return {
         {"no disposal, transparent, smaller frames",
-         "-dispose None -delay 20 " + kFirst + "-delay 7 " + kSecond + "-delay 30 " + kThird, true,
-         true},
+         "-dispose None -delay 20 " + kFirstFrame + "-delay 7 " + kSecondFrame + "-delay 30 " +
+             kThirdFrame,
+         true, true},
         // Pillow 9.4 leaves the disposed frame in place when the frame has a transparent colour.
         {"disposal to background, transparent",
-         "-dispose Background -delay 20 " + kFirst + kSecond + kThird, false, true},
+         "-dispose Background -delay 20 " + kFirstFrame + kSecondFrame + kThirdFrame, false, true},
         {"disposal to previous, transparent",
-         "-dispose None -delay 20 " + kFirst + "-dispose Previous " + kSecond + "-dispose None " +
-             kThird,
+         "-dispose None -delay 20 " + kFirstFrame + "-dispose Previous " + kSecondFrame +
+             "-dispose None " + kThirdFrame,
          true, true},
-        {"no disposal, opaque", "-dispose None -delay 10 " + kOpaqueFirst + kSecond + kThird, true,
-         true},
+        {"no disposal, opaque",
+         "-dispose None -delay 10 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame, true, true},
         {"disposal to background, opaque",
-         "-dispose Background -delay 10 " + kOpaqueFirst + kSecond + kThird, false, false},
+         "-dispose Background -delay 10 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame, false,
+         false},
         {"zero and one hundredth delays, loop 3",
-         "-loop 3 -delay 0 " + kOpaqueFirst + "-delay 1 " + kSecond + "-delay 2 " + kThird, true,
-         true},
+         "-loop 3 -delay 0 " + kOpaqueFirstFrame + "-delay 1 " + kSecondFrame + "-delay 2 " +
+             kThirdFrame,
+         true, true},
         {"one frame", "-size 6x5 xc:teal -fill none -draw 'point 1,1' ", true, true},
         {"many frames, endless", "-loop 0 -delay 4 " + many, true, true},
-        {"interlaced", "-interlace GIF -delay 10 " + kOpaqueFirst + kSecond, true, true},
+        {"interlaced", "-interlace GIF -delay 10 " + kOpaqueFirstFrame + kSecondFrame, true, true},
     };
 }
 
@@ -175,9 +172,9 @@ TEST(AnimationFrames, AStillPictureIsOneFrame) {
 TEST(AnimationFrames, TheBudgetAndBrokenFilesAreRefusedWithTheirReasons) {
     TempDir dir;
     const std::string gif = dir.File("three.gif"), webp = dir.File("three.webp");
-    ASSERT_EQ(RunCommand("/usr/bin/convert -delay 10 " + kOpaqueFirst + kSecond + kThird +
-                         ShellQuote(gif) + " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) +
-                         " -o " + ShellQuote(webp))
+    ASSERT_EQ(RunCommand("/usr/bin/convert -delay 10 " + kOpaqueFirstFrame + kSecondFrame +
+                         kThirdFrame + ShellQuote(gif) + " && /usr/bin/gif2webp -quiet " +
+                         ShellQuote(gif) + " -o " + ShellQuote(webp))
                   .exitCode,
               0);
     using Reader = AnimationFrames (*)(const char*, uint64_t);
