@@ -1,17 +1,20 @@
 #!/usr/bin/python3
-"""Renders the README's before/after picture of --edge-fill and --fit-outline.
+"""Renders the README's before/after picture of --edge-fill and --fit-outline, and of own mip levels.
 
 Usage: docs/render_clean_edges.py VELLUMAR OUTPUT.png
 
-A cut-out sign (a plate on a green background the colour key clears) is converted twice by the
-command-line program VELLUMAR: plain (--convert=png --color-key) and with --edge-fill
---fit-outline. Each result is drawn by a small software renderer that does what the host does
-with an accessory: the copy's mip levels are made by averaging 2 x 2 texels of straight
-(not premultiplied) colour and alpha; the mesh of the .x file is drawn with bilinear sampling
-in the mip level that fits its screen size, blended over the background by alpha, and every
-drawn pixel writes depth, transparent or not. The sign is drawn first, in front of a grey post
-drawn after it, over a dark background; the picture is rendered small and then enlarged four
-times (nearest neighbour) so the edges can be seen.
+A cut-out sign (a plate on a green background the colour key clears) is converted by the
+command-line program VELLUMAR: plain (--convert=png --color-key), with --edge-fill
+--fit-outline, and as a DDS with its own mip levels (--convert=dds --edge-fill --fit-outline).
+Each result is drawn by a small software renderer that does what the host does with an
+accessory: a PNG copy's mip levels are made by averaging 2 x 2 texels of straight (not
+premultiplied) colour and alpha, a DDS copy's are the file's own; the mesh of the .x file is
+drawn with bilinear sampling in the mip level that fits its screen size, blended over the
+background by alpha, and every drawn pixel writes depth, transparent or not. The sign is drawn
+first, in front of a grey post drawn after it, over a dark background. The top row shows the
+sign near (mip level 3, enlarged four times, nearest neighbour, so the edges can be seen): plain
+and with the two options. The bottom row shows it far (mip level 5, enlarged eight times): the
+PNG copy with both options, whose small levels the host makes, and the DDS copy with its own.
 """
 import math
 import os
@@ -40,13 +43,35 @@ def make_sign(path):
     sign.save(path)
 
 
-def convert(vellumar, folder, arguments):
-    subprocess.run([vellumar, "--convert=png", "--color-key", *arguments, "sign.bmp"],
+def dds_levels(path):
+    """The levels of an uncompressed 32-bit BGRA DDS file, as RGBA images."""
+    data = open(path, "rb").read()
+    height, width = int.from_bytes(data[12:16], "little"), int.from_bytes(data[16:20], "little")
+    count = int.from_bytes(data[28:32], "little")
+    levels, at = [], 128
+    for _ in range(count):
+        size = width * height * 4
+        levels.append(Image.frombytes("RGBA", (width, height), data[at:at + size], "raw", "BGRA"))
+        at += size
+        width, height = max(1, width // 2), max(1, height // 2)
+    return levels
+
+
+def convert(vellumar, folder, arguments, extension="png"):
+    for name in ("sign." + extension, "sign.x"):
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.run([vellumar, "--convert=" + extension, "--color-key", *arguments, "sign.bmp"],
                    cwd=folder, check=True, capture_output=True)
     with open(os.path.join(folder, "sign.x"), encoding="cp932") as f:
         text = f.read()
-    copy = Image.open(os.path.join(folder, "sign.png")).convert("RGBA")
-    return copy, parse_mesh(text)
+    copy = os.path.join(folder, "sign." + extension)
+    if extension == "dds":
+        levels = dds_levels(copy)
+    else:
+        levels = mip_chain(Image.open(copy).convert("RGBA"))
+    return levels, parse_mesh(text)
 
 
 def numbers(block):
@@ -131,35 +156,36 @@ def draw_quads(frame, depth, quads, z, sample, to_screen):
                 depth[sy][sx] = z
 
 
-def render(copy, quads):
-    frame = Image.new("RGB", SCREEN, BACKGROUND)
-    depth = [[math.inf] * SCREEN[0] for _ in range(SCREEN[1])]
-    # The sign's 512 texels become 64 pixels: mip level 3.
-    scale = 64 / (512 * 0.0015)
-    to_screen = lambda x, y: (SCREEN[0] / 2 + x * scale, SCREEN[1] / 2 - 4 - y * scale)
-    level = mip_chain(copy)[3]
+def render(levels, quads, index=3, zoom=ZOOM):
+    """The sign drawn with mip level `index` (512 texels across become 512 >> index pixels) on
+    a panel that, enlarged `zoom` times, is as large as the near one."""
+    screen = (SCREEN[0] * ZOOM // zoom, SCREEN[1] * ZOOM // zoom)
+    frame = Image.new("RGB", screen, BACKGROUND)
+    depth = [[math.inf] * screen[0] for _ in range(screen[1])]
+    scale = (512 >> index) / (512 * 0.0015)
+    to_screen = lambda x, y: (screen[0] / 2 + x * scale, screen[1] / 2 - 4 * ZOOM // zoom - y * scale)
+    level = levels[index]
     draw_quads(frame, depth, quads, 1.0, lambda u, v: bilinear(level, u, v), to_screen)
     # A grey post behind the sign, drawn after it.
     post = [[(-0.05, -0.6, 0, 0), (0.05, -0.6, 1, 0), (0.05, 0.6, 1, 1), (-0.05, 0.6, 0, 1)]]
     draw_quads(frame, depth, post, 2.0, lambda u, v: (150, 150, 160, 255), to_screen)
-    return frame.resize((SCREEN[0] * ZOOM, SCREEN[1] * ZOOM), Image.NEAREST)
+    return frame.resize((screen[0] * zoom, screen[1] * zoom), Image.NEAREST)
 
 
 def main():
     vellumar, output = sys.argv[1], sys.argv[2]
+    both = ["--edge-fill", "--fit-outline"]
     with tempfile.TemporaryDirectory() as folder:
         make_sign(os.path.join(folder, "sign.bmp"))
-        panels = []
-        for arguments in ([], ["--edge-fill", "--fit-outline"]):
-            for name in ("sign.png", "sign.x"):
-                path = os.path.join(folder, name)
-                if os.path.exists(path):
-                    os.remove(path)
-            panels.append(render(*convert(vellumar, folder, arguments)))
+        plain = convert(vellumar, folder, [])
+        clean = convert(vellumar, folder, both)
+        own = convert(vellumar, folder, both, "dds")
+        panels = [render(*plain), render(*clean), render(*clean, 5, 8), render(*own, 5, 8)]
     gap = 8
-    out = Image.new("RGB", (panels[0].width * 2 + gap, panels[0].height), (255, 255, 255))
-    out.paste(panels[0], (0, 0))
-    out.paste(panels[1], (panels[0].width + gap, 0))
+    width, height = panels[0].width, panels[0].height
+    out = Image.new("RGB", (width * 2 + gap, height * 2 + gap), (255, 255, 255))
+    for i, panel in enumerate(panels):
+        out.paste(panel, ((i % 2) * (width + gap), (i // 2) * (height + gap)))
     out.save(output)
 
 

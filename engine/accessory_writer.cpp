@@ -312,9 +312,9 @@ bool WriteAccessoryText(const char* accessoryPath, const std::string& textureNam
 
 bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int width, int height,
                               const ConversionOptions& options,
-                              const std::vector<PixelRect>& pieces, const TextureRect& within) {
+                              const std::vector<PixelRect>& pieces, const TextureMapping& texture) {
     const std::string text =
-        AccessoryText(BuildPlaneMesh(width, height, options, pieces, within), textureName);
+        AccessoryText(BuildPlaneMesh(width, height, options, pieces, texture), textureName);
     return WriteCrLfTextStream(stream, text);
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
-#include "image/sprite_sheet.h"
+#include "engine/plane_mesh.h"
 
 // The accessory's texture name for the UTF-8 picture path: its last component in the system code
 // page, in which the host application, a narrow-API program, opens the texture. False when the
@@ -28,12 +28,12 @@ bool WriteAccessoryText(const char* accessoryPath, const std::string& textureNam
                         int height, const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
 
-// The same accessory written to the open `stream` (flushed, left open), its texture coordinates
-// spanning `within` of the texture (BuildPlaneMesh).
+// The same accessory written to the open `stream` (flushed, left open), its texture lying on the
+// plane as `texture` says.
 bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int width, int height,
                               const ConversionOptions& options,
                               const std::vector<PixelRect>& pieces = {},
-                              const TextureRect& within = kWholeTexture);
+                              const TextureMapping& texture = {});
 
 // WriteAccessoryText for a picture of width x height pixels whose file is `picturePath`
 // (UTF-8; its last component becomes the texture name) to `accessoryPath`, replacing the file.

@@ -109,7 +109,14 @@ ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture*
     return report;
 }
 
-TextureRect FirstFrameCell(const PictureAnimation& animation) {
-    return SpriteCellRect(animation.layout, 0, animation.layout.sheetWidth,
-                          animation.layout.sheetHeight);
+TextureMapping FrameCellMapping(const PictureAnimation& animation, int index, int textureWidth,
+                                int textureHeight) {
+    const SpriteSheetLayout& layout = animation.layout;
+    const TextureRect cell = SpriteCellRect(layout, index, textureWidth, textureHeight);
+    return TextureMapping{static_cast<double>(layout.cellWidth) / textureWidth,
+                          static_cast<double>(layout.cellHeight) / textureHeight,
+                          textureWidth,
+                          textureHeight,
+                          cell.u0,
+                          cell.v0};
 }

@@ -6,6 +6,7 @@
 
 #include "engine/animation_timing.h"
 #include "engine/conversion_report.h"
+#include "engine/plane_mesh.h"
 #include "image/sprite_sheet.h"
 
 struct ConversionPlan;
@@ -32,5 +33,8 @@ bool PlaysAsAnimation(const char* path, int readFormatCode, int animate);
 // sheet after it (so a fill never crosses into a neighbour's cell).
 ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture* picture);
 
-// The texture rectangle of the first frame in the sheet, which the accessory and the model show.
-TextureRect FirstFrameCell(const PictureAnimation& animation);
+// How frame `index`'s cell lies on the plane in a texture of textureWidth x textureHeight that
+// holds the sheet at its top-left (the sheet itself, or the sheet padded to larger sides): the
+// cell's share of the texture from its top-left corner. The first frame's is the accessory's.
+TextureMapping FrameCellMapping(const PictureAnimation& animation, int index, int textureWidth,
+                                int textureHeight);

@@ -3,7 +3,13 @@
 
 // The picture formats' codes (one row each in the format table) and the format of the converted
 // copy, for which any other value acts as kFormatTga. WebP and GIF are read, never written.
-enum OutputImageFormat : int { kFormatBmp = 1, kFormatPng = 2, kFormatJpg = 3, kFormatTga = 4 };
+enum OutputImageFormat : int {
+    kFormatBmp = 1,
+    kFormatPng = 2,
+    kFormatJpg = 3,
+    kFormatTga = 4,
+    kFormatDds = 7,
+};
 enum ReadOnlyImageFormat : int { kFormatWebp = 5, kFormatGif = 6 };
 
 // The point of the picture that becomes the accessory's origin, laid out like a numeric keypad
@@ -57,6 +63,12 @@ struct ConversionOptions {
     int animate = 0;
     int animateSeconds =
         kAnimateSecondsDefault;  // how long an animation without end plays in the motion file
+    // The texture's shape (image/texture_shape.h): power-of-two sides by padding (1) or by
+    // scaling (2), 0 for the picture's own sides; and the largest side a picture is scaled down
+    // to first, 0 for none. Either makes a copy, as a format the host cannot read does.
+    int powerOfTwo = 0;
+    int largestSide = 0;
+    int ddsCompress = 0;  // a DDS copy is stored BC1 or BC3 instead of 32-bit BGRA
 };
 
 // The alpha-cut threshold the "semi-transparent becomes transparent" choice sets.

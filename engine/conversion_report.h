@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "engine/output_file.h"
+#include "image/texture_cost.h"
 
 // The step that stopped a conversion.
 enum class FailureStage : int {
@@ -45,6 +46,9 @@ struct ConversionReport {
     OutputKind output = OutputKind::kCopy;  // stage kOutput: the output that was not written
     ReadDetail detail;
     std::string otherPath;  // cause kCollision: the earlier picture of the drop, as dropped
+    // Converted, with an accessory or a model: the texture the host loads for it (the copy, or
+    // the picture), as Direct3D 9's loader makes it; all zeros when nothing shows it.
+    TextureCost texture;
 };
 
 inline bool IsConverted(const ConversionReport& report) {

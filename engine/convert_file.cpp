@@ -66,7 +66,7 @@ bool FindStoredRows(const ConversionPlan& plan, DecodedPicture* picture) {
     const PictureFormat* copy = plan.copyFormat;
     if (copy == nullptr || copy->writerFromRows == nullptr ||
         plan.readFormat->storedRows == nullptr || plan.colorKey || plan.alphaCutThreshold < 255 ||
-        plan.edgeFill || plan.fitOutline || plan.turnUpright ||
+        plan.edgeFill || plan.fitOutline || plan.turnUpright || plan.shapesTexture ||
         !plan.readFormat->storedRows(plan.path.c_str(), &picture->storedRows)) {
         return false;
     }
@@ -75,7 +75,26 @@ bool FindStoredRows(const ConversionPlan& plan, DecodedPicture* picture) {
     return true;
 }
 
-// The transparency passes, the edge fill and the outline, as the plan asks.
+// Gives the picture the plan's texture shape: the shaped pixels and where the picture lies in
+// them. A picture that already has the shape is left as it is.
+ConversionReport ShapePicture(const ConversionPlan& plan, DecodedPicture* picture) {
+    ShapedTexture shaped;
+    const int result =
+        ShapeTexture(picture->pixels.get(), picture->width, picture->height, plan.shape, &shaped);
+    if (result != kImageOk) {
+        // Beyond the largest power-of-two side, the copy cannot be made.
+        return OutputFailureReport(OutputKind::kCopy, result == kImageNoMemory
+                                                          ? FailureCause::kNoMemory
+                                                          : FailureCause::kEncoderRefused);
+    }
+    if (!shaped.pixels) return ConversionReport();
+    picture->pixels = std::move(shaped.pixels);
+    picture->texture =
+        TextureMapping{shaped.extent.u, shaped.extent.v, shaped.width, shaped.height};
+    return ConversionReport();
+}
+
+// The transparency passes, the outline, the texture's shape and the edge fill, as the plan asks.
 ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) {
     // An animation's frames went through the passes as they were read.
     if (picture->animation.present) return ConversionReport();
@@ -84,15 +103,35 @@ ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) 
     if (plan.alphaCutThreshold < 255) {
         ApplyAlphaCut(pixels, picture->width, picture->height, plan.alphaCutThreshold);
     }
-    if (plan.edgeFill && !FillEdgeColours(pixels, picture->width, picture->height)) {
-        return OutputFailureReport(OutputKind::kCopy, FailureCause::kNoMemory);
-    }
     if (plan.fitOutline) {
-        // Traced from the pixels the texture holds: after the passes, before the copy's writer
-        // may rearrange them.
+        // Traced from the picture's alpha after the passes, in its own pixels, before the shape
+        // changes them (the fill changes no alpha).
         picture->outline = TraceOutline(pixels, picture->width, picture->height).pieces;
     }
+    if (plan.shapesTexture) {
+        ConversionReport shaped = ShapePicture(plan, picture);
+        if (!IsConverted(shaped)) return shaped;
+    }
+    // The fill runs on the texture as written: a padded margin and the transparent texels a
+    // resampling left take the edge colours too.
+    if (plan.edgeFill &&
+        !FillEdgeColours(picture->pixels.get(), TextureWidth(*picture), TextureHeight(*picture))) {
+        return OutputFailureReport(OutputKind::kCopy, FailureCause::kNoMemory);
+    }
     return ConversionReport();
+}
+
+// The texture the host loads for the plan's accessory or model, from the pixels written.
+TextureCost HostCostOf(const ConversionPlan& plan, const DecodedPicture& picture) {
+    if (plan.options.makeAccessory != 1 && plan.options.makePmx != 1) return TextureCost();
+    const int width = TextureWidth(picture);
+    const int height = TextureHeight(picture);
+    TextureStorage storage = TextureStorage::kBgra32;
+    if (plan.copyFormat != nullptr && plan.copyFormat->mipChainWriter != nullptr &&
+        picture.pixels) {
+        storage = DdsStorageFor(picture.pixels.get(), width, height, plan.ddsEncoding);
+    }
+    return HostTextureCost(width, height, storage);
 }
 
 // Probes every target, writes each to its temporary file, then moves them all into place.
@@ -132,8 +171,11 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
 void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
     // A format the host application cannot read (one without a writer) always gets a copy:
     // in the chosen format when converting, else PNG.
+    // So does a picture whose texture takes another shape.
     const bool hostReads = plan->readFormat->writer != nullptr;
-    if (options.convertImage != 1 && hostReads) return;
+    const bool shapeAsked =
+        options.powerOfTwo == 1 || options.powerOfTwo == 2 || options.largestSide > 0;
+    if (options.convertImage != 1 && hostReads && !shapeAsked) return;
     plan->copyFormat = options.convertImage == 1 ? &FormatOfOutput(options.outputFormat)
                                                  : FormatOfCode(kFormatPng);
     plan->turnUpright = plan->readFormat->code == kFormatJpg;
@@ -146,6 +188,18 @@ void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
     const bool copyHasAlpha = plan->copyFormat->code != kFormatJpg;
     plan->alphaCutThreshold = passes && copyHasAlpha ? options.alphaCutThreshold : 255;
     plan->edgeFill = passes && options.edgeFill == 1 && copyHasAlpha;
+
+    // A format that stores power-of-two sides only (DDS) pads the picture unless it is scaled.
+    const bool powerOfTwoSides = plan->copyFormat->mipChainWriter != nullptr;
+    plan->shape.largestSide = options.largestSide > 0 ? options.largestSide : 0;
+    if (options.powerOfTwo == 2) {
+        plan->shape.powerOfTwo = PowerOfTwoMode::kScale;
+    } else if (options.powerOfTwo == 1 || powerOfTwoSides) {
+        plan->shape.powerOfTwo = PowerOfTwoMode::kPad;
+    }
+    plan->shapesTexture =
+        plan->shape.powerOfTwo != PowerOfTwoMode::kKeep || plan->shape.largestSide > 0;
+    plan->ddsEncoding = options.ddsCompress == 1 ? DdsEncoding::kCompressed : DdsEncoding::kBgra32;
 }
 
 // The texture's names: the file's, and the accessory's form of it in the system code page, which
@@ -237,6 +291,14 @@ ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, Capture
     return report;
 }
 
+int TextureWidth(const DecodedPicture& picture) {
+    return picture.texture.width > 0 ? picture.texture.width : picture.width;
+}
+
+int TextureHeight(const DecodedPicture& picture) {
+    return picture.texture.height > 0 ? picture.texture.height : picture.height;
+}
+
 ConversionPlan PlanConversion(const char* path, const ConversionOptions& options,
                               const PictureFormat* contentsFormat) {
     return PlanNamedConversion(path, NamesOfPicture(path), options, contentsFormat);
@@ -273,12 +335,14 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
         if (firstRead) host.PictureRead(report.detail);
         if (!IsConverted(report)) return report;
         ConversionReport outcome = RunPasses(plan, &picture);
+        const TextureCost texture = HostCostOf(plan, picture);
         bool writeAgain = false;
         if (IsConverted(outcome)) outcome = WriteOutputs(plan, host, &picture, &writeAgain);
         if (writeAgain) continue;
         outcome.detail = std::move(report.detail);
         outcome.shownAsStored = IsConverted(outcome) && ShownAsStored(plan);
         if (IsConverted(outcome)) outcome.sheetScaled = report.sheetScaled;
+        if (IsConverted(outcome)) outcome.texture = texture;
         return outcome;
     }
 }

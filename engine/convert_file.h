@@ -13,6 +13,8 @@
 #include "engine/outline_mesh.h"
 #include "engine/output_file.h"
 #include "engine/picture_formats.h"
+#include "engine/plane_mesh.h"
+#include "image/texture_shape.h"
 
 class ConversionHost;
 
@@ -32,6 +34,11 @@ struct ConversionPlan {
                                   // (not on JPEG)
     bool animated = false;        // the picture plays as an animation (PlaysAsAnimation)
     int sheetLargestSide = kSpriteSheetLargestSide;  // an animation's sheet's
+    // The copy's texture shape, after the passes; set (`shapesTexture`) when a side limit or
+    // power-of-two sides are asked for, or the copy's format stores power-of-two sides only.
+    bool shapesTexture = false;
+    TextureShape shape;
+    DdsEncoding ddsEncoding = DdsEncoding::kBgra32;  // a DDS copy's
     // The names, worked out once for every output.
     std::string basePath;         // every output's path is this followed by its extension
     std::string baseName;         // the picture's base name as written: the model's name
@@ -46,9 +53,10 @@ struct ConversionPlan {
 
 // A picture read and passed as a plan asks, which the outputs' writers take.
 struct DecodedPicture {
-    PixelBlock pixels;
-    int width = 0;
+    PixelBlock pixels;  // the picture, or once shaped, the texture (`texture`'s sides)
+    int width = 0;      // the picture's sides, which the plane keeps
     int height = 0;
+    TextureMapping texture;  // how the shaped texture lies on the plane; the default: unshaped
     uint8_t corner[3] = {0, 0, 0};   // blue, green, red of the top-left pixel
     std::vector<PixelRect> outline;  // empty: the plane is the whole rectangle
     // Set (its path not null) when the copy is the picture file's own rows, copied as they are
@@ -66,6 +74,10 @@ FailureCause ReadFailureOf(int imageResult);
 // another program holds it is held, not missing.
 ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, CapturedOutput lines,
                             const OversizedPicture& oversized);
+
+// The sides of the texture the copy writes: the shaped texture's, or the picture's.
+int TextureWidth(const DecodedPicture& picture);
+int TextureHeight(const DecodedPicture& picture);
 
 // The plan for one dropped path. `contentsFormat` is the format the picture's first bytes show
 // (FormatOfContents), which chooses the reader over the name; null when they show none.

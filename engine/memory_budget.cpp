@@ -5,6 +5,7 @@
 #include "image/file_handle.h"
 #include "image/picture_header.h"
 #include "image/rgba_image.h"
+#include "image/texture_shape.h"
 
 namespace {
 
@@ -68,16 +69,31 @@ uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
     if (plan.animated) return AnimationPeakBytes(plan, pixels);
     // Blocks of four bytes a pixel: the decoded picture; the decoders of GIF and WebP hold a
     // canvas of their own beside it, and a JPEG turned upright a second block.
-    uint64_t blocks = 1;
+    uint64_t pictureBlocks = 1;
     const int read = plan.readFormat->code;
-    if (read == kFormatGif || read == kFormatWebp || plan.turnUpright) ++blocks;
-    // The PNG writer holds the filtered rows and their compressed stream; the edge fill a map.
-    if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) blocks += 2;
-    if (plan.edgeFill) ++blocks;
+    if (read == kFormatGif || read == kFormatWebp || plan.turnUpright) ++pictureBlocks;
+    uint64_t bytes = pixels * 4 * pictureBlocks;
+    // The texture's shape holds its result beside the picture: the resampled block and the
+    // resizer's working rows (counted as a second block), then a padded canvas.
+    uint64_t texturePixels = pixels;
+    if (plan.shapesTexture) {
+        const TextureSides sides =
+            ShapedTextureSides(static_cast<int>(width), static_cast<int>(height), plan.shape);
+        const uint64_t resampled = uint64_t(sides.resampledWidth) * uint64_t(sides.resampledHeight);
+        if (resampled != pixels) bytes += resampled * 4 * 2;
+        texturePixels = uint64_t(sides.width) * uint64_t(sides.height);
+        if (texturePixels != resampled) bytes += texturePixels * 4;
+    }
+    // On the texture: the PNG writer holds the filtered rows and their compressed stream; the
+    // edge fill a map; the DDS writer the level below (a quarter) and its own working level.
+    uint64_t textureBlocks = 0;
+    if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) textureBlocks += 2;
+    if (plan.copyFormat != nullptr && plan.copyFormat->mipChainWriter != nullptr) ++textureBlocks;
+    if (plan.edgeFill) ++textureBlocks;
     // The PNG reader holds the compressed image data whole: up to a block more for a picture
     // that does not compress (bench/run-output-costs measured 132 MiB for a 4096 x 4096 one).
     const uint64_t compressed = read == kFormatPng ? FileBytesOf(plan.path.c_str()) : 0;
-    return kConversionBaseBytes + pixels * 4 * blocks + compressed;
+    return kConversionBaseBytes + bytes + texturePixels * 4 * textureBlocks + compressed;
 }
 
 void MemoryAdmission::Enter(uint64_t bytes) {

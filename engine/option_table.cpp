@@ -12,6 +12,22 @@ void Select(ConversionOptions* options, bool chosen) {
     if (chosen) options->*field = value;
 }
 
+// A check box that turns a value on with the radios under it: ticked, it keeps a value a radio
+// chose or takes `initial`; a radio chooses only while the box is ticked.
+template <int ConversionOptions::*field, int initial>
+void SetOnWith(ConversionOptions* options, bool chosen) {
+    if (!chosen) {
+        options->*field = 0;
+    } else if (options->*field == 0) {
+        options->*field = initial;
+    }
+}
+
+template <int ConversionOptions::*field, int value>
+void SelectWhenOn(ConversionOptions* options, bool chosen) {
+    if (chosen && options->*field != 0) options->*field = value;
+}
+
 void SetClearSemi(ConversionOptions* options, bool chosen) {
     options->alphaCutThreshold = chosen ? kAlphaCutSemiTransparent : 255;
 }
@@ -68,11 +84,32 @@ constexpr OptionSwitch kSwitches[] = {
      .apply = Select<&O::outputFormat, kFormatPng>},
     {.key = "FormatJPG", .flag = "--convert", .values = "jpg", .alsoChooses = "Convert",
      .apply = Select<&O::outputFormat, kFormatJpg>},
+    {.key = "FormatDDS", .flag = "--convert", .values = "dds", .alsoChooses = "Convert",
+     .apply = Select<&O::outputFormat, kFormatDds>, .missingKey = MissingKey::kKeepsState},
     {.key = "ColorKey", .flag = "--color-key",
      .apply = SetFlag<&O::colorKeyCorner>},
     {.key = "ClearSemiTransparent", .flag = "--clear-semi", .apply = SetClearSemi},
     {.key = "EdgeFill", .flag = "--edge-fill",
      .apply = SetFlag<&O::edgeFill>, .missingKey = MissingKey::kKeepsState},
+    {.key = "DdsCompress", .flag = "--dds-compress",
+     .apply = SetFlag<&O::ddsCompress>, .missingKey = MissingKey::kKeepsState},
+    {.key = "PowerOfTwo", .apply = SetOnWith<&O::powerOfTwo, 1>,
+     .missingKey = MissingKey::kKeepsState},
+    {.key = "PowerOfTwoPad", .flag = "--pow2", .values = "pad", .alsoChooses = "PowerOfTwo",
+     .apply = SelectWhenOn<&O::powerOfTwo, 1>, .missingKey = MissingKey::kKeepsState},
+    {.key = "PowerOfTwoScale", .flag = "--pow2", .values = "scale", .alsoChooses = "PowerOfTwo",
+     .apply = SelectWhenOn<&O::powerOfTwo, 2>, .missingKey = MissingKey::kKeepsState},
+    {.key = "LargestSide", .apply = SetOnWith<&O::largestSide, 2048>,
+     .missingKey = MissingKey::kKeepsState},
+    {.key = "LargestSide2048", .flag = "--max-side", .values = "2048",
+     .alsoChooses = "LargestSide", .apply = SelectWhenOn<&O::largestSide, 2048>,
+     .missingKey = MissingKey::kKeepsState},
+    {.key = "LargestSide4096", .flag = "--max-side", .values = "4096",
+     .alsoChooses = "LargestSide", .apply = SelectWhenOn<&O::largestSide, 4096>,
+     .missingKey = MissingKey::kKeepsState},
+    {.key = "LargestSide8192", .flag = "--max-side", .values = "8192",
+     .alsoChooses = "LargestSide", .apply = SelectWhenOn<&O::largestSide, 8192>,
+     .missingKey = MissingKey::kKeepsState},
     {.key = "Accessory", .flag = "--no-accessory", .flagChooses = false,
      .apply = SetFlag<&O::makeAccessory>},
     {.key = "FitOutline", .flag = "--fit-outline",

@@ -9,6 +9,7 @@
 #include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
 #include "engine/convert_file.h"
+#include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
 #include "engine/platform.h"
@@ -39,16 +40,30 @@ bool CopyAsked(const ConversionPlan& plan) {
     return plan.copyFormat != nullptr;
 }
 
+// A copy with its own mip levels: the edge fill runs on every level as on the first.
+int WriteMipChainCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    DdsOptions levels;
+    levels.encoding = plan.ddsEncoding;
+    levels.levelFill = plan.edgeFill ? FillEdgeColours : nullptr;
+    return plan.copyFormat->mipChainWriter(TextureWidth(picture), TextureHeight(picture),
+                                           picture.pixels.get(), levels, stream);
+}
+
 FailureCause WriteCopy(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
-    if (plan.copyFormat->code == kFormatTga &&
-        (picture.width > kTgaMaxSide || picture.height > kTgaMaxSide)) {
+    const int width = TextureWidth(picture);
+    const int height = TextureHeight(picture);
+    if (plan.copyFormat->code == kFormatTga && (width > kTgaMaxSide || height > kTgaMaxSide)) {
         return FailureCause::kTgaSideLimit;
     }
     errno = 0;
-    const int result =
-        picture.storedRows.path != nullptr
-            ? plan.copyFormat->writerFromRows(picture.storedRows, stream)
-            : plan.copyFormat->writer(picture.width, picture.height, picture.pixels.get(), stream);
+    int result = 0;
+    if (picture.storedRows.path != nullptr) {
+        result = plan.copyFormat->writerFromRows(picture.storedRows, stream);
+    } else if (plan.copyFormat->mipChainWriter != nullptr) {
+        result = WriteMipChainCopy(plan, picture, stream);
+    } else {
+        result = plan.copyFormat->writer(width, height, picture.pixels.get(), stream);
+    }
     if (result == 0) return FailureCause::kNone;
     // A write the stream failed is the disk's doing, never the encoder's refusal.
     const FailureCause writer =
@@ -68,11 +83,12 @@ FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& pi
     if (animation.present) {
         return TextWriterFailure(WriteAccessoryTextStream(
             stream, plan.accessoryTextureName, animation.frameWidth, animation.frameHeight,
-            plan.options, picture.outline, FirstFrameCell(animation)));
+            plan.options, picture.outline,
+            FrameCellMapping(animation, 0, TextureWidth(picture), TextureHeight(picture))));
     }
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
-                                                      picture.outline));
+                                                      picture.outline, picture.texture));
 }
 
 bool PmxAsked(const ConversionPlan& plan) {
@@ -87,15 +103,15 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
         PmxFrames frames;
         for (int i = 0; i < animation.layout.frameCount; ++i) {
             frames.cells.push_back(
-                SpriteCellRect(animation.layout, i, picture.width, picture.height));
+                FrameCellMapping(animation, i, TextureWidth(picture), TextureHeight(picture)));
         }
         return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                      animation.frameWidth, animation.frameHeight,
-                                                     plan.options, picture.outline, frames));
+                                                     plan.options, picture.outline, {}, frames));
     }
     return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                  picture.width, picture.height, plan.options,
-                                                 picture.outline));
+                                                 picture.outline, picture.texture));
 }
 
 bool MotionAsked(const ConversionPlan& plan) {
@@ -122,8 +138,8 @@ FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture& pictu
     errno = 0;
     const PictureAnimation& animation = picture.animation;
     if (animation.present) {
-        const std::string piece =
-            AnimationEffectPiece(animation.table, animation.layout, picture.width, picture.height);
+        const std::string piece = AnimationEffectPiece(
+            animation.table, animation.layout, TextureWidth(picture), TextureHeight(picture));
         if (piece.empty()) return FailureCause::kEncoderRefused;
         return TextWriterFailure(WriteCrLfTextStream(
             stream, AnimatedEffectText(plan.options.effectKind, plan.options.effectLightingOff,

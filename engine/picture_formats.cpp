@@ -33,6 +33,16 @@ bool IsGif(const uint8_t* head, size_t size) {
     return StartsWith(head, size, "GIF87a", 6) || StartsWith(head, size, "GIF89a", 6);
 }
 
+// A DDS copy in its plain form: uncompressed, the levels as the program makes them.
+int SaveDdsStreamPlain(int width, int height, uint8_t* pixels, FILE* stream) {
+    return WriteDdsStream(pixels, width, height, DdsOptions(), stream);
+}
+
+int SaveDdsStreamWith(int width, int height, const uint8_t* pixels, const DdsOptions& options,
+                      FILE* stream) {
+    return WriteDdsStream(pixels, width, height, options, stream);
+}
+
 // clang-format off
 constexpr PictureFormat kFormats[] = {
     {kFormatTga,  "TGA",  {"tga"},                         "tga",  LoadTga,  SaveTgaStream,  nullptr,
@@ -43,6 +53,8 @@ constexpr PictureFormat kFormats[] = {
      nullptr, nullptr},
     {kFormatJpg,  "JPG",  {"jpg", "jpeg", "jpe", "jfif"},  "jpg",  LoadJpeg, SaveJpegStream, IsJpeg,
      nullptr, nullptr},
+    {kFormatDds,  "DDS",  {nullptr},                       "dds",  nullptr,  SaveDdsStreamPlain, nullptr,
+     nullptr, nullptr, SaveDdsStreamWith},
     {kFormatWebp, "WebP", {"webp"},                        "webp", LoadWebp, nullptr,        IsWebp,
      nullptr, nullptr},
     {kFormatGif,  "GIF",  {"gif"},                         "gif",  LoadGif,  nullptr,        IsGif,

@@ -10,10 +10,14 @@
 #include <span>
 #include <string_view>
 
+#include "image/dds_file.h"
 #include "image/rgba_image.h"
 
 // Whether a file's first bytes (as many as it has, up to kSignatureBytes) are this format's.
 using ContentsTest = bool (*)(const uint8_t* head, size_t size);
+// A writer of a texture that holds its own mip levels, made as `options` say (DdsOptions).
+using MipChainWriter = int (*)(int width, int height, const uint8_t* pixels,
+                               const DdsOptions& options, FILE* stream);
 constexpr size_t kSignatureBytes = 16;
 
 struct PictureFormat {
@@ -28,9 +32,12 @@ struct PictureFormat {
     // from such rows; null for the formats whose files never hold them or that write no copy.
     BgraRowsFinder storedRows;
     BgraRowsWriter writerFromRows;
+    // For a format that stores its own mip levels: the writer the copy takes instead of
+    // `writer`, and its sides, which must be powers of two. Null for the others.
+    MipChainWriter mipChainWriter = nullptr;
 };
 
-// Every format: the option panel's order (TGA, BMP, PNG, JPG), then the formats only read.
+// Every format: the option panel's order (TGA, BMP, PNG, JPG, DDS), then the formats only read.
 std::span<const PictureFormat> PictureFormats();
 
 // The readable format that `token` (lower case) names, or null.

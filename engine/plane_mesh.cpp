@@ -49,7 +49,8 @@ double RoundToSingle(double value) {
     return rounded;
 }
 
-// The rectangle's edges, placed around the origin the options choose, and half a texel.
+// The rectangle's edges, placed around the origin the options choose, half a texel of the
+// texture and the share of the texture the picture covers.
 struct PlaneFrame {
     int width;
     int height;
@@ -59,19 +60,29 @@ struct PlaneFrame {
     double bottom;
     double hu;
     double hv;
+    double su;
+    double sv;
+    double u0;
+    double v0;
 };
 
-PlaneFrame FrameOf(int width, int height, const ConversionOptions& options) {
+PlaneFrame FrameOf(int width, int height, const ConversionOptions& options,
+                   const TextureMapping& texture = {}) {
     const Anchor& anchor = AnchorOf(options.textureOrigin);
-    // Half a texel inwards from each edge, the offsets rounded to single precision.
+    // Half a texel of the texture inwards from each edge of the picture's share of it, the
+    // offsets rounded to single precision.
     return PlaneFrame{width,
                       height,
                       width * anchor.left,
                       width * anchor.right,
                       height * anchor.top,
                       height * anchor.bottom,
-                      RoundToSingle(0.5 / width),
-                      RoundToSingle(0.5 / height)};
+                      RoundToSingle(0.5 / (texture.width > 0 ? texture.width : width)),
+                      RoundToSingle(0.5 / (texture.height > 0 ? texture.height : height)),
+                      texture.u,
+                      texture.v,
+                      texture.u0,
+                      texture.v0};
 }
 
 // The position and texture coordinate of pixel edge x (0 to width) and y (0 to height), by the
@@ -93,12 +104,12 @@ PlaneCorner CornerAt(const PlaneFrame& frame, int x, int y) {
                         y == 0       ? frame.top
                         : bottomEdge ? frame.bottom
                                      : frame.top + (frame.bottom - frame.top) * fy},
-                       {x == 0      ? frame.hu
-                        : rightEdge ? 1.0 - frame.hu
-                                    : frame.hu + (1.0 - 2 * frame.hu) * fx,
-                        y == 0       ? frame.hv
-                        : bottomEdge ? 1.0 - frame.hv
-                                     : frame.hv + (1.0 - 2 * frame.hv) * fy}};
+                       {frame.u0 + (x == 0      ? frame.hu
+                                    : rightEdge ? frame.su - frame.hu
+                                                : frame.hu + (frame.su - 2 * frame.hu) * fx),
+                        frame.v0 + (y == 0       ? frame.hv
+                                    : bottomEdge ? frame.sv - frame.hv
+                                                 : frame.hv + (frame.sv - 2 * frame.hv) * fy)}};
 }
 
 // Reading a stored mesh back. The sides tried for a picture stop here, far beyond any picture a
@@ -263,9 +274,9 @@ PlaneMaterial PlaneMaterialOf(const ConversionOptions& options) {
 // Each quad's corners placed and textured by CornerAt; the whole picture as one piece gives the
 // rectangle itself.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces, const TextureRect& within) {
+                         const std::vector<PixelRect>& pieces, const TextureMapping& texture) {
     PlaneMesh mesh{};
-    const PlaneFrame frame = FrameOf(width, height, options);
+    const PlaneFrame frame = FrameOf(width, height, options, texture);
     auto corner = [&](int x, int y) {
         const PlaneCorner at = CornerAt(frame, x, y);
         mesh.position.push_back(at.position);
@@ -280,14 +291,6 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
         corner(piece.right, piece.top);
         corner(piece.right, piece.bottom);
         corner(piece.left, piece.bottom);
-    }
-    // Into the part of the texture the plane shows; the whole texture's coordinates are kept as
-    // they are, so a still picture's numbers never pass through the mapping.
-    if (within.u0 != 0 || within.v0 != 0 || within.u1 != 1 || within.v1 != 1) {
-        for (std::array<double, 2>& uv : mesh.texCoord) {
-            uv = {within.u0 + uv[0] * (within.u1 - within.u0),
-                  within.v0 + uv[1] * (within.v1 - within.v0)};
-        }
     }
 
     const PlaneMaterial material = PlaneMaterialOf(options);

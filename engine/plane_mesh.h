@@ -8,7 +8,6 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
-#include "image/sprite_sheet.h"
 
 // Quads of four corners each, top-left, top-right, bottom-right, bottom-left, in accessory units,
 // and the material's values.
@@ -18,6 +17,19 @@ struct PlaneMesh {
     double normalZ;                               // every normal is (0, 0, normalZ)
     double diffuseAlpha;
     double emissive;
+};
+
+// How the texture lies on the picture's plane: the share of the texture the picture covers (below
+// 1 on a side padded to a power of two, image/pow2.h, or for one cell of an animation's sprite
+// sheet), where that share starts (a cell after the first), and the texture's own sides, by which
+// the plane's edges sample half a texel inwards. The default: the texture is the picture itself.
+struct TextureMapping {
+    double u = 1.0;
+    double v = 1.0;
+    int width = 0;  // 0: the picture's own sides
+    int height = 0;
+    double u0 = 0.0;  // the share's left and top edges in texture coordinates
+    double v0 = 0.0;
 };
 
 // The material's values of the options' host version, lighting and shadows.
@@ -30,12 +42,11 @@ PlaneMaterial PlaneMaterialOf(const ConversionOptions& options);
 
 // The mesh of a picture of width x height pixels: its rectangle placed around the origin the
 // options choose, or the given pieces of it (TraceOutline), each a quad placed and textured as
-// that part of the rectangle; the material values of the options' host version and shadows.
-// The texture coordinates span `within` of the texture (an animation's first cell of its sheet),
-// the whole texture unless told.
+// that part of the rectangle; the material values of the options' host version and shadows. The
+// texture coordinates cover the picture's share of the texture as `texture` says.
 PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options,
                          const std::vector<PixelRect>& pieces = {},
-                         const TextureRect& within = kWholeTexture);
+                         const TextureMapping& texture = {});
 
 // How a writer stores a mesh's corner numbers: printed with six decimals (the accessory) or as
 // single-precision floats (the model).

@@ -423,9 +423,10 @@ std::u16string AsciiFormOfName(std::string_view utf8Name) {
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion, const PmxFrames& frames) {
+                               std::string_view programVersion, const TextureMapping& texture,
+                               const PmxFrames& frames) {
     PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces,
-                                    frames.cells.empty() ? kWholeTexture : frames.cells[0]);
+                                    frames.cells.empty() ? texture : frames.cells[0]);
     // An animation's plane once for every frame, each textured by its cell.
     const size_t cornersPerFrame = mesh.position.size();
     for (size_t frame = 1; frame < frames.cells.size(); ++frame) {
@@ -481,9 +482,10 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces, const PmxFrames& frames) {
+                         const std::vector<PixelRect>& pieces, const TextureMapping& texture,
+                         const PmxFrames& frames) {
     const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
-                                                 pieces, VELLUMAR_VERSION, frames);
+                                                 pieces, VELLUMAR_VERSION, texture, frames);
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
            std::fflush(stream) == 0;
 }

@@ -10,7 +10,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
-#include "image/sprite_sheet.h"
+#include "engine/plane_mesh.h"
 
 // Model units per accessory unit. The host shows an accessory at ten times the size of a model
 // whose vertices have the same numbers (an accessory at its default scale, 1, is drawn as a model
@@ -27,18 +27,19 @@ constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
 // because they are the kind both web runtimes apply besides the host (three.js's MMD loader
 // applies no UV or material morph).
 struct PmxFrames {
-    std::vector<TextureRect> cells;
+    std::vector<TextureMapping> cells;
 };
 
 // The bytes of the model named `modelName` (UTF-8, the picture's base name as written) for a
 // picture of width x height pixels whose texture file is `textureName` (UTF-8, relative to the
 // model's folder). The mesh is the picture's plane (BuildPlaneMesh) with the given pieces; the
-// material follows the options' shadows and lighting. The comment names the program and
-// `programVersion`.
+// material follows the options' shadows and lighting; the texture lies on the plane as `texture`
+// says, or for an animation (`frames` not empty) as each frame's cell says. The comment names the
+// program and `programVersion`.
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion,
+                               std::string_view programVersion, const TextureMapping& texture = {},
                                const PmxFrames& frames = PmxFrames());
 
 // PmxModelBytesNamed for a picture whose file is `picturePath` (UTF-8): the model is named by its
@@ -58,7 +59,7 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
                          const std::vector<PixelRect>& pieces = {},
-                         const PmxFrames& frames = PmxFrames());
+                         const TextureMapping& texture = {}, const PmxFrames& frames = PmxFrames());
 
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".

@@ -131,8 +131,8 @@ TextureStorage DdsStorageFor(const uint8_t* pixels, int width, int height, DdsEn
     return TextureStorage::kBc1;
 }
 
-int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions& options,
-                 const char* path, DdsWritten* written) {
+int WriteDdsStream(const uint8_t* pixels, int width, int height, const DdsOptions& options,
+                   FILE* stream, DdsWritten* written) {
     if (width < 1 || height < 1 || width > kLargestPowerOfTwoSide ||
         height > kLargestPowerOfTwoSide) {
         return kImageTooLarge;
@@ -141,11 +141,9 @@ int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions&
     const TextureStorage storage = DdsStorageFor(pixels, width, height, options.encoding);
     const int levels = FullMipChainLevels(width, height);
 
-    StdioFile file = OpenPictureFile(path, "wb");
-    if (!file) return kImageCannotOpen;
     uint8_t header[kDdsHeaderBytes];
     BuildHeader(width, height, levels, storage, header);
-    if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) return kImageBadData;
+    if (std::fwrite(header, 1, sizeof header, stream) != sizeof header) return kImageBadData;
 
     // Level by level: each is written, then the next is made from it, so no more than two
     // levels are held at once.
@@ -154,9 +152,7 @@ int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions&
     int levelWidth = width;
     int levelHeight = height;
     for (int index = 0; index < levels; ++index) {
-        if (!WriteLevel(file.get(), level, levelWidth, levelHeight, storage)) {
-            return kImageBadData;
-        }
+        if (!WriteLevel(stream, level, levelWidth, levelHeight, storage)) return kImageBadData;
         if (index + 1 == levels) break;
         MipLevel next;
         const int made = MakeNextMipLevel(level, levelWidth, levelHeight, &next);
@@ -170,8 +166,22 @@ int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions&
         levelWidth = current.width;
         levelHeight = current.height;
     }
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) return kImageBadData;
-    if (std::fclose(file.release()) != 0) return kImageBadData;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) return kImageBadData;
     if (written != nullptr) *written = {storage, levels};
+    return kImageOk;
+}
+
+int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions& options,
+                 const char* path, DdsWritten* written) {
+    if (width < 1 || height < 1 || width > kLargestPowerOfTwoSide ||
+        height > kLargestPowerOfTwoSide) {
+        return kImageTooLarge;
+    }
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) return kImageNotSupported;
+    StdioFile file = OpenPictureFile(path, "wb");
+    if (!file) return kImageCannotOpen;
+    const int result = WriteDdsStream(pixels, width, height, options, file.get(), written);
+    if (result != kImageOk) return result;
+    if (std::fclose(file.release()) != 0) return kImageBadData;
     return kImageOk;
 }

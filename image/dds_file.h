@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "image/pow2.h"
 #include "image/rgba_image.h"
@@ -46,6 +47,11 @@ struct DdsWritten {
 // write; the file is then incomplete and the caller removes it).
 int WriteDdsFile(const uint8_t* pixels, int width, int height, const DdsOptions& options,
                  const char* path, DdsWritten* written = nullptr);
+
+// The same file written to the open `stream` (flushed, left open); a failed write leaves the
+// stream's error set (errno tells why).
+int WriteDdsStream(const uint8_t* pixels, int width, int height, const DdsOptions& options,
+                   FILE* stream, DdsWritten* written = nullptr);
 
 // The DDS writer's own choice of storage for a picture and encoding.
 TextureStorage DdsStorageFor(const uint8_t* pixels, int width, int height, DdsEncoding encoding);

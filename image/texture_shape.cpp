@@ -4,6 +4,22 @@
 
 #include "image/resample.h"
 
+TextureSides ShapedTextureSides(int width, int height, const TextureShape& shape) {
+    if (width < 1 || height < 1) return TextureSides();
+    PictureSize target = FitWithinSide(width, height, shape.largestSide);
+    if (shape.powerOfTwo == PowerOfTwoMode::kScale) {
+        target = {NearestPowerOfTwo(target.width), NearestPowerOfTwo(target.height)};
+        if (target.width == 0 || target.height == 0) return TextureSides();
+    }
+    TextureSides sides{target.width, target.height, target.width, target.height};
+    if (shape.powerOfTwo == PowerOfTwoMode::kPad) {
+        sides.width = NextPowerOfTwo(target.width);
+        sides.height = NextPowerOfTwo(target.height);
+        if (sides.width == 0 || sides.height == 0) return TextureSides();
+    }
+    return sides;
+}
+
 int ShapeTexture(const uint8_t* pixels, int width, int height, const TextureShape& shape,
                  ShapedTexture* out) {
     *out = ShapedTexture();

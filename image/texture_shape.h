@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image/pow2.h"
+#include "image/resample.h"
 #include "image/rgba_image.h"
 
 enum class PowerOfTwoMode {
@@ -28,6 +29,17 @@ struct ShapedTexture {
     // The share of the texture the picture covers: below 1 on a padded side.
     PaddedExtent extent;
 };
+
+// The sides ShapeTexture gives a width x height picture (the picture's own when it is left as it
+// is), and the sides it resamples to (the same as the picture's when nothing is resampled);
+// zeros where it would fail for the sides.
+struct TextureSides {
+    int width = 0;
+    int height = 0;
+    int resampledWidth = 0;
+    int resampledHeight = 0;
+};
+TextureSides ShapedTextureSides(int width, int height, const TextureShape& shape);
 
 // Shapes a width x height RGBA picture. Returns kImageOk, or the failure of the step that failed
 // (kImageTooLarge for sides beyond kLargestPowerOfTwoSide or below 1, kImageNoMemory); `out`

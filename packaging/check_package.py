@@ -43,6 +43,8 @@ LICENCES = {
     "licenses/libwebp/debian-copyright.txt": ["Pascal Massimino"],
     "licenses/giflib/COPYING.txt": ["Eric S. Raymond", "Permission is hereby granted"],
     "licenses/giflib/debian-copyright.txt": ["Upstream-Name: giflib"],
+    "licenses/libstb/LICENSE.txt": ["Sean Barrett", "Permission is hereby granted"],
+    "licenses/libstb/debian-copyright.txt": ["Upstream-Name: stb"],
     "licenses/mingw-w64/COPYING.MinGW-w64-runtime.txt": ["MinGW-w64 runtime licensing"],
     "licenses/mingw-w64/winpthreads-COPYING.txt": ["mingw-w64 project",
                                                    "Permission is hereby granted"],
@@ -63,10 +65,8 @@ BUILT_LIBRARY_LICENCES = {
     "libwebp": "licenses/libwebp/",
     "giflib": "licenses/giflib/",
     "mingw-w64": "licenses/mingw-w64/",  # the toolchain's runtime, should the list name it
-    # stb's resizer and BC encoder, in the texture modules, which the programs do not call yet:
-    # no licence folder until they do (the change that links them in gives the folder here and
-    # in the readmes).
-    "libstb": None,
+    # stb's resizer and BC encoder, which shape the textures and write the DDS copies.
+    "libstb": "licenses/libstb/",
 }
 
 README_SECTIONS = {
@@ -89,8 +89,8 @@ README_MENTIONS = {
                 "ステータスバー", "vellumar-cli.exe"],
         "作られるファイル": [".org", "もう一度ドロップ", ".org2", ".org3"],
         "ライセンス": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                   "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib", "licenses\\mingw-w64", "licenses\\gcc",
-                   "Copyright (C) Vellumar の開発者"],
+                   "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib", "licenses\\libstb",
+                   "licenses\\mingw-w64", "licenses\\gcc", "Copyright (C) Vellumar の開発者"],
     },
     "readme_en.txt": {
         "Requirements": ["Japanese", "English", "/lang:ja", "/lang:en", "Language=ja",
@@ -101,7 +101,8 @@ README_MENTIONS = {
                   "name order", "status bar", "vellumar-cli.exe"],
         "Files written": [".org", "same picture again", ".org2", ".org3"],
         "Licence": ["licenses\\zlib", "licenses\\libpng", "licenses\\libjpeg-turbo",
-                    "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib", "licenses\\mingw-w64", "licenses\\gcc",
+                    "licenses\\libdeflate", "licenses\\libwebp", "licenses\\giflib",
+                    "licenses\\libstb", "licenses\\mingw-w64", "licenses\\gcc",
                     "Copyright (C) the Vellumar developers"],
     },
 }

@@ -567,12 +567,12 @@ struct Frame {
 
 // Client pixels: the three groups and the three subgroups inside them.
 constexpr Frame kPanelFrames[] = {
-    {10, 10, 505, 110},   // picture conversion
-    {10, 130, 505, 360},  // accessory
-    {30, 210, 485, 250},  // version 5 settings
-    {30, 270, 485, 330},  // version 7 settings
-    {10, 380, 505, 500},  // effect
-    {30, 400, 485, 460},  // normal display
+    {10, 10, 505, 170},   // picture conversion
+    {10, 190, 505, 420},  // accessory
+    {30, 270, 485, 310},  // version 5 settings
+    {30, 330, 485, 390},  // version 7 settings
+    {10, 440, 505, 560},  // effect
+    {30, 460, 485, 520},  // normal display
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 // Outer size of the main window in pixels at 96 DPI; it has a fixed frame.
 constexpr int kMainWindowWidth = 530;
-constexpr int kMainWindowHeight = 580;
+constexpr int kMainWindowHeight = 640;
 
 // Outer size of the main window at `dpi`: its client area at 96 DPI scaled, with the frame,
 // caption and menu bar of that scale (AdjustWindowRectExForDpi where the system has it, the

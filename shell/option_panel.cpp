@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -37,50 +38,61 @@ constexpr DWORD kOff = WS_DISABLED;
 constexpr ControlRow kControls[] = {
     {&OptionPanel::convertCheck, kCheckBox, 0, 200, 20, 0, 220, 20, IDC_CONVERT_CHECK, false, "Convert"},
     {&OptionPanel::formatLabel, kLabel, kOff, 201, 40, 20, 200, 20, 0, false, nullptr},
-    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 245, 20, 60, 20, IDC_FORMAT_TGA_RADIO, true, "FormatTGA"},
-    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 305, 20, 60, 20, IDC_FORMAT_BMP_RADIO, false, "FormatBMP"},
-    {&OptionPanel::pngRadio, kRadio, kOff, 204, 365, 20, 60, 20, IDC_FORMAT_PNG_RADIO, false, "FormatPNG"},
-    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 425, 20, 60, 20, IDC_FORMAT_JPG_RADIO, false, "FormatJPG"},
+    {&OptionPanel::tgaRadio, kRadio, kGroup | kOff, 202, 245, 20, 50, 20, IDC_FORMAT_TGA_RADIO, true, "FormatTGA"},
+    {&OptionPanel::bmpRadio, kRadio, kOff, 203, 295, 20, 50, 20, IDC_FORMAT_BMP_RADIO, false, "FormatBMP"},
+    {&OptionPanel::pngRadio, kRadio, kOff, 204, 345, 20, 50, 20, IDC_FORMAT_PNG_RADIO, false, "FormatPNG"},
+    {&OptionPanel::jpgRadio, kRadio, kOff, 205, 395, 20, 50, 20, IDC_FORMAT_JPG_RADIO, false, "FormatJPG"},
     {&OptionPanel::cornerKeyCheck, kCheckBox, kOff, 206, 40, 40, 440, 20, 0, false, "ColorKey"},
     {&OptionPanel::clearSemiCheck, kCheckBox, kOff, 207, 40, 60, 440, 20, 0, false, "ClearSemiTransparent"},
-    {&OptionPanel::accessoryCheck, kCheckBox, 0, 208, 20, 120, 220, 20, IDC_ACCESSORY_CHECK, true, "Accessory"},
-    {&OptionPanel::originLabel, kLabel, 0, 209, 40, 140, 200, 20, 0, false, nullptr},
-    {&OptionPanel::originRadio7, kRadio, kGroup, 210, 240, 140, 70, 20, 0, false, "Origin7"},
-    {&OptionPanel::originRadio8, kRadio, 0, 211, 320, 140, 70, 20, 0, false, "Origin8"},
-    {&OptionPanel::originRadio9, kRadio, 0, 212, 400, 140, 70, 20, 0, false, "Origin9"},
-    {&OptionPanel::originRadio4, kRadio, 0, 213, 240, 160, 70, 20, 0, false, "Origin4"},
-    {&OptionPanel::originRadio5, kRadio, 0, 214, 320, 160, 70, 20, 0, true, "Origin5"},
-    {&OptionPanel::originRadio6, kRadio, 0, 215, 400, 160, 70, 20, 0, false, "Origin6"},
-    {&OptionPanel::originRadio1, kRadio, 0, 216, 240, 180, 70, 20, 0, false, "Origin1"},
-    {&OptionPanel::originRadio2, kRadio, 0, 217, 320, 180, 70, 20, 0, false, "Origin2"},
-    {&OptionPanel::originRadio3, kRadio, 0, 218, 400, 180, 70, 20, 0, false, "Origin3"},
-    {&OptionPanel::mmd7Radio, kRadio, kGroup, 219, 60, 260, 220, 20, IDC_MMD7_RADIO, true, "MMD7"},
-    {&OptionPanel::mmd5Radio, kRadio, 0, 220, 60, 200, 220, 20, IDC_MMD5_RADIO, false, "MMD5"},
-    {&OptionPanel::accLightingOffCheck, kCheckBox, kOff, 221, 40, 220, 400, 20, 0, false, "AccessoryLightingOff"},
-    {&OptionPanel::selfShadowLabel, kLabel, 0, 222, 40, 280, 200, 20, 0, false, nullptr},
-    {&OptionPanel::shadowStrongRadio, kRadio, kGroup, 223, 240, 280, 70, 20, 0, false, "SelfShadowStrong"},
-    {&OptionPanel::shadowNormalRadio, kRadio, 0, 224, 320, 280, 70, 20, 0, true, "SelfShadowNormal"},
-    {&OptionPanel::shadowLightRadio, kRadio, 0, 225, 400, 280, 70, 20, 0, false, "SelfShadowSlight"},
-    {&OptionPanel::castShadowLabel, kLabel, 0, 226, 40, 300, 200, 20, 0, false, nullptr},
-    {&OptionPanel::castOnRadio, kRadio, kGroup, 227, 320, 300, 70, 20, 0, true, "CastShadowOn"},
-    {&OptionPanel::castOffRadio, kRadio, 0, 228, 400, 300, 70, 20, 0, false, "CastShadowOff"},
-    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 370, 250, 20, IDC_EFFECT_CHECK, false, "Effect"},
-    {&OptionPanel::effectNormalRadio, kRadio, kGroup | kOff, 230, 60, 390, 220, 20,
+    {&OptionPanel::accessoryCheck, kCheckBox, 0, 208, 20, 180, 220, 20, IDC_ACCESSORY_CHECK, true, "Accessory"},
+    {&OptionPanel::originLabel, kLabel, 0, 209, 40, 200, 200, 20, 0, false, nullptr},
+    {&OptionPanel::originRadio7, kRadio, kGroup, 210, 240, 200, 70, 20, 0, false, "Origin7"},
+    {&OptionPanel::originRadio8, kRadio, 0, 211, 320, 200, 70, 20, 0, false, "Origin8"},
+    {&OptionPanel::originRadio9, kRadio, 0, 212, 400, 200, 70, 20, 0, false, "Origin9"},
+    {&OptionPanel::originRadio4, kRadio, 0, 213, 240, 220, 70, 20, 0, false, "Origin4"},
+    {&OptionPanel::originRadio5, kRadio, 0, 214, 320, 220, 70, 20, 0, true, "Origin5"},
+    {&OptionPanel::originRadio6, kRadio, 0, 215, 400, 220, 70, 20, 0, false, "Origin6"},
+    {&OptionPanel::originRadio1, kRadio, 0, 216, 240, 240, 70, 20, 0, false, "Origin1"},
+    {&OptionPanel::originRadio2, kRadio, 0, 217, 320, 240, 70, 20, 0, false, "Origin2"},
+    {&OptionPanel::originRadio3, kRadio, 0, 218, 400, 240, 70, 20, 0, false, "Origin3"},
+    {&OptionPanel::mmd7Radio, kRadio, kGroup, 219, 60, 320, 220, 20, IDC_MMD7_RADIO, true, "MMD7"},
+    {&OptionPanel::mmd5Radio, kRadio, 0, 220, 60, 260, 220, 20, IDC_MMD5_RADIO, false, "MMD5"},
+    {&OptionPanel::accLightingOffCheck, kCheckBox, kOff, 221, 40, 280, 400, 20, 0, false, "AccessoryLightingOff"},
+    {&OptionPanel::selfShadowLabel, kLabel, 0, 222, 40, 340, 200, 20, 0, false, nullptr},
+    {&OptionPanel::shadowStrongRadio, kRadio, kGroup, 223, 240, 340, 70, 20, 0, false, "SelfShadowStrong"},
+    {&OptionPanel::shadowNormalRadio, kRadio, 0, 224, 320, 340, 70, 20, 0, true, "SelfShadowNormal"},
+    {&OptionPanel::shadowLightRadio, kRadio, 0, 225, 400, 340, 70, 20, 0, false, "SelfShadowSlight"},
+    {&OptionPanel::castShadowLabel, kLabel, 0, 226, 40, 360, 200, 20, 0, false, nullptr},
+    {&OptionPanel::castOnRadio, kRadio, kGroup, 227, 320, 360, 70, 20, 0, true, "CastShadowOn"},
+    {&OptionPanel::castOffRadio, kRadio, 0, 228, 400, 360, 70, 20, 0, false, "CastShadowOff"},
+    {&OptionPanel::effectCheck, kCheckBox, 0, 229, 20, 430, 250, 20, IDC_EFFECT_CHECK, false, "Effect"},
+    {&OptionPanel::effectNormalRadio, kRadio, kGroup | kOff, 230, 60, 450, 220, 20,
      IDC_EFFECT_NORMAL_RADIO, true, "EffectNormal"},
-    {&OptionPanel::effectBillboardRadio, kRadio, kOff, 231, 60, 470, 220, 20,
+    {&OptionPanel::effectBillboardRadio, kRadio, kOff, 231, 60, 530, 220, 20,
      IDC_EFFECT_BILLBOARD_RADIO, false, "EffectBillboard"},
-    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 410, 400, 20, 0, false, "EffectLightingOff"},
-    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 430, 400, 20, 0, false, "EffectAntiAliasOff"},
+    {&OptionPanel::fxLightingOffCheck, kCheckBox, kOff, 232, 40, 470, 400, 20, 0, false, "EffectLightingOff"},
+    {&OptionPanel::fxAntiAliasOffCheck, kCheckBox, kOff, 233, 40, 490, 400, 20, 0, false, "EffectAntiAliasOff"},
     // Added after the others, so their text ids and order stay; each sits in a free place of
     // its group's frame: under the two passes it runs after, under the version 7 frame, and on
     // the accessory frame's top edge beside its check box, as a second heading of the group
     // whose settings it shares.
     {&OptionPanel::edgeFillCheck, kCheckBox, kOff, 234, 40, 80, 440, 20, 0, false, "EdgeFill"},
-    {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 334, 440, 20, 0, false, "FitOutline"},
-    {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 120, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
+    {&OptionPanel::fitOutlineCheck, kCheckBox, 0, 235, 40, 394, 440, 20, 0, false, "FitOutline"},
+    {&OptionPanel::pmxCheck, kCheckBox, 0, 236, 250, 180, 245, 20, IDC_PMX_CHECK, false, "Pmx"},
+    // The texture's shape and the DDS copy, in the picture group: the DDS radio at the end of
+    // the format row, the rest in rows under the edge fill.
+    {&OptionPanel::ddsRadio, kRadio, kOff, 237, 445, 20, 50, 20, IDC_FORMAT_DDS_RADIO, false, "FormatDDS"},
+    {&OptionPanel::powerOfTwoCheck, kCheckBox, 0, 238, 40, 100, 200, 20, IDC_POW2_CHECK, false, "PowerOfTwo"},
+    {&OptionPanel::powerOfTwoPadRadio, kRadio, kGroup | kOff, 239, 245, 100, 120, 20, 0, true, "PowerOfTwoPad"},
+    {&OptionPanel::powerOfTwoScaleRadio, kRadio, kOff, 240, 365, 100, 120, 20, 0, false, "PowerOfTwoScale"},
+    {&OptionPanel::largestSideCheck, kCheckBox, 0, 241, 40, 120, 200, 20, IDC_LARGEST_SIDE_CHECK, false, "LargestSide"},
+    {&OptionPanel::side2048Radio, kRadio, kGroup | kOff, 242, 245, 120, 80, 20, 0, true, "LargestSide2048"},
+    {&OptionPanel::side4096Radio, kRadio, kOff, 243, 325, 120, 80, 20, 0, false, "LargestSide4096"},
+    {&OptionPanel::side8192Radio, kRadio, kOff, 244, 405, 120, 80, 20, 0, false, "LargestSide8192"},
+    {&OptionPanel::ddsCompressCheck, kCheckBox, kOff, 245, 40, 140, 440, 20, 0, false, "DdsCompress"},
     // On the picture frame's top edge beside its check box, as the model's box sits beside the
     // accessory's: an animation's sheet is its copy whether or not a copy is asked for.
-    {&OptionPanel::animateCheck, kCheckBox, 0, 237, 250, 0, 245, 20, 0, false, "Animate"},
+    {&OptionPanel::animateCheck, kCheckBox, 0, 246, 250, 0, 245, 20, 0, false, "Animate"},
 };
 // clang-format on
 
@@ -141,6 +153,15 @@ struct TabOrderMove {
 };
 constexpr TabOrderMove kTabOrderMoves[] = {
     {&OptionPanel::edgeFillCheck, &OptionPanel::clearSemiCheck},
+    {&OptionPanel::ddsRadio, &OptionPanel::jpgRadio},
+    {&OptionPanel::powerOfTwoCheck, &OptionPanel::edgeFillCheck},
+    {&OptionPanel::powerOfTwoPadRadio, &OptionPanel::powerOfTwoCheck},
+    {&OptionPanel::powerOfTwoScaleRadio, &OptionPanel::powerOfTwoPadRadio},
+    {&OptionPanel::largestSideCheck, &OptionPanel::powerOfTwoScaleRadio},
+    {&OptionPanel::side2048Radio, &OptionPanel::largestSideCheck},
+    {&OptionPanel::side4096Radio, &OptionPanel::side2048Radio},
+    {&OptionPanel::side8192Radio, &OptionPanel::side4096Radio},
+    {&OptionPanel::ddsCompressCheck, &OptionPanel::side8192Radio},
     {&OptionPanel::pmxCheck, &OptionPanel::accessoryCheck},
     {&OptionPanel::animateCheck, &OptionPanel::convertCheck},
     {&OptionPanel::fitOutlineCheck, &OptionPanel::castOffRadio},
@@ -192,10 +213,20 @@ void ApplyDisplayRule(const OptionPanel& p) {
 }
 
 void ApplyConvertRule(const OptionPanel& p) {
-    EnableControls({p.formatLabel, p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.cornerKeyCheck,
-                    p.clearSemiCheck},
+    EnableControls({p.formatLabel, p.tgaRadio, p.bmpRadio, p.pngRadio, p.jpgRadio, p.ddsRadio,
+                    p.cornerKeyCheck, p.clearSemiCheck},
                    IsChecked(p.convertCheck));
     EnableWindow(p.edgeFillCheck, IsChecked(p.convertCheck) && !MakesJpgCopy(p) ? TRUE : FALSE);
+    EnableWindow(p.ddsCompressCheck,
+                 IsChecked(p.convertCheck) && IsChecked(p.ddsRadio) ? TRUE : FALSE);
+}
+
+// The shape's radios belong to their check boxes, which stand on their own: the shape makes a
+// copy without "convert picture".
+void ApplyShapeRule(const OptionPanel& p) {
+    EnableControls({p.powerOfTwoPadRadio, p.powerOfTwoScaleRadio}, IsChecked(p.powerOfTwoCheck));
+    EnableControls({p.side2048Radio, p.side4096Radio, p.side8192Radio},
+                   IsChecked(p.largestSideCheck));
 }
 
 // The origin, outline, version and shadow settings shape the accessory and the PMX model alike:
@@ -232,11 +263,30 @@ const PanelSetting* FindSetting(const std::vector<PanelSetting>& settings, const
     return found;
 }
 
+// The rows in the order of the children (creation order with kTabOrderMoves applied), which
+// bounds the radio groups.
+std::vector<const ControlRow*> RowsInTabOrder() {
+    std::vector<const ControlRow*> rows;
+    for (const ControlRow& row : kControls) rows.push_back(&row);
+    auto at = [&rows](HWND OptionPanel::*handle) {
+        return std::find_if(rows.begin(), rows.end(),
+                            [handle](const ControlRow* row) { return row->handle == handle; });
+    };
+    for (const TabOrderMove& move : kTabOrderMoves) {
+        const ControlRow* moved = *at(move.control);
+        rows.erase(at(move.control));
+        rows.insert(at(move.after) + 1, moved);
+    }
+    return rows;
+}
+
 // Every keyed control has its setting, and every radio group (the radios from a group start to
-// the next control of another kind or group) has exactly one selected.
+// the next control of another kind or group, in the order of the children) has exactly one
+// selected.
 bool IsCompleteState(const std::vector<PanelSetting>& settings) {
     int selectedInGroup = 1;
-    for (const ControlRow& row : kControls) {
+    for (const ControlRow* rowInOrder : RowsInTabOrder()) {
+        const ControlRow& row = *rowInOrder;
         const bool startsGroup = row.kind != kRadio || (row.extraStyle & kGroup) != 0;
         if (startsGroup && selectedInGroup != 1) return false;
         if (startsGroup) selectedInGroup = row.kind == kRadio ? 0 : 1;
@@ -252,6 +302,7 @@ bool IsCompleteState(const std::vector<PanelSetting>& settings) {
 // would have applied them.
 void ApplyEveryRule(const OptionPanel& p) {
     ApplyConvertRule(p);
+    ApplyShapeRule(p);
     ApplyAccessoryRule(p);
     ApplyEffectRule(p);
 }
@@ -313,9 +364,14 @@ bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam) {
         case IDC_FORMAT_BMP_RADIO:
         case IDC_FORMAT_PNG_RADIO:
         case IDC_FORMAT_JPG_RADIO:
+        case IDC_FORMAT_DDS_RADIO:
             // The format decides the edge fill and the outline.
             ApplyConvertRule(panel);
             ApplyAccessoryRule(panel);
+            return true;
+        case IDC_POW2_CHECK:
+        case IDC_LARGEST_SIDE_CHECK:
+            ApplyShapeRule(panel);
             return true;
         case IDC_ACCESSORY_CHECK:
         case IDC_PMX_CHECK:

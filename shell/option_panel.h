@@ -49,6 +49,15 @@ struct OptionPanel {
     HWND edgeFillCheck = nullptr;
     HWND fitOutlineCheck = nullptr;
     HWND pmxCheck = nullptr;
+    HWND ddsRadio = nullptr;
+    HWND powerOfTwoCheck = nullptr;
+    HWND powerOfTwoPadRadio = nullptr;
+    HWND powerOfTwoScaleRadio = nullptr;
+    HWND largestSideCheck = nullptr;
+    HWND side2048Radio = nullptr;
+    HWND side4096Radio = nullptr;
+    HWND side8192Radio = nullptr;
+    HWND ddsCompressCheck = nullptr;
     HWND animateCheck = nullptr;
     HWND statusBar = nullptr;
 };
@@ -69,7 +78,8 @@ int ScaledPixels(int pixels, UINT dpi);
 void LayOutOptionPanel(const OptionPanel& panel, UiLanguage language, UINT dpi);
 
 // Applies the interlock rule of the control whose id is the low word of `wParam` (ids 1004 to
-// 1015, whatever the notification). Returns false when the id is not one of the panel's.
+// 1015 and 1030 to 1032, whatever the notification). Returns false when the id is not one of the
+// panel's.
 bool UpdatePanelInterlocks(const OptionPanel& panel, WPARAM wParam);
 
 // The number of the panel's controls, the status bar aside.

@@ -27,7 +27,7 @@ constexpr OptionWords kWords[] = {
                     "When ticked, the options in its frame can be used.\n"
                     "A converted picture file is created."},
     // Beside the picture group's check box, on its frame's top edge.
-    {.key = "Animate", .labelId = 237,
+    {.key = "Animate", .labelId = 246,
      .helpEnglish = "Play animations: an animated GIF or WebP gets a\n"
                     "sprite sheet of its frames as its copy, an effect\n"
                     "(.fx) that shows the frame of MMD's time, and with\n"
@@ -57,12 +57,15 @@ constexpr OptionWords kWords[] = {
                      "NAME.org3 … として残す）",
      .page = HelpPage::kConvert,
      .pageJapanese = "【フォーマットは(.TGA)】\n"
-                     "変換後の画像の形式です。JPGは透明度を持てません。",
+                     "変換後の画像の形式です。JPGは透明度を持てません。\n"
+                     "DDSは自分で作ったミップマップを持ち、辺は2のべき乗になります。",
      .pageEnglish = "[Format: (.TGA)]\n"
-                    "The format of the converted picture. JPG cannot hold transparency."},
+                    "The format of the converted picture. JPG cannot hold transparency.\n"
+                    "DDS holds mip levels made by this program; its sides are powers of two."},
     {.key = "FormatBMP", .labelId = 203, .headingId = 201},
     {.key = "FormatPNG", .labelId = 204, .headingId = 201},
     {.key = "FormatJPG", .labelId = 205, .headingId = 201},
+    {.key = "FormatDDS", .labelId = 237, .headingId = 201},
     {.key = "EdgeFill", .labelId = 234,
      .helpEnglish = "Colour the transparent pixels: after the passes\n"
                     "above, they take the colour of the nearest\n"
@@ -102,6 +105,68 @@ constexpr OptionWords kWords[] = {
                     "Semi-transparent colours are replaced by fully transparent ones.\n"
                     "(Because of how MMD draws, a semi-transparent edge always remains\n"
                     "along outlines.)"},
+    // The texture's shape, which makes a copy (PNG unless a format is chosen) by itself.
+    {.key = "PowerOfTwo", .labelId = 238,
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【2のべき乗の大きさにする】\n"
+                     "MMDは辺が2のべき乗でない画像を引き伸ばして読み込みます。\n"
+                     "チェックすると、変換後の画像の辺を2のべき乗にします。\n"
+                     "【画像を変換】がオフでも、PNGの変換後の画像を作ります。",
+     .pageEnglish = "[Power-of-two sides]\n"
+                    "MMD stretches a picture whose sides are not powers of two as it loads it.\n"
+                    "When ticked, the converted picture's sides are powers of two.\n"
+                    "Without Convert picture, a converted picture is written as PNG."},
+    {.key = "PowerOfTwoPad", .labelId = 239, .headingId = 238,
+     .helpEnglish = "Power-of-two sides: pad (the picture unchanged\n"
+                    "on a transparent canvas of the next powers of\n"
+                    "two) or scale (resampled to the nearest); writes\n"
+                    "a copy (PNG unless --convert chooses)",
+     .helpJapanese = "「2のべき乗の大きさにする」：pad（次の2のべき乗の\n"
+                     "透明な余白を足す。画素はそのまま）か scale（最も\n"
+                     "近い2のべき乗に拡大縮小）。コピーを書く（--convert\n"
+                     "がなければPNG）",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【2のべき乗の大きさにする(余白を足す)】\n"
+                     "余白を足す：絵はそのまま、右と下に透明な余白を足します。\n"
+                     "拡大縮小：いちばん近い2のべき乗の大きさに拡大縮小します。\n"
+                     "どちらでも板の大きさと形は元の画像のままです。",
+     .pageEnglish = "[Power-of-two sides: (Pad (canvas))]\n"
+                    "Pad: the picture as it is, with a transparent margin right and below.\n"
+                    "Scale: the picture resampled to the nearest powers of two.\n"
+                    "Either way the board keeps the size and shape of the picture."},
+    {.key = "PowerOfTwoScale", .labelId = 240, .headingId = 238},
+    {.key = "LargestSide", .labelId = 241,
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【長い辺の上限】\n"
+                     "チェックすると、長い辺が上限より大きい画像を縮小します。\n"
+                     "板の大きさは元の画像のままで、ビデオメモリが減ります。",
+     .pageEnglish = "[Size limit]\n"
+                    "When ticked, a picture whose longer side is over the limit is scaled down.\n"
+                    "The board keeps the picture's size; the texture takes less video memory."},
+    {.key = "LargestSide2048", .labelId = 242, .headingId = 241,
+     .helpEnglish = "Size limit: a longer side is scaled down to it\n"
+                    "(the board keeps its size); writes a copy",
+     .helpJapanese = "「長い辺の上限」：それより長い辺を縮小する（板の\n"
+                     "大きさは変わらない）。コピーを書く",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【長い辺の上限(2048)】\n"
+                     "一辺が8192（古いものは4096）を超えると読めないビデオカードが多くあります。",
+     .pageEnglish = "[Size limit: (2048)]\n"
+                    "Many cards load no texture over 8192 on a side, older ones none over 4096."},
+    {.key = "LargestSide4096", .labelId = 243, .headingId = 241},
+    {.key = "LargestSide8192", .labelId = 244, .headingId = 241},
+    {.key = "DdsCompress", .labelId = 245,
+     .helpEnglish = "Pack the DDS (BC1/BC3): a DDS copy is stored\n"
+                    "compressed, BC1 without transparency, else BC3",
+     .helpJapanese = "「DDSを圧縮する（BC1/BC3）」：DDSのコピーを\n"
+                     "圧縮する（透明がなければBC1、あればBC3）",
+     .page = HelpPage::kConvert,
+     .pageJapanese = "【DDSを圧縮する（BC1/BC3）】\n"
+                     ".DDSのとき、ビデオメモリを4分の1から8分の1にします。\n"
+                     "色が少し変わります。透明がなければBC1、あればBC3です。",
+     .pageEnglish = "[Pack the DDS (BC1/BC3)]\n"
+                    "With .DDS, the texture takes a quarter to an eighth of the video memory.\n"
+                    "Colours change a little: BC1 without transparency, BC3 with it."},
     // The accessory group: the check boxes, the origin grid row by row, then the two versions'
     // settings from the top of the frame down.
     {.key = "Accessory", .labelId = 208,

@@ -1,5 +1,7 @@
 #include "strings/outcome_text.h"
 
+#include <string_view>
+
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
 
@@ -33,22 +35,50 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language) {
     return text;
 }
 
-std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
-    if (!IsConverted(outcome.report)) return std::string();
-    if (outcome.report.shownAsStored) return LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
-    const SheetScaling& scaling = outcome.report.sheetScaled;
-    if (!scaling.scaled) return std::string();
-    std::string text = LoadTextUtf8(IDS_NOTE_FRAMES_SCALED, language);
-    const std::pair<const char*, int> holes[] = {{"%1", scaling.frameWidth},
-                                                 {"%2", scaling.frameHeight},
-                                                 {"%3", scaling.cellWidth},
-                                                 {"%4", scaling.cellHeight},
-                                                 {"%5", scaling.largestSide}};
-    for (const auto& [hole, value] : holes) {
-        const size_t at = text.find(hole);
-        if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+namespace {
+
+std::string Replaced(std::string text, std::string_view hole, std::string_view value) {
+    const size_t at = text.find(hole);
+    if (at != std::string::npos) text.replace(at, hole.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string TextureNoteText(const TextureCost& texture, UiLanguage language) {
+    if (texture.width == 0) return std::string();
+    // "2048 x 1024, 10.7 MiB" as the texts write it: a multiplication sign, and in Japanese
+    // the ideographic comma.
+    std::string cost = Replaced(TextureCostText(texture), " x ", " × ");
+    if (language == UiLanguage::kJapanese) cost = Replaced(cost, ", ", "、");
+    std::string text = Replaced(LoadTextUtf8(IDS_NOTE_TEXTURE, language), "%1", cost);
+    if (BeyondWidelyLoadedSide(texture)) {
+        text += Replaced(LoadTextUtf8(IDS_NOTE_TEXTURE_TOO_WIDE, language), "%1",
+                         std::to_string(kWidelyLoadedTextureSide));
     }
     return text;
+}
+
+std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
+    if (!IsConverted(outcome.report)) return std::string();
+    std::string note = TextureNoteText(outcome.report.texture, language);
+    const auto add = [&](const std::string& part) {
+        if (!note.empty()) note += LoadTextUtf8(IDS_NOTE_SEPARATOR, language);
+        note += part;
+    };
+    if (outcome.report.shownAsStored) add(LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language));
+    const SheetScaling& scaling = outcome.report.sheetScaled;
+    if (scaling.scaled) {
+        std::string text = LoadTextUtf8(IDS_NOTE_FRAMES_SCALED, language);
+        const std::pair<const char*, int> holes[] = {{"%1", scaling.frameWidth},
+                                                     {"%2", scaling.frameHeight},
+                                                     {"%3", scaling.cellWidth},
+                                                     {"%4", scaling.cellHeight},
+                                                     {"%5", scaling.largestSide}};
+        for (const auto& [hole, value] : holes) text = Replaced(text, hole, std::to_string(value));
+        add(text);
+    }
+    return note;
 }
 
 int OutcomeLabelTextId(const FileOutcome& outcome) {

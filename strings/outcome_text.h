@@ -21,9 +21,14 @@ std::string OutcomeReasonText(const FileOutcome& outcome, UiLanguage language);
 // final line counts them there and not among the skipped paths.
 int OutcomeLabelTextId(const FileOutcome& outcome);
 
-// A note on a converted picture (UTF-8): for one the host shows as stored, that it does and that
-// a converted copy would store it upright; for an animation whose frames were scaled down to fit
-// the sheet, their sizes before and after and the largest side; empty for every other outcome.
+// The texture the host loads, as a note (UTF-8): "texture 2048 × 1024, 10.7 MiB", with a warning
+// when a side is beyond what many cards load; empty for a cost of zeros (nothing shows it).
+std::string TextureNoteText(const TextureCost& texture, UiLanguage language);
+
+// A note on a converted picture (UTF-8): the texture the host loads for it (TextureNoteText); for
+// one the host shows as stored, that it does and that a converted copy would store it upright;
+// for an animation whose frames were scaled down to fit the sheet, their sizes before and after
+// and the largest side; empty for every other outcome.
 std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language);
 
 // The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and

@@ -48,4 +48,10 @@
 #define IDS_PASTE_FILTER 365
 // A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
 #define IDS_NOTE_SHOWN_AS_STORED 370
+// An animation whose frames were scaled down to fit its sheet.
 #define IDS_NOTE_FRAMES_SCALED 371
+// A converted picture's texture as the host loads it ("%1": its sides and video memory), the
+// warning for a side beyond what many cards load ("%1": that side), and what separates notes.
+#define IDS_NOTE_TEXTURE 372
+#define IDS_NOTE_TEXTURE_TOO_WIDE 373
+#define IDS_NOTE_SEPARATOR 374

@@ -469,7 +469,8 @@ void RunBatch(Format format, const TempDir& dir, const std::vector<Variant>& var
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("converted: ", 0) == 0) {
-            outcomes[line.substr(11)] = {"", pending};
+            // The picture's path, before the note on its texture.
+            outcomes[line.substr(11, line.find(" (") - 11)] = {"", pending};
             pending.clear();
         } else if (line.rfind("failed: ", 0) == 0 && line.back() == ')') {
             const size_t open = line.find(" (");

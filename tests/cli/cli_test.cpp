@@ -12,6 +12,7 @@
 #include "engine/picture_formats.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
+#include "image/texture_cost.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
 #include "strings/option_words.h"
@@ -160,7 +161,12 @@ TEST(ParseCommandLine, ConvertTakesEveryWritableFormatOfTheFormatTable) {
         listed += (listed.empty() ? "--convert=" : "|") + std::string(format.extension);
     }
     for (const UiLanguage language : {UiLanguage::kEnglish, UiLanguage::kJapanese}) {
-        EXPECT_NE(UsageText(language).find("\n  " + listed + " "), std::string::npos) << listed;
+        // The help follows on the same line, or on the next when the list is longer than its
+        // column.
+        const std::string usage = UsageText(language);
+        EXPECT_TRUE(usage.find("\n  " + listed + " ") != std::string::npos ||
+                    usage.find("\n  " + listed + "\n") != std::string::npos)
+            << listed;
     }
 }
 
@@ -170,8 +176,8 @@ TEST(ParseCommandLine, ABadValueOrAnUnknownOptionSaysWhatItExpects) {
         const char* argument;
         const char* error;
     } cases[] = {
-        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png or jpg)"},
-        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png or jpg)"},
+        {"--convert=gif", "bad value for --convert: 'gif' (expected tga, bmp, png, jpg or dds)"},
+        {"--convert=TGA", "bad value for --convert: 'TGA' (expected tga, bmp, png, jpg or dds)"},
         {"--origin=0",
          "bad value for --origin: '0' (expected 1 to 9, top-right, top, top-left, right, center, "
          "left, bottom-right, bottom or bottom-left)"},
@@ -241,7 +247,9 @@ TEST(VellumarProgram, ConvertsEveryPictureOfAFolderThroughTheShellsWildcard) {
     const CommandResult run = RunVellumar("--convert=tga --effect=normal *.tga", dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output,
-              "converted: a.tga\nconverted: b.tga\nconverted: c.tga\n"
+              "converted: a.tga (テクスチャ 4 × 2、44 bytes)\n"
+              "converted: b.tga (テクスチャ 2 × 4、44 bytes)\n"
+              "converted: c.tga (テクスチャ 1 × 1、4 bytes)\n"
               "処理が完了しました。成功：3 / 3\n");
     for (const char* name : {"a.tga.org", "a.x", "a.fx", "b.x", "c.tga.org"}) {
         EXPECT_TRUE(FileExists(dir.File(name))) << name;
@@ -263,7 +271,9 @@ TEST(VellumarProgram, TakesAFolderAsThePicturesDirectlyInsideIt) {
     const CommandResult run = RunVellumar("--convert=tga art loose.tga", dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output,
-              "converted: art/A.tga\nconverted: art/b.tga\nconverted: loose.tga\n"
+              "converted: art/A.tga (テクスチャ 2 × 2、20 bytes)\n"
+              "converted: art/b.tga (テクスチャ 2 × 2、20 bytes)\n"
+              "converted: loose.tga (テクスチャ 1 × 1、4 bytes)\n"
               "処理が完了しました。成功：3 / 3\n");
     EXPECT_EQ(ReadFileBytes(dir.File("art/b.tga.org")), (Bytes{'o', 'l', 'd'}));
     EXPECT_TRUE(FileExists(dir.File("art/b.tga.org2")));
@@ -288,7 +298,7 @@ TEST(VellumarProgram, NamesAFolderWithoutPicturesAndExitsWithOne) {
     const Case cases[] = {
         {"empty", "処理が完了しました。成功：0 / 0（画像のないフォルダ：empty）\n"},
         {"good.tga empty/ notes",
-         "converted: good.tga\n"
+         "converted: good.tga (テクスチャ 2 × 2、20 bytes)\n"
          "処理が完了しました。成功：1 / 1（画像のないフォルダ：empty、notes）\n"},
     };
     for (const Case& c : cases) {
@@ -308,7 +318,7 @@ TEST(VellumarProgram, ReportsSkippedAndFailedPicturesAndExitsWithOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(
         run.output,
-        "converted: good.tga\n"
+        "converted: good.tga (テクスチャ 2 × 2、20 bytes)\n"
         "skipped: notes.txt (ファイル名が画像（BMP、GIF、JPG、PNG、TGA、WebP）の名前ではありま"
         "せん)\n"
         "File [bad.tga] is not supported.\n"
@@ -609,8 +619,8 @@ TEST(VellumarProgram, ABatchOnSeveralThreadsPrintsAndWritesWhatOneAtATimeDoes) {
           "libpng error: ", "Libpng error is occured.\nfailed: cut.png",
           "Libjpeg error is occured. Data is not "
           "completed.\nfailed: cutj.jpg",
-          "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません",
-          "converted: same.png\nskipped: same.tga (同時にドロップした別の画像",
+          "\nfailed: held.tga.png (変換後の画像のファイルに書き込めません", "converted: same.png (",
+          ")\nskipped: same.tga (同時にドロップした別の画像",
           // p0.png is named twice: one file, converted once.
           "処理が完了しました。成功：19 / 27（スキップ 3）（失敗 5）\n"}) {
         EXPECT_NE(sequential.output.find(expected), std::string::npos) << expected;
@@ -727,11 +737,14 @@ TEST(VellumarProgram, AFolderDroppedTwiceGivesWhatOneDropGives) {
     const CommandResult second = RunVellumar(arguments, dir.path());
     EXPECT_EQ(second.exitCode, 1);
     const UiLanguage language = kRunLanguage;
-    EXPECT_EQ(second.output, "converted: art/sign.png\nskipped: art/sign.tga (" +
-                                 ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
-                                 LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +
-                                 LoadTextUtf8(IDS_SKIPPED_PREFIX, language) + "1" +
-                                 LoadTextUtf8(IDS_SKIPPED_SUFFIX, language) + "\n");
+    EXPECT_EQ(second.output,
+              "converted: art/sign.png (" +
+                  TextureNoteText(HostTextureCost(6, 5, TextureStorage::kBgra32), language) +
+                  ")\nskipped: art/sign.tga (" +
+                  ReasonText(OutcomeReason::kWrittenByDrop, language) + ")\n" +
+                  LoadTextUtf8(IDS_DONE_PREFIX, language) + "1 / 2" +
+                  LoadTextUtf8(IDS_SKIPPED_PREFIX, language) + "1" +
+                  LoadTextUtf8(IDS_SKIPPED_SUFFIX, language) + "\n");
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga")), once);
     EXPECT_EQ(ReadFileBytes(dir.File("art/sign.tga.org")), once);
     EXPECT_FALSE(FileExists(dir.File("art/sign.tga.org2")));
@@ -752,27 +765,34 @@ TEST(VellumarProgram, ASidewaysPhotographWithoutACopySaysHowItWillShow) {
                                           "photo.save(\"upright.jpg\", exif=exif)\n"
                                           "photo.save(\"plain.jpg\")'");
     ASSERT_EQ(made.exitCode, 0) << made.output;
-    const std::string note = " (" + LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, kRunLanguage) + ")";
+    const std::string note = LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, kRunLanguage);
+    // The texture shown: the picture as stored (8 x 4), or the copy upright (4 x 8); none for an
+    // effect alone.
+    const std::string stored =
+        TextureNoteText(HostTextureCost(8, 4, TextureStorage::kBgra32), kRunLanguage);
+    const std::string upright =
+        TextureNoteText(HostTextureCost(4, 8, TextureStorage::kBgra32), kRunLanguage);
+    const std::string separator = LoadTextUtf8(IDS_NOTE_SEPARATOR, kRunLanguage);
     const struct {
         const char* arguments;
         const char* picture;
-        bool noted;
+        std::string noteText;  // empty: no note
     } cases[] = {
-        {"", "turned.jpg", true},
-        {"--no-accessory --pmx", "turned.jpg", true},
-        {"--convert=png", "turned.jpg", false},
-        {"--convert=jpg", "turned.jpg", false},
-        {"--no-accessory --effect=normal", "turned.jpg", false},
-        {"", "upright.jpg", false},
-        {"", "plain.jpg", false},
+        {"", "turned.jpg", stored + separator + note},
+        {"--no-accessory --pmx", "turned.jpg", stored + separator + note},
+        {"--convert=png", "turned.jpg", upright},
+        {"--convert=jpg", "turned.jpg", upright},
+        {"--no-accessory --effect=normal", "turned.jpg", ""},
+        {"", "upright.jpg", stored},
+        {"", "plain.jpg", stored},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(std::string(entry.arguments) + " " + entry.picture);
         const CommandResult run =
             RunVellumar(std::string(entry.arguments) + " " + entry.picture, dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string line =
-            "converted: " + std::string(entry.picture) + (entry.noted ? note : "") + "\n";
+        const std::string line = "converted: " + std::string(entry.picture) +
+                                 (entry.noteText.empty() ? "" : " (" + entry.noteText + ")") + "\n";
         EXPECT_EQ(run.output.rfind(line, 0), 0u) << run.output;
     }
     // The English words name the window's option as its label does.

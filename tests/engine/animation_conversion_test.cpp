@@ -169,7 +169,8 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
     }
 }
 
-// Frames scaled down are named on the results line with their sizes and the sheet's side.
+// Frames scaled down are named on the results line with their sizes and the sheet's side, after
+// the texture the host loads.
 TEST(AnimationConversion, ScaledFramesAreNamedOnTheResultsLine) {
     TempDir dir;
     const std::string gif = dir.File("big.gif");
@@ -181,10 +182,11 @@ TEST(AnimationConversion, ScaledFramesAreNamedOnTheResultsLine) {
     ASSERT_EQ(converted.result, 0);
     FileOutcome outcome{gif, converted.report};
     EXPECT_EQ(OutcomeNoteText(outcome, UiLanguage::kEnglish),
-              "the animation's frames were scaled down from 60 x 40 to 32 x 21 pixels to fit the "
-              "sheet's largest side of 64");
+              "texture 64 × 64, 21.3 KiB; the animation's frames were scaled down from 60 x 40 "
+              "to 32 x 21 pixels to fit the sheet's largest side of 64");
     const Converted unscaled = ConvertWithSide(gif, Animate(), kSpriteSheetLargestSide);
-    EXPECT_EQ(OutcomeNoteText(FileOutcome{gif, unscaled.report}, UiLanguage::kEnglish), "");
+    EXPECT_EQ(OutcomeNoteText(FileOutcome{gif, unscaled.report}, UiLanguage::kEnglish),
+              "texture 64 × 128, 42.7 KiB");
 }
 
 // A still GIF or WebP, and every other picture, converts as without the option: the same files,

@@ -114,6 +114,20 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
     const ConversionPlan refused =
         PlanConversion(dir.File("notes.txt").c_str(), ConversionOptions());
     EXPECT_EQ(EstimatePeakBytes(refused), kConversionBaseBytes);
+
+    // The texture's shape holds its blocks beside the picture: a 100 x 60 picture padded to
+    // 128 x 64, or scaled to the nearest powers of two (128 x 64) through the resizer.
+    Bytes wide = PatternRgba(100, 60, true);
+    ASSERT_EQ(SavePng(100, 60, wide.data(), dir.File("wide.png").c_str()), 0);
+    const uint64_t unshaped =
+        EstimatePeakBytes(PlanConversion(dir.File("wide.png").c_str(), ConversionOptions()));
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        ConversionOptions shaped;
+        shaped.powerOfTwo = mode;
+        EXPECT_GE(EstimatePeakBytes(PlanConversion(dir.File("wide.png").c_str(), shaped)),
+                  unshaped + 128 * 64 * 4);
+    }
 }
 
 // The frame counts the plan and the estimate read from a GIF's blocks and a WebP's chunks are the

@@ -639,3 +639,78 @@ TEST(OutputCommit, APathLongerThanMaxPathIsTakenWhole) {
     EXPECT_TRUE(OpenFile((picture.substr(0, picture.size() - 3) + "x").c_str(), "rb"));
 }
 #endif
+
+// A DDS copy takes the output table's rules as every copy does: a .dds that another program holds
+// (Windows) or that cannot be written (Linux) stops the picture with every file as it was; a
+// foreign .dds is backed up; nothing of the step is left beside the outputs.
+TEST(OutputCommit, ADdsCopyIsProbedBackedUpAndCommittedAsEveryCopy) {
+    TempDir dir;
+    WritePicture(dir.File("pic.png"), 40, 30);
+    const Bytes foreign = {'o', 'l', 'd', ' ', 'd', 'd', 's'};
+    WriteFileBytes(dir.File("pic.dds"), foreign);
+    ConversionOptions options;
+    options.convertImage = 1;
+    options.outputFormat = kFormatDds;
+    const auto before = FolderState(dir.path());
+    {
+#ifdef _WIN32
+        const HeldFile held(PathOfUtf8(dir.File("pic.dds")), FILE_SHARE_READ, HoldAccess::kRead);
+        ASSERT_TRUE(held.held());
+        const Converted refused = ConvertRecorded(dir.File("pic.png"), options);
+        EXPECT_EQ(refused.report.cause, OutputFailure::kHeld);
+#else
+        const std::string path = dir.File("pic.dds");
+        if (RunCommand("chattr +i " + ShellQuote(path)).exitCode != 0) {
+            GTEST_SKIP() << "the file cannot be made unwritable here";
+        }
+        const Converted refused = ConvertRecorded(dir.File("pic.png"), options);
+        RunCommand("chattr -i " + ShellQuote(path));
+        EXPECT_EQ(refused.report.cause, OutputFailure::kNotWritable);
+#endif
+        EXPECT_EQ(refused.result, -1);
+        EXPECT_EQ(refused.report.output, OutputKind::kCopy);
+        EXPECT_TRUE(FolderState(dir.path()) == before);
+    }
+    ASSERT_EQ(ConvertRecorded(dir.File("pic.png"), options).result, 0);
+    const auto after = FolderState(dir.path());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"pic.dds", "pic.dds.org", "pic.png", "pic.x"}));
+    EXPECT_EQ(after.at("pic.dds.org"), foreign);
+    EXPECT_EQ(after.at("pic.dds").size(),
+              128u + (64 * 32 + 32 * 16 + 16 * 8 + 8 * 4 + 4 * 2 + 2 * 1 + 1 * 1) * 4u);
+}
+
+#ifndef _WIN32
+// On a disk of every size from too small to large enough, a DDS copy converts whole or fails with
+// the disk named as full and every file as it was.
+TEST(OutputCommit, AFullDiskLeavesADdsCopyWholeOrUntouched) {
+    ConversionOptions options;
+    options.convertImage = 1;
+    options.outputFormat = kFormatDds;
+    options.powerOfTwo = 2;
+    const Bytes oldCopy = ForeignBytes(60000);
+    int successes = 0;
+    int full = 0;
+    for (size_t kib = 64; kib <= 256; kib += 8) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        SizedDisk disk(kib * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        WritePicture(disk.File("pic.png"), 100, 100);  // scaled to 128 x 128: 87,424 bytes
+        WriteFileBytes(disk.File("pic.dds"), oldCopy);
+        const auto before = FolderState(disk.path());
+        if (before.count("pic.dds") == 0 || before.at("pic.dds") != oldCopy) continue;
+        const Converted run = ConvertRecorded(disk.File("pic.png"), options);
+        if (run.result == 0) {
+            ++successes;
+            EXPECT_EQ(FolderState(disk.path()).at("pic.dds.org"), oldCopy);
+            continue;
+        }
+        EXPECT_EQ(run.report.cause, OutputFailure::kDiskFull);
+        ++full;
+        EXPECT_TRUE(FolderState(disk.path()) == before);
+    }
+    EXPECT_GT(successes, 0);
+    EXPECT_GT(full, 0);
+}
+#endif

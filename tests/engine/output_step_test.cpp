@@ -143,14 +143,16 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
             if (IsAnimated(output)) {
+                PictureAnimation animation;
+                animation.layout = layout;
                 PmxFrames frames;
                 for (int i = 0; i < 4; ++i) {
                     frames.cells.push_back(
-                        SpriteCellRect(layout, i, layout.sheetWidth, layout.sheetHeight));
+                        FrameCellMapping(animation, i, layout.sheetWidth, layout.sheetHeight));
                 }
                 const StdioFile file = OpenFile(path.c_str(), "wb");
-                EXPECT_TRUE(
-                    WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, frames));
+                EXPECT_TRUE(WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, {},
+                                                frames));
             } else {
                 EXPECT_TRUE(WritePmxModel(path.c_str(), "Pic", "pic.bmp", 640, 3, options));
             }

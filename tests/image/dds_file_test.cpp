@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert_file.h"
 #include "engine/edge_fill.h"
 #include "image/jpeg_file.h"
 #include "image/mip_levels.h"
+#include "image/png_file.h"
 #include "image/pow2.h"
 #include "image/resample.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -308,4 +312,58 @@ TEST(WriteDdsFile, ReportsAFullDisk) {
         std::filesystem::remove(path);
     }
     umount(disk.c_str());
+}
+
+// The DDS copy a conversion writes (--convert=dds, a 200 x 100 part of the cut-out photograph,
+// padded to 256 x 128): read by the oracle, every level is the premultiplied average of the one
+// above within 1; packed (--dds-compress), BC3, its levels decode close to the uncompressed
+// copy's.
+TEST(WriteDdsFile, TheConvertersCopyHasItsLevelsAndPacksCloseToThem) {
+    TempDir dir;
+    Bytes photograph;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(Photograph(true, &photograph, &width, &height));
+    ASSERT_GE(width, 200);
+    ASSERT_GE(height, 100);
+    Bytes picture(static_cast<size_t>(200) * 100 * 4);
+    for (int y = 0; y < 100; ++y) {
+        std::copy_n(photograph.begin() + static_cast<ptrdiff_t>(y) * width * 4, 200 * 4,
+                    picture.begin() + static_cast<ptrdiff_t>(y) * 200 * 4);
+    }
+    std::string paths[2];
+    for (const int compress : {0, 1}) {
+        SCOPED_TRACE(compress);
+        const std::string folder = dir.File(compress == 0 ? "plain" : "packed");
+        std::filesystem::create_directories(folder);
+        Bytes copy = picture;
+        ASSERT_EQ(SavePng(200, 100, copy.data(), (folder + "/sign.png").c_str()), kImageOk);
+        ConversionOptions options;
+        options.convertImage = 1;
+        options.outputFormat = kFormatDds;
+        options.ddsCompress = compress;
+        RecordingHost host;
+        ASSERT_TRUE(IsConverted(ConvertOneFile((folder + "/sign.png").c_str(), options, host)));
+        paths[compress] = folder + "/sign.dds";
+    }
+    const OracleReport plain = ReadWithOracle(paths[0]);
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(plain.facts.at("format"), "BGRA32");
+    EXPECT_EQ(plain.facts.at("size"), "256 128");
+    EXPECT_EQ(plain.facts.at("levels"), "9");
+    for (int index = 1; index < 9; ++index) {
+        std::istringstream words(plain.facts.at("level " + std::to_string(index)));
+        int w = 0;
+        int h = 0;
+        std::string difference;
+        words >> w >> h >> difference;
+        EXPECT_LE(std::stod(difference), 1.0) << "level " << index;
+    }
+    const OracleReport packed = ReadWithOracle(paths[1], paths[0]);
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    EXPECT_EQ(packed.facts.at("format"), "DXT5");
+    EXPECT_GE(std::stod(packed.facts.at("psnr 0")), 34.0) << packed.output;
+    RecordProperty("psnr_converted_dxt5", packed.facts.at("psnr all"));
+    std::printf("converted DXT5 PSNR level 0: %s; all levels: %s\n",
+                packed.facts.at("psnr 0").c_str(), packed.facts.at("psnr all").c_str());
 }

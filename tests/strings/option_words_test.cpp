@@ -151,11 +151,15 @@ TEST(OptionWords, ThePanelShowsEverySwitchWithItsLabelAndEveryGroupWithItsHeadin
     const std::regex row(R"re(\{&OptionPanel::\w+,\s*(\w+),[^,]*,\s*(\d+),(?:[^,]*,){6}\s*)re"
                          R"re((?:nullptr|"(\w+)")\})re");
     std::set<std::string> rowsFound;
-    int pendingHeading = 0;  // the text id of a label, which heads the buttons after it
+    // The text id of a label, or of a check box, which heads the buttons after it (the texture's
+    // shape: a check box with its radios).
+    int pendingHeading = 0;
+    std::set<int> labelsSeen;  // a button added after the others joins an earlier label's group
     for (std::sregex_iterator match(table.begin(), table.end(), row), end; match != end; ++match) {
         const int textId = std::stoi((*match)[2]);
         if ((*match)[1] == "kLabel") {
             pendingHeading = textId;
+            labelsSeen.insert(textId);
             continue;
         }
         const std::string key = (*match)[3];
@@ -165,9 +169,10 @@ TEST(OptionWords, ThePanelShowsEverySwitchWithItsLabelAndEveryGroupWithItsHeadin
         ASSERT_NE(words, nullptr) << "a panel row without words";
         EXPECT_EQ(words->labelId, textId) << "the panel shows another label";
         if (words->headingId != 0) {
-            EXPECT_EQ(words->headingId, pendingHeading) << "the panel heads it with another label";
+            EXPECT_TRUE(words->headingId == pendingHeading || labelsSeen.count(words->headingId))
+                << "the panel heads it with another label";
         } else {
-            pendingHeading = 0;
+            pendingHeading = (*match)[1] == "kCheckBox" ? textId : 0;
         }
     }
     for (const OptionWords& words : AllOptionWords()) {

@@ -5,6 +5,7 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/windows/com_released.h"
@@ -103,6 +104,25 @@ D3dTextureHost::D3dTextureHost() {
     device_ = device;
 }
 
+std::string FirstTexelDifference(const std::vector<uint8_t>& expected, int width, int height,
+                                 const std::vector<uint8_t>& got, unsigned gotWidth) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const uint8_t want = expected[(static_cast<size_t>(y) * width + x) * 4 + c];
+                const uint8_t have = got[(static_cast<size_t>(y) * gotWidth + x) * 4 + c];
+                if (want != have) {
+                    char where[96];
+                    std::snprintf(where, sizeof where, "texel %d, %d channel %d: %d instead of %d",
+                                  x, y, c, int{have}, int{want});
+                    return where;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 D3dTextureHost::~D3dTextureHost() {
     if (device_ != nullptr) Device(device_)->Release();
     if (direct3d_ != nullptr) static_cast<IDirect3D9*>(direct3d_)->Release();
@@ -148,6 +168,74 @@ LoadedTexture D3dTextureHost::Load(const std::string& ansiPath, unsigned levelsT
 
 Rendering D3dTextureHost::Draw(const std::string& ansiPath, int width, int height, float u, float v,
                                TextureSampling sampling, uint32_t background) const {
+    // Corners half a pixel up and left, so that pixel centres fall on texel centres.
+    const float right = static_cast<float>(width) - 0.5f;
+    const float bottom = static_cast<float>(height) - 0.5f;
+    ScreenMesh quad;
+    quad.vertices = {
+        {-0.5f, -0.5f, 0, 0}, {right, -0.5f, u, 0}, {-0.5f, bottom, 0, v}, {right, bottom, u, v}};
+    quad.indices = {0, 1, 2, 2, 1, 3};
+    return DrawMesh(ansiPath, width, height, quad, sampling, background);
+}
+
+ScreenMesh D3dTextureHost::AccessoryOnTarget(const std::string& accessoryText, int width,
+                                             int height, std::string* failure) const {
+    ScreenMesh screen;
+    if (device_ == nullptr) {
+        *failure = "no device: " + failure_;
+        return screen;
+    }
+    Released<ID3DXMesh> loaded;
+    HRESULT result = D3DXLoadMeshFromXInMemory(
+        accessoryText.data(), static_cast<DWORD>(accessoryText.size()), D3DXMESH_SYSTEMMEM,
+        Device(device_), nullptr, nullptr, nullptr, nullptr, &loaded.object);
+    if (FAILED(result)) {
+        *failure = Failed("D3DXLoadMeshFromXInMemory", result);
+        return screen;
+    }
+    Released<ID3DXMesh> mesh;
+    result = loaded.object->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_TEX1,
+                                         Device(device_), &mesh.object);
+    if (FAILED(result)) {
+        *failure = Failed("CloneMeshFVF", result);
+        return screen;
+    }
+    struct Vertex {
+        float x, y, z, u, v;
+    };
+    Vertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    if (FAILED(
+            mesh.object->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&vertices))) ||
+        FAILED(
+            mesh.object->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices)))) {
+        *failure = "locking the mesh's buffers failed";
+        return screen;
+    }
+    const DWORD count = mesh.object->GetNumVertices();
+    float left = vertices[0].x, right = vertices[0].x, top = vertices[0].y, bottom = vertices[0].y;
+    for (DWORD i = 0; i < count; ++i) {
+        left = std::min(left, vertices[i].x);
+        right = std::max(right, vertices[i].x);
+        top = std::max(top, vertices[i].y);
+        bottom = std::min(bottom, vertices[i].y);
+    }
+    // The plane's rectangle covers the target, edge to edge (y grows upwards in the scene).
+    for (DWORD i = 0; i < count; ++i) {
+        screen.vertices.push_back(
+            {(vertices[i].x - left) / (right - left) * static_cast<float>(width) - 0.5f,
+             (top - vertices[i].y) / (top - bottom) * static_cast<float>(height) - 0.5f,
+             vertices[i].u, vertices[i].v});
+    }
+    screen.indices.assign(indices, indices + mesh.object->GetNumFaces() * 3);
+    mesh.object->UnlockIndexBuffer();
+    mesh.object->UnlockVertexBuffer();
+    return screen;
+}
+
+Rendering D3dTextureHost::DrawMesh(const std::string& ansiPath, int width, int height,
+                                   const ScreenMesh& mesh, TextureSampling sampling,
+                                   uint32_t background) const {
     Rendering rendering;
     rendering.width = width;
     rendering.height = height;
@@ -177,19 +265,14 @@ Rendering D3dTextureHost::Draw(const std::string& ansiPath, int width, int heigh
     device->SetViewport(&viewport);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
 
-    // Pre-transformed corners half a pixel up and left, so that pixel centres fall on texel
-    // centres (Direct3D 9's rule).
+    // Pre-transformed corners.
     struct Corner {
         float x, y, z, rhw, u, v;
     };
-    const float right = static_cast<float>(width) - 0.5f;
-    const float bottom = static_cast<float>(height) - 0.5f;
-    const Corner quad[4] = {
-        {-0.5f, -0.5f, 0, 1, 0, 0},
-        {right, -0.5f, 0, 1, u, 0},
-        {-0.5f, bottom, 0, 1, 0, v},
-        {right, bottom, 0, 1, u, v},
-    };
+    std::vector<Corner> corners;
+    for (const ScreenVertex& vertex : mesh.vertices) {
+        corners.push_back({vertex.x, vertex.y, 0, 1, vertex.u, vertex.v});
+    }
     const DWORD filter = sampling == TextureSampling::kPoint ? D3DTEXF_POINT : D3DTEXF_LINEAR;
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -210,13 +293,16 @@ Rendering D3dTextureHost::Draw(const std::string& ansiPath, int width, int heigh
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     result = device->BeginScene();
     if (SUCCEEDED(result)) {
-        result = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Corner));
+        result = device->DrawIndexedPrimitiveUP(
+            D3DPT_TRIANGLELIST, 0, static_cast<UINT>(corners.size()),
+            static_cast<UINT>(mesh.indices.size() / 3), mesh.indices.data(), D3DFMT_INDEX16,
+            corners.data(), sizeof(Corner));
         device->EndScene();
     }
     device->SetTexture(0, nullptr);
     if (previous.object != nullptr) device->SetRenderTarget(0, previous.object);
     if (FAILED(result)) {
-        rendering.failure = Failed("DrawPrimitiveUP", result);
+        rendering.failure = Failed("DrawIndexedPrimitiveUP", result);
         return rendering;
     }
 

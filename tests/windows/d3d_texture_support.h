@@ -46,6 +46,27 @@ struct Rendering {
     std::string failure;        // the step that failed, or empty
 };
 
+// A corner of a triangle drawn on the render target: its place in target pixels (a pixel's
+// centre at its integer coordinates, Direct3D 9's rule) and its texture coordinates.
+struct ScreenVertex {
+    float x = 0;
+    float y = 0;
+    float u = 0;
+    float v = 0;
+};
+
+// The triangles of a mesh as a host draws them: corners and three indices a triangle.
+struct ScreenMesh {
+    std::vector<ScreenVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// Where the width x height RGBA picture `expected` first differs from the top-left part of `got`
+// (whose rows are gotWidth texels long): "texel X, Y channel C: GOT instead of WANT"; empty when
+// it does not.
+std::string FirstTexelDifference(const std::vector<uint8_t>& expected, int width, int height,
+                                 const std::vector<uint8_t>& got, unsigned gotWidth);
+
 // A window and a device made once, released in order.
 class D3dTextureHost {
   public:
@@ -69,6 +90,17 @@ class D3dTextureHost {
     // host's default. Gives the target's pixels.
     Rendering Draw(const std::string& ansiPath, int width, int height, float u, float v,
                    TextureSampling sampling, uint32_t background) const;
+
+    // Loads the file as Load does and draws `mesh` with it over a width x height render target
+    // cleared to `background`, alpha blended as Draw does.
+    Rendering DrawMesh(const std::string& ansiPath, int width, int height, const ScreenMesh& mesh,
+                       TextureSampling sampling, uint32_t background) const;
+
+    // The mesh of the accessory `accessoryText` (an .x file's text) as the system's own mesh
+    // loader reads it, its plane's bounding rectangle laid over a width x height target; empty
+    // with `failure` set when the loader refuses it.
+    ScreenMesh AccessoryOnTarget(const std::string& accessoryText, int width, int height,
+                                 std::string* failure) const;
 
   private:
     void* window_ = nullptr;    // HWND

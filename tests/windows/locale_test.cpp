@@ -15,6 +15,7 @@
 
 #include "base/utf8_text.h"
 #include "engine/convert_file.h"
+#include "image/texture_cost.h"
 #include "image/tga_file.h"
 #include "strings/load_text.h"
 #include "strings/option_words.h"
@@ -198,7 +199,9 @@ TEST(Locale, TheConsoleProgramTakesAndPrintsEveryNameInUtf8) {
         const bool holds = BytesInCodePage(kNames[i], codePage) != nullptr;
         // A name without a form in the code page is skipped, with its reason.
         const std::string line =
-            holds ? "converted: " + pictures[i] + "\r\n"
+            holds ? "converted: " + pictures[i] + " (" +
+                        TextureNoteText(HostTextureCost(2, 2, TextureStorage::kBgra32), language) +
+                        ")\r\n"
                   : "skipped: " + pictures[i] + " (" +
                         ReasonText(OutcomeReason::kTextureNameRefused, language) + ")\r\n";
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;

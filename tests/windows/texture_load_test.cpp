@@ -31,27 +31,6 @@ constexpr unsigned FourCc(const char (&code)[5]) {
 }
 constexpr unsigned kFormatA8R8G8B8 = 21;  // D3DFMT_A8R8G8B8
 
-// Where two RGBA blocks first differ within the width x height part at the top-left of `got`
-// (whose rows are gotWidth texels long), or empty when they do not.
-std::string FirstDifference(const Bytes& expected, int width, int height,
-                            const std::vector<uint8_t>& got, unsigned gotWidth) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                const uint8_t want = expected[(static_cast<size_t>(y) * width + x) * 4 + c];
-                const uint8_t have = got[(static_cast<size_t>(y) * gotWidth + x) * 4 + c];
-                if (want != have) {
-                    std::ostringstream where;
-                    where << "texel " << x << ", " << y << " channel " << c << ": " << int{have}
-                          << " instead of " << int{want};
-                    return where.str();
-                }
-            }
-        }
-    }
-    return {};
-}
-
 // One-pixel columns, black at even x and white at odd x, opaque: any resampling across columns
 // shows as grey or as a column of the wrong colour.
 Bytes Columns(int width, int height) {
@@ -195,7 +174,8 @@ TEST_F(TextureLoadTest, LoadsAPaddedPictureWithItsPixelsUnchangedInItsPart) {
             EXPECT_EQ(top.height, static_cast<unsigned>(padded.height));
             ASSERT_EQ(top.rgba.size(), static_cast<size_t>(top.width) * top.height * 4);
             if (top.width != static_cast<unsigned>(padded.width)) continue;
-            EXPECT_EQ(FirstDifference(picture, size.width, size.height, top.rgba, top.width), "");
+            EXPECT_EQ(FirstTexelDifference(picture, size.width, size.height, top.rgba, top.width),
+                      "");
         }
     }
 }
@@ -250,8 +230,8 @@ TEST_F(TextureLoadTest, LoadsEveryLevelOfADdsFileAsWritten) {
                 Bytes stored(file.begin() + static_cast<ptrdiff_t>(offset),
                              file.begin() + static_cast<ptrdiff_t>(offset + bytes));
                 for (size_t i = 0; i < bytes; i += 4) std::swap(stored[i], stored[i + 2]);
-                EXPECT_EQ(FirstDifference(stored, static_cast<int>(width), static_cast<int>(height),
-                                          level.rgba, level.width),
+                EXPECT_EQ(FirstTexelDifference(stored, static_cast<int>(width),
+                                               static_cast<int>(height), level.rgba, level.width),
                           "")
                     << "level " << index;
                 offset += bytes;
@@ -356,7 +336,7 @@ TEST_F(TextureLoadTest, APaddedTextureDrawsThePictureToThePixel) {
             host_.Draw(entry.path, width, height, entry.u, entry.v, entry.sampling, 0xFF00FF00);
         ASSERT_EQ(drawn.failure, "");
         const std::string difference =
-            FirstDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
+            FirstTexelDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
         if (entry.exact) {
             EXPECT_EQ(difference, "");
         } else {

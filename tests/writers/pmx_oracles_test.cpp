@@ -9,6 +9,7 @@
 #include <assimp/Importer.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "engine/convert_file.h"
 #include "engine/outline_mesh.h"
 #include "image/png_file.h"
+#include "image/tga_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 #include "tests/writers/key_values.h"
@@ -281,4 +283,53 @@ TEST(PmxOracles, ThreeJsRendersThePictureWithItsProportionsAndTransparency) {
     EXPECT_NEAR(Number(values, "right"), 240, 2) << run.output;
     EXPECT_GT(Number(values, "leftHalfRed"), 140 * 140) << run.output;
     EXPECT_EQ(Number(values, "rightHalfRed"), 0) << run.output;
+}
+
+// The same model with its picture padded to power-of-two sides (--pow2=pad) and without, rendered
+// by three.js from the same camera: the texture coordinates cover exactly the picture's part of
+// the padded texture, so the two renderings are the same picture in the same place, to the pixel.
+TEST(PmxOracles, APaddedModelRendersAsTheUnpaddedOne) {
+    TempDir dir;
+    // 48 x 20, neither side a power of two, a pattern that shows any shift or stretch.
+    Bytes pixels = PatternRgba(48, 20, false);
+    std::vector<Bytes> renderings;
+    for (const int powerOfTwo : {0, 1}) {
+        SCOPED_TRACE(powerOfTwo);
+        const std::string folder = dir.File(powerOfTwo == 0 ? "plain" : "padded");
+        std::filesystem::create_directories(folder);
+        const std::string picture = folder + "/sign.tga";
+        Bytes copy = pixels;
+        ASSERT_EQ(SaveTga(48, 20, copy.data(), picture.c_str()), 0);
+        ConversionOptions options;
+        options.makePmx = 1;
+        options.convertImage = 1;
+        options.outputFormat = kFormatPng;
+        options.powerOfTwo = powerOfTwo;
+        RecordingHost host;
+        ASSERT_TRUE(IsConverted(ConvertOneFile(picture.c_str(), options, host)));
+        const std::string out = folder + "/render.png";
+        const CommandResult run = RunCommand(
+            "NODE_PATH=" +
+            ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/build/pmx-oracles/node_modules") +
+            " node " +
+            ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/pmx/render_pmx.cjs") +
+            " " + ShellQuote(folder + "/sign.pmx") + " 1.6 " + ShellQuote(out) + " 2>&1");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const PictureResult read = LoadPng(out.c_str());
+        ASSERT_EQ(read.code, 0);
+        renderings.emplace_back(read.pixels.get(),
+                                read.pixels.get() + size_t(read.width) * read.height * 4);
+    }
+    // The same pixels in the same places: a value may differ by the last bit where the two
+    // textures' coordinates round differently inside the filter (2 of 691,200 values here).
+    ASSERT_EQ(renderings[0].size(), renderings[1].size());
+    size_t differing = 0;
+    int largest = 0;
+    for (size_t i = 0; i < renderings[0].size(); ++i) {
+        const int difference = std::abs(int{renderings[0][i]} - int{renderings[1][i]});
+        differing += difference != 0;
+        largest = std::max(largest, difference);
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(differing, renderings[0].size() / 10000);
 }

@@ -83,6 +83,9 @@ class BatchRunTest : public MainWindowTest {
     static std::string Line(int outcomeId, const std::string& path) {
         return TableString(outcomeId) + "  " + path + "\r\n";
     }
+    static std::string ConvertedLine(const std::string& path, int width, int height) {
+        return Line(IDS_OUTCOME_CONVERTED, path) + TextureNoteLine(width, height);
+    }
 
     // The list's lines of outcomes, without the indented reasons.
     static std::string OutcomeLines(const std::string& list) {
@@ -207,7 +210,7 @@ TEST_F(BatchRunTest, AQueuedDropAddsToTheCountsAndTheResults) {
 
     Drop({extra});
     EXPECT_EQ(StatusText(*panel_), DoneText(1, 1));
-    EXPECT_EQ(OpenResults().second, Line(IDS_OUTCOME_CONVERTED, extra));
+    EXPECT_EQ(OpenResults().second, ConvertedLine(extra, 4, 4));
 }
 
 // A dropped folder without pictures is named in the final text and listed with its reason, in
@@ -241,9 +244,8 @@ TEST_F(BatchRunTest, AFolderWithoutPicturesIsNamedInTheStatusAndTheResults) {
                                        TableString(IDS_EMPTY_FOLDER_SEPARATOR) + "notes" +
                                        TableString(IDS_EMPTY_FOLDER_SUFFIX));
     EXPECT_EQ(OpenResults().second,
-              Line(IDS_OUTCOME_CONVERTED, dir_.File("a.bmp")) +
-                  Line(IDS_OUTCOME_EMPTY_FOLDER, empty) + reason +
-                  Line(IDS_OUTCOME_CONVERTED, dir_.File("b.bmp")) +
+              ConvertedLine(dir_.File("a.bmp"), 2, 2) + Line(IDS_OUTCOME_EMPTY_FOLDER, empty) +
+                  reason + ConvertedLine(dir_.File("b.bmp"), 2, 2) +
                   Line(IDS_OUTCOME_EMPTY_FOLDER, notes) + reason +
                   Line(IDS_OUTCOME_SKIPPED, dir_.File("list.txt")) + "    " +
                   TableString(IDS_REASON_FIRST + static_cast<int>(OutcomeReason::kNotPictureName)) +

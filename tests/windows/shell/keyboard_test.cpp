@@ -140,8 +140,11 @@ class KeyboardTest : public MainWindowTest {
 TEST_F(KeyboardTest, TabVisitsEveryEnabledControlOnceFromTopToBottom) {
     Open("ja");
     ExpectTabWalk("initial options");
-    // Every group on: the picture controls, the effect and its switches join the walk.
+    // Every group on: the picture controls, the shape's radios, the effect and its switches join
+    // the walk.
     Click(panel_->convertCheck);
+    Click(panel_->powerOfTwoCheck);
+    Click(panel_->largestSideCheck);
     Click(panel_->effectCheck);
     ExpectTabWalk("every group on");
     // A radio group is entered at its selection.
@@ -155,6 +158,8 @@ TEST_F(KeyboardTest, TabVisitsEveryEnabledControlOnceFromTopToBottom) {
 TEST_F(KeyboardTest, ArrowsMoveWithinARadioGroupAndSelect) {
     Open("ja");
     Click(panel_->convertCheck);
+    Click(panel_->powerOfTwoCheck);
+    Click(panel_->largestSideCheck);
     const struct {
         Control start;
         WPARAM key;
@@ -163,8 +168,12 @@ TEST_F(KeyboardTest, ArrowsMoveWithinARadioGroupAndSelect) {
         {&OptionPanel::tgaRadio,
          VK_RIGHT,
          {&OptionPanel::bmpRadio, &OptionPanel::pngRadio, &OptionPanel::jpgRadio,
-          &OptionPanel::tgaRadio}},
-        {&OptionPanel::tgaRadio, VK_LEFT, {&OptionPanel::jpgRadio, &OptionPanel::pngRadio}},
+          &OptionPanel::ddsRadio, &OptionPanel::tgaRadio}},
+        {&OptionPanel::tgaRadio, VK_LEFT, {&OptionPanel::ddsRadio, &OptionPanel::jpgRadio}},
+        {&OptionPanel::powerOfTwoPadRadio, VK_RIGHT, {&OptionPanel::powerOfTwoScaleRadio}},
+        {&OptionPanel::side2048Radio,
+         VK_DOWN,
+         {&OptionPanel::side4096Radio, &OptionPanel::side8192Radio, &OptionPanel::side2048Radio}},
         {&OptionPanel::originRadio5,
          VK_DOWN,
          {&OptionPanel::originRadio6, &OptionPanel::originRadio1, &OptionPanel::originRadio2,
@@ -200,6 +209,9 @@ TEST_F(KeyboardTest, EveryMnemonicIsUniqueAndReachesItsControl) {
         SCOPED_TRACE(language);
         Open(language);
         Click(panel_->convertCheck);
+        Click(panel_->ddsRadio);
+        Click(panel_->powerOfTwoCheck);
+        Click(panel_->largestSideCheck);
         Click(panel_->effectCheck);
         std::map<wchar_t, std::wstring> owners;
         const HMENU menu = GetMenu(window_);

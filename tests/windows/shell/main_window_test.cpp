@@ -18,12 +18,12 @@ TEST(MainWindowOriginTest, PlacesByTheWorkAreasRightAndBottomEdgesTruncated) {
         RECT workArea;
         LONG left, top;
     } cases[] = {
-        {{0, 0, 1920, 1040}, 695, 230},  {{0, 0, 1367, 768}, 418, 94},  // 418.5 truncated
-        {{0, 0, 1366, 769}, 418, 94},                                   // 94.5 truncated
-        {{64, 0, 1920, 1040}, 695, 230},                                // task bar on the left
-        {{0, 48, 1920, 1040}, 695, 230},                                // task bar at the top
-        {{0, 0, 401, 301}, -64, -139},  // -64.5 and -139.5 truncated toward zero
-        {{0, 0, 0, 0}, -265, -290},
+        {{0, 0, 1920, 1040}, 695, 200},  {{0, 0, 1367, 768}, 418, 64},  // 418.5 truncated
+        {{0, 0, 1366, 769}, 418, 64},                                   // 64.5 truncated
+        {{64, 0, 1920, 1040}, 695, 200},                                // task bar on the left
+        {{0, 48, 1920, 1040}, 695, 200},                                // task bar at the top
+        {{0, 0, 401, 301}, -64, -169},  // -64.5 and -169.5 truncated toward zero
+        {{0, 0, 0, 0}, -265, -320},
     };
     for (const auto& entry : cases) {
         const POINT origin = MainWindowOrigin(entry.workArea);
@@ -53,7 +53,7 @@ TEST_F(MainWindowShellTest, HasAFixedFrameOfItsSizeAtItsPlace) {
     EXPECT_EQ(frame.left, origin.x);
     EXPECT_EQ(frame.top, origin.y);
     EXPECT_EQ(frame.right - frame.left, 530);
-    EXPECT_EQ(frame.bottom - frame.top, 580);
+    EXPECT_EQ(frame.bottom - frame.top, 640);
 
     char className[64] = "";
     GetClassNameA(window_, className, sizeof(className));
@@ -301,7 +301,7 @@ TEST(PaintPanelFramesTest, DrawsSixHollowOutlines) {
     for (const UINT dpi : {96u, 144u}) {
         SCOPED_TRACE(dpi);
         const int width = static_cast<int>(520 * dpi / 96);
-        const int height = static_cast<int>(505 * dpi / 96);
+        const int height = static_cast<int>(565 * dpi / 96);
         const std::vector<uint32_t> pixels = PaintedPanelFrames(width, height, dpi);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
 
@@ -339,7 +339,7 @@ TEST_F(MainWindowShellTest, ADisplayScaleChangeTakesTheSuggestedRectangleAndLays
     HFONT before = reinterpret_cast<HFONT>(SendMessageW(panel_->convertCheck, WM_GETFONT, 0, 0));
     LOGFONTW fontBefore = {};
     GetObjectW(before, sizeof(fontBefore), &fontBefore);
-    RECT suggested = {40, 30, 40 + 795, 30 + 870};
+    RECT suggested = {40, 30, 40 + 795, 30 + 960};
     SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144),
                  reinterpret_cast<LPARAM>(&suggested));
     RECT frame;

@@ -27,8 +27,12 @@ constexpr const auto& kControlsInOrder = kPanelControlsByTextId;
 
 constexpr Control kPictureControls[] = {&OptionPanel::tgaRadio,       &OptionPanel::bmpRadio,
                                         &OptionPanel::pngRadio,       &OptionPanel::jpgRadio,
-                                        &OptionPanel::cornerKeyCheck, &OptionPanel::clearSemiCheck,
-                                        &OptionPanel::edgeFillCheck};
+                                        &OptionPanel::ddsRadio,       &OptionPanel::cornerKeyCheck,
+                                        &OptionPanel::clearSemiCheck, &OptionPanel::edgeFillCheck};
+constexpr Control kPowerOfTwoRadios[] = {&OptionPanel::powerOfTwoPadRadio,
+                                         &OptionPanel::powerOfTwoScaleRadio};
+constexpr Control kLargestSideRadios[] = {&OptionPanel::side2048Radio, &OptionPanel::side4096Radio,
+                                          &OptionPanel::side8192Radio};
 constexpr Control kOriginAndVersion[] = {
     &OptionPanel::originRadio1, &OptionPanel::originRadio2, &OptionPanel::originRadio3,
     &OptionPanel::originRadio4, &OptionPanel::originRadio5, &OptionPanel::originRadio6,
@@ -63,6 +67,9 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.effectAntiAliasOff, expected.effectAntiAliasOff);
     EXPECT_EQ(actual.animate, expected.animate);
     EXPECT_EQ(actual.animateSeconds, expected.animateSeconds);
+    EXPECT_EQ(actual.powerOfTwo, expected.powerOfTwo);
+    EXPECT_EQ(actual.largestSide, expected.largestSide);
+    EXPECT_EQ(actual.ddsCompress, expected.ddsCompress);
 }
 
 class OptionPanelTest : public MainWindowTest {
@@ -90,9 +97,18 @@ constexpr Control kControlsTopToBottom[] = {
     &OptionPanel::bmpRadio,
     &OptionPanel::pngRadio,
     &OptionPanel::jpgRadio,
+    &OptionPanel::ddsRadio,
     &OptionPanel::cornerKeyCheck,
     &OptionPanel::clearSemiCheck,
     &OptionPanel::edgeFillCheck,
+    &OptionPanel::powerOfTwoCheck,
+    &OptionPanel::powerOfTwoPadRadio,
+    &OptionPanel::powerOfTwoScaleRadio,
+    &OptionPanel::largestSideCheck,
+    &OptionPanel::side2048Radio,
+    &OptionPanel::side4096Radio,
+    &OptionPanel::side8192Radio,
+    &OptionPanel::ddsCompressCheck,
     &OptionPanel::accessoryCheck,
     &OptionPanel::pmxCheck,
     &OptionPanel::originLabel,
@@ -154,7 +170,11 @@ TEST_F(OptionPanelTest, ControlsCarryTheirTextsAndIdsInTabOrder) {
         {&OptionPanel::bmpRadio, IDC_FORMAT_BMP_RADIO},
         {&OptionPanel::pngRadio, IDC_FORMAT_PNG_RADIO},
         {&OptionPanel::jpgRadio, IDC_FORMAT_JPG_RADIO},
+        {&OptionPanel::ddsRadio, IDC_FORMAT_DDS_RADIO},
+        {&OptionPanel::powerOfTwoCheck, IDC_POW2_CHECK},
+        {&OptionPanel::largestSideCheck, IDC_LARGEST_SIDE_CHECK},
         {&OptionPanel::originRadio5, 0},
+        {&OptionPanel::powerOfTwoScaleRadio, 0},
     };
     for (const auto& entry : ids) EXPECT_EQ(GetDlgCtrlID(Get(entry.control)), entry.id);
     // The status bar greets with the hint to drop pictures.
@@ -171,7 +191,8 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
     const Control ticked[] = {&OptionPanel::tgaRadio,          &OptionPanel::accessoryCheck,
                               &OptionPanel::originRadio5,      &OptionPanel::mmd7Radio,
                               &OptionPanel::shadowNormalRadio, &OptionPanel::castOnRadio,
-                              &OptionPanel::effectNormalRadio};
+                              &OptionPanel::effectNormalRadio, &OptionPanel::powerOfTwoPadRadio,
+                              &OptionPanel::side2048Radio};
     const Control disabled[] = {&OptionPanel::formatLabel,
                                 &OptionPanel::tgaRadio,
                                 &OptionPanel::bmpRadio,
@@ -184,7 +205,14 @@ TEST_F(OptionPanelTest, StartsInItsInitialStatesAndYieldsTheInitialOptions) {
                                 &OptionPanel::effectNormalRadio,
                                 &OptionPanel::effectBillboardRadio,
                                 &OptionPanel::fxLightingOffCheck,
-                                &OptionPanel::fxAntiAliasOffCheck};
+                                &OptionPanel::fxAntiAliasOffCheck,
+                                &OptionPanel::ddsRadio,
+                                &OptionPanel::powerOfTwoPadRadio,
+                                &OptionPanel::powerOfTwoScaleRadio,
+                                &OptionPanel::side2048Radio,
+                                &OptionPanel::side4096Radio,
+                                &OptionPanel::side8192Radio,
+                                &OptionPanel::ddsCompressCheck};
     auto contains = [](const auto& list, Control control) {
         for (Control entry : list) {
             if (entry == control) return true;
@@ -253,6 +281,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::bmpRadio, &ConversionOptions::outputFormat, kFormatBmp},
         {&OptionPanel::pngRadio, &ConversionOptions::outputFormat, kFormatPng},
         {&OptionPanel::jpgRadio, &ConversionOptions::outputFormat, kFormatJpg},
+        {&OptionPanel::ddsRadio, &ConversionOptions::outputFormat, kFormatDds},
         {&OptionPanel::tgaRadio, &ConversionOptions::outputFormat, kFormatTga},
         {&OptionPanel::originRadio1, &ConversionOptions::textureOrigin, 1},
         {&OptionPanel::originRadio2, &ConversionOptions::textureOrigin, 2},
@@ -292,7 +321,8 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
 // extension and yields its code, so the panel and the table cannot drift apart.
 TEST_F(OptionPanelTest, FormatRadiosFollowTheFormatTable) {
     const Control formatRadios[] = {&OptionPanel::tgaRadio, &OptionPanel::bmpRadio,
-                                    &OptionPanel::pngRadio, &OptionPanel::jpgRadio};
+                                    &OptionPanel::pngRadio, &OptionPanel::jpgRadio,
+                                    &OptionPanel::ddsRadio};
     std::vector<const PictureFormat*> writable;
     for (const PictureFormat& format : PictureFormats()) {
         if (format.writer != nullptr) writable.push_back(&format);
@@ -396,6 +426,53 @@ TEST_F(OptionPanelTest, ThePmxCheckKeepsThePlaneSettingsOnWithoutTheAccessory) {
     EXPECT_EQ(Read().makePmx, 0);
 }
 
+// The shape's check boxes stand without "convert picture" (the shape makes a copy by itself)
+// and turn their radios on; the radios choose only while their box is ticked.
+TEST_F(OptionPanelTest, TheShapeChecksDriveTheirRadiosWithoutTheCopy) {
+    const struct {
+        Control click;
+        int powerOfTwo, largestSide;
+        bool powerOfTwoRadios, largestSideRadios;
+    } steps[] = {
+        {&OptionPanel::powerOfTwoCheck, 1, 0, true, false},
+        {&OptionPanel::powerOfTwoScaleRadio, 2, 0, true, false},
+        {&OptionPanel::largestSideCheck, 2, 2048, true, true},
+        {&OptionPanel::side8192Radio, 2, 8192, true, true},
+        {&OptionPanel::side4096Radio, 2, 4096, true, true},
+        {&OptionPanel::powerOfTwoCheck, 0, 4096, false, true},
+        {&OptionPanel::powerOfTwoCheck, 2, 4096, true, true},  // the scale radio kept
+        {&OptionPanel::powerOfTwoPadRadio, 1, 4096, true, true},
+        {&OptionPanel::largestSideCheck, 1, 0, true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ClickOn(steps[i].click);
+        const ConversionOptions options = Read();
+        EXPECT_EQ(options.powerOfTwo, steps[i].powerOfTwo) << "step " << i;
+        EXPECT_EQ(options.largestSide, steps[i].largestSide) << "step " << i;
+        ExpectEnabled(kPowerOfTwoRadios, steps[i].powerOfTwoRadios, "power-of-two radio");
+        ExpectEnabled(kLargestSideRadios, steps[i].largestSideRadios, "largest-side radio");
+        EXPECT_EQ(options.convertImage, 0);
+    }
+}
+
+// The compression belongs to a DDS copy: on with "convert picture" and the DDS radio only.
+TEST_F(OptionPanelTest, TheDdsCompressionIsOnWithADdsCopyOnly) {
+    const struct {
+        Control click;
+        bool enabled;
+    } steps[] = {
+        {&OptionPanel::convertCheck, false},    {&OptionPanel::ddsRadio, true},
+        {&OptionPanel::ddsCompressCheck, true}, {&OptionPanel::pngRadio, false},
+        {&OptionPanel::ddsRadio, true},         {&OptionPanel::convertCheck, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ClickOn(steps[i].click);
+        EXPECT_EQ(Enabled(Get(&OptionPanel::ddsCompressCheck)), steps[i].enabled) << "step " << i;
+    }
+    EXPECT_EQ(Read().ddsCompress, 1);
+    EXPECT_EQ(Read().outputFormat, kFormatDds);
+}
+
 TEST_F(OptionPanelTest, VersionRadiosSwapShadowsAndLightingSwitch) {
     ClickOn(&OptionPanel::mmd5Radio);
     ExpectEnabled(kShadowRadios, false, "shadow radio, version 5");
@@ -492,7 +569,10 @@ TEST_F(OptionPanelTest, InterlocksLookOnlyAtTheControlId) {
     for (WORD id = IDC_MMD7_RADIO; id <= IDC_FORMAT_JPG_RADIO; ++id) {
         EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
     }
-    for (int id : {0, 1003, 1016, IDM_ABOUT}) {
+    for (WORD id = IDC_FORMAT_DDS_RADIO; id <= IDC_LARGEST_SIDE_CHECK; ++id) {
+        EXPECT_TRUE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(id, 0))) << id;
+    }
+    for (int id : {0, 1003, 1016, 1029, 1033, IDM_ABOUT}) {
         EXPECT_FALSE(UpdatePanelInterlocks(*panel_, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED)))
             << id;
     }
@@ -542,6 +622,21 @@ TEST_F(OptionPanelTest, TheCommandLineAndThePanelAgreeOnEverySwitch) {
          {{"Effect", true}, {"EffectNormal", false}, {"EffectBillboard", true}}},
         {{"--fx-lighting-off"}, {{"EffectLightingOff", true}}},
         {{"--fx-antialias-off"}, {{"EffectAntiAliasOff", true}}},
+        {{"--convert=dds"}, {{"Convert", true}, {"FormatTGA", false}, {"FormatDDS", true}}},
+        {{"--dds-compress"}, {{"DdsCompress", true}}},
+        {{"--pow2=pad"}, {{"PowerOfTwo", true}}},
+        {{"--pow2=scale"},
+         {{"PowerOfTwo", true}, {"PowerOfTwoPad", false}, {"PowerOfTwoScale", true}}},
+        {{"--max-side=2048"}, {{"LargestSide", true}}},
+        {{"--max-side=4096"},
+         {{"LargestSide", true}, {"LargestSide2048", false}, {"LargestSide4096", true}}},
+        {{"--max-side=8192", "--pow2=scale"},
+         {{"LargestSide", true},
+          {"LargestSide2048", false},
+          {"LargestSide8192", true},
+          {"PowerOfTwo", true},
+          {"PowerOfTwoPad", false},
+          {"PowerOfTwoScale", true}}},
         {{"--convert=jpg", "--effect=billboard", "--mmd=5", "--no-accessory"},
          {{"Convert", true},
           {"FormatTGA", false},

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,31 @@ std::string LookOf(const OptionPanel& panel) {
         look += std::string(setting.key) + (setting.checked ? "=1 " : "=0 ");
     }
     look += "enabled:";
-    for (HWND control :
-         {panel.tgaRadio, panel.bmpRadio, panel.pngRadio, panel.jpgRadio, panel.cornerKeyCheck,
-          panel.clearSemiCheck, panel.edgeFillCheck, panel.fitOutlineCheck, panel.originRadio1,
-          panel.originRadio5, panel.mmd7Radio, panel.mmd5Radio, panel.accLightingOffCheck,
-          panel.shadowStrongRadio, panel.castOffRadio, panel.effectNormalRadio,
-          panel.effectBillboardRadio, panel.fxLightingOffCheck, panel.fxAntiAliasOffCheck}) {
+    for (HWND control : {panel.tgaRadio,
+                         panel.bmpRadio,
+                         panel.pngRadio,
+                         panel.jpgRadio,
+                         panel.cornerKeyCheck,
+                         panel.clearSemiCheck,
+                         panel.edgeFillCheck,
+                         panel.fitOutlineCheck,
+                         panel.originRadio1,
+                         panel.originRadio5,
+                         panel.mmd7Radio,
+                         panel.mmd5Radio,
+                         panel.accLightingOffCheck,
+                         panel.shadowStrongRadio,
+                         panel.castOffRadio,
+                         panel.effectNormalRadio,
+                         panel.effectBillboardRadio,
+                         panel.fxLightingOffCheck,
+                         panel.fxAntiAliasOffCheck,
+                         panel.ddsRadio,
+                         panel.ddsCompressCheck,
+                         panel.powerOfTwoPadRadio,
+                         panel.powerOfTwoScaleRadio,
+                         panel.side2048Radio,
+                         panel.side8192Radio}) {
         look += IsWindowEnabled(control) ? "1" : "0";
     }
     return look;
@@ -70,6 +90,29 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->accLightingOffCheck);
         Click(panel_->effectCheck);
         Click(panel_->effectBillboardRadio);
+        Click(panel_->powerOfTwoCheck);
+        Click(panel_->powerOfTwoScaleRadio);
+        Click(panel_->largestSideCheck);
+        Click(panel_->side8192Radio);
+    }
+
+    // Saves the unusual state, takes the lines of `keys` out of the file, as a file written before
+    // those switches existed, and opens a window on it.
+    void ReopenWithoutKeys(std::initializer_list<const char*> keys) {
+        Reopen(file_);
+        SetAnUnusualState();
+        Reopen(file_);
+        std::string text = ReadBytes(file_);
+        for (const char* key : keys) {
+            const size_t at = text.find(std::string("\n") + key + "=");
+            ASSERT_NE(at, std::string::npos) << key;
+            text.erase(at + 1, text.find('\n', at + 1) - at);
+        }
+        Close();
+        WriteBytes(file_, text);
+        window_ = CreateMainWindow(file_.c_str());
+        ASSERT_NE(window_, nullptr);
+        panel_ = PanelOfWindow(window_);
     }
 
     std::string initialLook_;
@@ -100,18 +143,7 @@ TEST_F(OptionStoreTest, ThePanelsStateSurvivesARestartThroughTheInterlocks) {
 // A file written before the PMX check box existed has no Pmx key: it loads whole, and the box
 // keeps its initial state (off).
 TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
-    Reopen(file_);
-    SetAnUnusualState();
-    Reopen(file_);
-    std::string text = ReadBytes(file_);
-    const size_t at = text.find("Pmx=1\r\n");
-    ASSERT_NE(at, std::string::npos);
-    text.erase(at, 7);
-    Close();
-    WriteBytes(file_, text);
-    window_ = CreateMainWindow(file_.c_str());
-    ASSERT_NE(window_, nullptr);
-    panel_ = PanelOfWindow(window_);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutKeys({"Pmx"}));
     EXPECT_TRUE(Checked(panel_->pngRadio));
     EXPECT_TRUE(Checked(panel_->fitOutlineCheck));
     EXPECT_FALSE(Checked(panel_->pmxCheck));
@@ -158,6 +190,23 @@ TEST_F(OptionStoreTest, TheAnimationLengthIsKeptAsTheFileHoldsIt) {
     EXPECT_NE(ReadBytes(file_).find("AnimateSeconds=60\r\n"), std::string::npos);
     EXPECT_EQ(LoadAnimateSeconds(dir_.File("none.ini")), 60);
     Reopen(file_);
+}
+
+// A file written before the texture's shape and the DDS copy existed has none of their keys: it
+// loads whole, with those switches in their initial states.
+TEST_F(OptionStoreTest, AFileWithoutTheTextureKeysLoadsWithTheShapeOff) {
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutKeys(
+        {"FormatDDS", "DdsCompress", "PowerOfTwo", "PowerOfTwoPad", "PowerOfTwoScale",
+         "LargestSide", "LargestSide2048", "LargestSide4096", "LargestSide8192"}));
+    EXPECT_TRUE(Checked(panel_->pngRadio));
+    EXPECT_TRUE(Checked(panel_->pmxCheck));
+    EXPECT_FALSE(Checked(panel_->powerOfTwoCheck));
+    EXPECT_FALSE(Checked(panel_->largestSideCheck));
+    EXPECT_TRUE(Checked(panel_->powerOfTwoPadRadio));
+    EXPECT_TRUE(Checked(panel_->side2048Radio));
+    const ConversionOptions options = ReadConversionOptions(*panel_);
+    EXPECT_EQ(options.powerOfTwo, 0);
+    EXPECT_EQ(options.largestSide, 0);
 }
 
 // Every kind of damage gives the initial state, without a message.

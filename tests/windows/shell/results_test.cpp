@@ -84,6 +84,9 @@ class ResultsTest : public MainWindowTest {
     static std::string Line(int outcomeId, const std::string& path) {
         return TableString(outcomeId) + "  " + path + "\r\n";
     }
+    static std::string ConvertedLine(const std::string& path, int width, int height) {
+        return Line(IDS_OUTCOME_CONVERTED, path) + TextureNoteLine(width, height);
+    }
     static std::string Reason(const std::string& reason) { return "    " + reason + "\r\n"; }
     static std::string ReasonString(OutcomeReason reason) {
         return TableString(IDS_REASON_FIRST + static_cast<int>(reason));
@@ -127,7 +130,7 @@ TEST_F(ResultsTest, ListsEveryPathOfAMixedDropWithItsReason) {
     EXPECT_EQ(seen.owner, window_);
     // Every target of the stage is probed before its copy is written: nothing of it changed.
     const std::string expected =
-        Line(IDS_OUTCOME_CONVERTED, paths[0]) + Line(IDS_OUTCOME_SKIPPED, paths[1]) +
+        ConvertedLine(paths[0], 2, 2) + Line(IDS_OUTCOME_SKIPPED, paths[1]) +
         Reason(ReasonString(OutcomeReason::kNotPictureName)) + Line(IDS_OUTCOME_FAILED, paths[2]) +
         Reason(ReasonString(OutcomeReason::kPictureNotSupported)) +
         Line(IDS_OUTCOME_FAILED, paths[3]) + Reason(ReasonString(OutcomeReason::kPictureBroken)) +
@@ -167,9 +170,9 @@ TEST_F(ResultsTest, ADroppedFolderConvertsExactlyItsPicturesInNameOrder) {
     Drop({dir_.File("loose.bmp"), folder});
     EXPECT_EQ(StatusText(*panel_), TableString(301) + "3 / 3");
     const SeenResults seen = OpenResults(WM_COMMAND, IDM_RESULTS, 0);
-    EXPECT_EQ(seen.list, Line(IDS_OUTCOME_CONVERTED, dir_.File("loose.bmp")) +
-                             Line(IDS_OUTCOME_CONVERTED, folder + "\\A.bmp") +
-                             Line(IDS_OUTCOME_CONVERTED, folder + "\\b.bmp"));
+    EXPECT_EQ(seen.list, ConvertedLine(dir_.File("loose.bmp"), 2, 2) +
+                             ConvertedLine(folder + "\\A.bmp", 2, 2) +
+                             ConvertedLine(folder + "\\b.bmp", 2, 2));
     for (const char* name : {"\\a.x", "\\b.x"}) EXPECT_TRUE(Exists(folder + name)) << name;
     for (const char* name : {"\\sign.x", "\\sign.tga.x", "\\notes.x", "\\sub\\inner.x"}) {
         EXPECT_FALSE(Exists(folder + name)) << name;

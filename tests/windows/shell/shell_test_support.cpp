@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "base/utf8_text.h"
+#include "image/texture_cost.h"
 #include "shell/option_panel.h"
 #include "shell/ui_text.h"
+#include "strings/outcome_text.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -93,6 +95,11 @@ std::string Cp932(const char* utf8) {
     WideCharToMultiByte(932, 0, wide.c_str(), -1, bytes.data(), length, nullptr, nullptr);
     bytes.resize(bytes.size() - 1);  // the terminator
     return bytes;
+}
+
+std::string TextureNoteLine(int width, int height) {
+    const TextureCost texture = HostTextureCost(width, height, TextureStorage::kBgra32);
+    return "    " + Cp932(TextureNoteText(texture, UiLanguage::kJapanese).c_str()) + "\r\n";
 }
 
 std::string TableString(int id) {

@@ -16,32 +16,64 @@
 #include "shell/main_window.h"
 #include "tests/support/test_support.h"
 
-// The 38 controls of the panel in creation order; their texts are strings 200 to 237 in this
+// The 47 controls of the panel in creation order; their texts are strings 200 to 246 in this
 // order.
 inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
-    &OptionPanel::convertCheck,       &OptionPanel::formatLabel,
-    &OptionPanel::tgaRadio,           &OptionPanel::bmpRadio,
-    &OptionPanel::pngRadio,           &OptionPanel::jpgRadio,
-    &OptionPanel::cornerKeyCheck,     &OptionPanel::clearSemiCheck,
-    &OptionPanel::accessoryCheck,     &OptionPanel::originLabel,
-    &OptionPanel::originRadio7,       &OptionPanel::originRadio8,
-    &OptionPanel::originRadio9,       &OptionPanel::originRadio4,
-    &OptionPanel::originRadio5,       &OptionPanel::originRadio6,
-    &OptionPanel::originRadio1,       &OptionPanel::originRadio2,
-    &OptionPanel::originRadio3,       &OptionPanel::mmd7Radio,
-    &OptionPanel::mmd5Radio,          &OptionPanel::accLightingOffCheck,
-    &OptionPanel::selfShadowLabel,    &OptionPanel::shadowStrongRadio,
-    &OptionPanel::shadowNormalRadio,  &OptionPanel::shadowLightRadio,
-    &OptionPanel::castShadowLabel,    &OptionPanel::castOnRadio,
-    &OptionPanel::castOffRadio,       &OptionPanel::effectCheck,
-    &OptionPanel::effectNormalRadio,  &OptionPanel::effectBillboardRadio,
-    &OptionPanel::fxLightingOffCheck, &OptionPanel::fxAntiAliasOffCheck,
-    &OptionPanel::edgeFillCheck,      &OptionPanel::fitOutlineCheck,
-    &OptionPanel::pmxCheck,           &OptionPanel::animateCheck,
+    &OptionPanel::convertCheck,
+    &OptionPanel::formatLabel,
+    &OptionPanel::tgaRadio,
+    &OptionPanel::bmpRadio,
+    &OptionPanel::pngRadio,
+    &OptionPanel::jpgRadio,
+    &OptionPanel::cornerKeyCheck,
+    &OptionPanel::clearSemiCheck,
+    &OptionPanel::accessoryCheck,
+    &OptionPanel::originLabel,
+    &OptionPanel::originRadio7,
+    &OptionPanel::originRadio8,
+    &OptionPanel::originRadio9,
+    &OptionPanel::originRadio4,
+    &OptionPanel::originRadio5,
+    &OptionPanel::originRadio6,
+    &OptionPanel::originRadio1,
+    &OptionPanel::originRadio2,
+    &OptionPanel::originRadio3,
+    &OptionPanel::mmd7Radio,
+    &OptionPanel::mmd5Radio,
+    &OptionPanel::accLightingOffCheck,
+    &OptionPanel::selfShadowLabel,
+    &OptionPanel::shadowStrongRadio,
+    &OptionPanel::shadowNormalRadio,
+    &OptionPanel::shadowLightRadio,
+    &OptionPanel::castShadowLabel,
+    &OptionPanel::castOnRadio,
+    &OptionPanel::castOffRadio,
+    &OptionPanel::effectCheck,
+    &OptionPanel::effectNormalRadio,
+    &OptionPanel::effectBillboardRadio,
+    &OptionPanel::fxLightingOffCheck,
+    &OptionPanel::fxAntiAliasOffCheck,
+    &OptionPanel::edgeFillCheck,
+    &OptionPanel::fitOutlineCheck,
+    &OptionPanel::pmxCheck,
+    &OptionPanel::ddsRadio,
+    &OptionPanel::powerOfTwoCheck,
+    &OptionPanel::powerOfTwoPadRadio,
+    &OptionPanel::powerOfTwoScaleRadio,
+    &OptionPanel::largestSideCheck,
+    &OptionPanel::side2048Radio,
+    &OptionPanel::side4096Radio,
+    &OptionPanel::side8192Radio,
+    &OptionPanel::ddsCompressCheck,
+    &OptionPanel::animateCheck,
 };
 
 // The code page 932 bytes of a UTF-8 text.
 std::string Cp932(const char* utf8);
+
+// The results list's note under a converted width x height picture shown without a copy: the
+// texture the host loads, indented, in code page 932.
+std::string TextureNoteLine(int width, int height);
 
 // The string-table entry `id` as written in string_table.inc, in code page 932; independent of
 // the resource that the program loads.
@@ -195,9 +227,9 @@ std::vector<uint32_t> PaintedPanelFrames(int width, int height, UINT dpi = USER_
 
 // The six group frames in client pixels at 96 DPI (left, top, right, bottom; the lines are the
 // outermost rows and columns), as the window is meant to draw them.
-inline constexpr RECT kPanelFramesAt96[] = {{10, 10, 505, 110},  {10, 130, 505, 360},
-                                            {30, 210, 485, 250}, {30, 270, 485, 330},
-                                            {10, 380, 505, 500}, {30, 400, 485, 460}};
+inline constexpr RECT kPanelFramesAt96[] = {{10, 10, 505, 170},  {10, 190, 505, 420},
+                                            {30, 270, 485, 310}, {30, 330, 485, 390},
+                                            {10, 440, 505, 560}, {30, 460, 485, 520}};
 
 // The panel's layout at `dpi`: every control inside the client area above the status bar and
 // inside a group frame, no control covering another, and none covering a line of the frames (as
