@@ -10,6 +10,7 @@
 #include "engine/transparency_passes.h"
 #include "image/animation_frames.h"
 #include "image/picture_header.h"
+#include "image/texture_shape.h"
 
 namespace {
 
@@ -41,6 +42,54 @@ ConversionReport Failure(FailureStage stage, FailureCause cause) {
     report.stage = stage;
     report.cause = cause;
     return report;
+}
+
+// The margin a sheet padded to power-of-two sides gains, right of the sheet and below it, takes
+// the colour of the sheet's nearest edge texel and stays transparent: a sample or a mip level
+// reaching past the last cells then mixes in their own colours, not the margin's white. (A fill
+// of the whole texture would reach across the cells' shared edges.)
+void ClampMarginColours(uint8_t* texture, int textureWidth, int textureHeight, int sheetWidth,
+                        int sheetHeight) {
+    const size_t row = size_t(textureWidth) * 4;
+    for (int y = 0; y < textureHeight; ++y) {
+        uint8_t* line = texture + size_t(y) * row;
+        const uint8_t* source = y < sheetHeight ? line : texture + size_t(sheetHeight - 1) * row;
+        for (int x = y < sheetHeight ? sheetWidth : 0; x < textureWidth; ++x) {
+            const uint8_t* from = source + size_t(x < sheetWidth ? x : sheetWidth - 1) * 4;
+            uint8_t* to = line + size_t(x) * 4;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0;
+        }
+    }
+}
+
+// Gives an animation's sheet the plan's power-of-two sides. The sheet is laid out within the
+// plan's largest side already, and is always padded, never scaled: a resampled sheet would blend
+// each cell's edge with its neighbour's, and the cells must stay the frames.
+ConversionReport ShapeSheet(const ConversionPlan& plan, DecodedPicture* picture) {
+    TextureShape shape;
+    shape.powerOfTwo = PowerOfTwoMode::kPad;
+    ShapedTexture shaped;
+    const int result =
+        ShapeTexture(picture->pixels.get(), picture->width, picture->height, shape, &shaped);
+    if (result != kImageOk) {
+        ConversionReport failed = Failure(
+            FailureStage::kOutput,
+            result == kImageNoMemory ? FailureCause::kNoMemory : FailureCause::kEncoderRefused);
+        failed.output = OutputKind::kCopy;
+        return failed;
+    }
+    if (!shaped.pixels) return ConversionReport();
+    if (plan.edgeFill) {
+        ClampMarginColours(shaped.pixels.get(), shaped.width, shaped.height, picture->width,
+                           picture->height);
+    }
+    picture->pixels = std::move(shaped.pixels);
+    picture->texture =
+        TextureMapping{shaped.extent.u, shaped.extent.v, shaped.width, shaped.height};
+    return ConversionReport();
 }
 
 }  // namespace
@@ -106,17 +155,25 @@ ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture*
                                           sheet.layout.cellHeight,
                                           plan.sheetLargestSide};
     }
+    if (plan.shape.powerOfTwo != PowerOfTwoMode::kKeep) {
+        ConversionReport shaped = ShapeSheet(plan, picture);
+        if (!IsConverted(shaped)) return shaped;
+    }
     return report;
 }
 
-TextureMapping FrameCellMapping(const PictureAnimation& animation, int index, int textureWidth,
-                                int textureHeight) {
+TextureMapping FrameCellMapping(const PictureAnimation& animation, int index,
+                                const TextureMapping& sheet) {
     const SpriteSheetLayout& layout = animation.layout;
-    const TextureRect cell = SpriteCellRect(layout, index, textureWidth, textureHeight);
-    return TextureMapping{static_cast<double>(layout.cellWidth) / textureWidth,
-                          static_cast<double>(layout.cellHeight) / textureHeight,
-                          textureWidth,
-                          textureHeight,
-                          cell.u0,
-                          cell.v0};
+    const double sheetWidth = layout.sheetWidth;
+    const double sheetHeight = layout.sheetHeight;
+    const int column = index % layout.columns;
+    const int row = index / layout.columns;
+    // The cell's share of the sheet, times the sheet's share of the texture.
+    return TextureMapping{sheet.u * (layout.cellWidth / sheetWidth),
+                          sheet.v * (layout.cellHeight / sheetHeight),
+                          sheet.width > 0 ? sheet.width : layout.sheetWidth,
+                          sheet.height > 0 ? sheet.height : layout.sheetHeight,
+                          sheet.u * (column * layout.cellWidth / sheetWidth),
+                          sheet.v * (row * layout.cellHeight / sheetHeight)};
 }

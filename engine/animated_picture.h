@@ -33,8 +33,9 @@ bool PlaysAsAnimation(const char* path, int readFormatCode, int animate);
 // sheet after it (so a fill never crosses into a neighbour's cell).
 ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture* picture);
 
-// How frame `index`'s cell lies on the plane in a texture of textureWidth x textureHeight that
-// holds the sheet at its top-left (the sheet itself, or the sheet padded to larger sides): the
-// cell's share of the texture from its top-left corner. The first frame's is the accessory's.
-TextureMapping FrameCellMapping(const PictureAnimation& animation, int index, int textureWidth,
-                                int textureHeight);
+// How frame `index`'s cell lies on the plane, for the sheet lying in its texture as `sheet`
+// says (the sheet itself by default, or padded to power-of-two sides): the cell's share of the
+// sheet, from its top-left corner, times the sheet's share of the texture. The first frame's is
+// the accessory's.
+TextureMapping FrameCellMapping(const PictureAnimation& animation, int index,
+                                const TextureMapping& sheet = {});

@@ -236,6 +236,9 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
     // signature than its name says is read as what it is. The names still follow the name.
     plan.readFormat = contentsFormat != nullptr ? contentsFormat : names.format;
     plan.animated = PlaysAsAnimation(path, plan.readFormat->code, options.animate);
+    // An animation's sheet keeps within the largest side asked for, else within what most cards
+    // load.
+    if (options.largestSide > 0) plan.sheetLargestSide = options.largestSide;
     plan.basePath = std::move(names.basePath);
     plan.baseName = std::move(names.baseName);
     PlanCopy(options, &plan);

@@ -83,8 +83,7 @@ FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& pi
     if (animation.present) {
         return TextWriterFailure(WriteAccessoryTextStream(
             stream, plan.accessoryTextureName, animation.frameWidth, animation.frameHeight,
-            plan.options, picture.outline,
-            FrameCellMapping(animation, 0, TextureWidth(picture), TextureHeight(picture))));
+            plan.options, picture.outline, FrameCellMapping(animation, 0, picture.texture)));
     }
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
@@ -102,8 +101,7 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
     if (animation.present) {
         PmxFrames frames;
         for (int i = 0; i < animation.layout.frameCount; ++i) {
-            frames.cells.push_back(
-                FrameCellMapping(animation, i, TextureWidth(picture), TextureHeight(picture)));
+            frames.cells.push_back(FrameCellMapping(animation, i, picture.texture));
         }
         return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                      animation.frameWidth, animation.frameHeight,

@@ -89,23 +89,41 @@ Bytes CellOf(const ReferencePicture& sheet, const SpriteSheetLayout& layout, int
     return cell;
 }
 
-// The sheet of `picture`'s conversion, cell by cell, against `reference`; the effect's frame
-// table against its delays.
+// The smallest power of two not below `side`.
+int PowerOfTwoAtLeast(int side) {
+    int power = 1;
+    while (power < side) power *= 2;
+    return power;
+}
+
+// The sheet of `picture`'s conversion with `options` (its copy `copyExtension`, read back by
+// Pillow as `copyKind`), cell by cell, against `reference`; the effect's frame table against its
+// delays and its cell against the texture's sides. With `padded`, the texture has the next
+// power-of-two sides and the sheet lies at its top-left, the margin transparent.
 void ExpectSheetAndTableOf(const std::string& picture, const ReferenceAnimation& reference,
-                           bool gif, int largestSide) {
+                           bool gif, int largestSide, const ConversionOptions& options = Animate(),
+                           const std::string& copyKind = "png", bool padded = false) {
     ASSERT_TRUE(reference.decoded);
-    const Converted converted = ConvertWithSide(picture, Animate(), largestSide);
+    const Converted converted = ConvertWithSide(picture, options, largestSide);
     ASSERT_EQ(converted.result, 0) << ReasonText(ReasonOf(converted.report), UiLanguage::kEnglish);
     const std::string base = picture.substr(0, picture.rfind('.'));
     const int count = int(reference.frames.size());
     SpriteSheetLayout layout;
     ASSERT_TRUE(
         ChooseSpriteSheetLayout(reference.width, reference.height, count, largestSide, &layout));
-    const ReferencePicture sheet = DecodeWithReference("png", base + ".png");
+    const ReferencePicture sheet = DecodeWithReference(copyKind, base + "." + copyKind);
     ASSERT_TRUE(sheet.decoded);
-    ASSERT_EQ(sheet.width, layout.sheetWidth);
-    ASSERT_EQ(sheet.height, layout.sheetHeight);
+    const int textureWidth = padded ? PowerOfTwoAtLeast(layout.sheetWidth) : layout.sheetWidth;
+    const int textureHeight = padded ? PowerOfTwoAtLeast(layout.sheetHeight) : layout.sheetHeight;
+    ASSERT_EQ(sheet.width, textureWidth);
+    ASSERT_EQ(sheet.height, textureHeight);
     EXPECT_EQ(converted.report.sheetScaled.scaled, layout.scaled);
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = y < layout.sheetHeight ? layout.sheetWidth : 0; x < sheet.width; ++x) {
+            ASSERT_EQ(sheet.rgba[(size_t(y) * size_t(sheet.width) + size_t(x)) * 4 + 3], 0)
+                << "margin texel " << x << ", " << y;
+        }
+    }
     for (int i = 0; i < layout.columns * layout.rows; ++i) {
         SCOPED_TRACE("cell " + std::to_string(i));
         const Bytes cell = CellOf(sheet, layout, i);
@@ -144,6 +162,8 @@ void ExpectSheetAndTableOf(const std::string& picture, const ReferenceAnimation&
     EXPECT_EQ(values.table.playMs, at);
     EXPECT_EQ(values.table.plays, PlaysOfDeclaredLoop(gif, reference.loop));
     EXPECT_EQ(values.columns, layout.columns);
+    EXPECT_NEAR(values.cellU, double(layout.cellWidth) / textureWidth, 1e-6);
+    EXPECT_NEAR(values.cellV, double(layout.cellHeight) / textureHeight, 1e-6);
 }
 
 }  // namespace
@@ -167,6 +187,51 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
                                   c.largestSide);
         }
     }
+}
+
+// With power-of-two sides asked for, or a DDS copy, the sheet is padded, never scaled: every cell
+// still equals its frame, the effect's cell is the cell's share of the padded texture, and the
+// accessory shows the first cell, from half a texel of the texture inside it.
+TEST(AnimationConversion, APowerOfTwoSheetIsPaddedAndKeepsItsCells) {
+    TempDir dir;
+    const std::string gif = dir.File("sign.gif");
+    const std::string webp = dir.File("sign.webp");
+    ASSERT_EQ(
+        MakeGifAndWebp("-dispose None -delay 20 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame,
+                       gif, webp),
+        "");
+    const ReferenceAnimation reference = DecodeAnimationWithReference("pillow", gif);
+    ConversionOptions pad = Animate();
+    pad.powerOfTwo = 1;
+    ConversionOptions scale = Animate();
+    scale.powerOfTwo = 2;
+    ConversionOptions dds = Animate();
+    dds.convertImage = 1;
+    dds.outputFormat = kFormatDds;
+    const struct {
+        const char* name;
+        ConversionOptions options;
+        const char* copyKind;
+    } cases[] = {{"pad", pad, "png"}, {"scale", scale, "png"}, {"dds", dds, "dds"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ExpectSheetAndTableOf(gif, reference, true, kSpriteSheetLargestSide, entry.options,
+                              entry.copyKind, true);
+        // Three 12 x 8 frames: one column of three rows, 12 x 24, in a 16 x 32 texture; the first
+        // cell from half a texel inside its top-left corner to half a texel inside its other.
+        const std::string accessory = AsString(ReadFileBytes(dir.File("sign.x")));
+        EXPECT_NE(accessory.find("  0.031250; 0.015625;,\r\n  0.718750; 0.015625;,\r\n"
+                                 "  0.718750; 0.234375;,\r\n  0.031250; 0.234375;;"),
+                  std::string::npos);
+    }
+}
+
+// The largest side asked for bounds an animation's sheet too.
+TEST(AnimationConversion, TheLargestSideBoundsTheSheet) {
+    ConversionOptions options = Animate();
+    options.largestSide = 2048;
+    EXPECT_EQ(PlanConversion("a.gif", options).sheetLargestSide, 2048);
+    EXPECT_EQ(PlanConversion("a.gif", Animate()).sheetLargestSide, kSpriteSheetLargestSide);
 }
 
 // Frames scaled down are named on the results line with their sizes and the sheet's side, after

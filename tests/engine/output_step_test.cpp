@@ -147,8 +147,7 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
                 animation.layout = layout;
                 PmxFrames frames;
                 for (int i = 0; i < 4; ++i) {
-                    frames.cells.push_back(
-                        FrameCellMapping(animation, i, layout.sheetWidth, layout.sheetHeight));
+                    frames.cells.push_back(FrameCellMapping(animation, i));
                 }
                 const StdioFile file = OpenFile(path.c_str(), "wb");
                 EXPECT_TRUE(WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, {},
