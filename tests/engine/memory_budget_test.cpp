@@ -187,6 +187,11 @@ TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
         const ConversionPlan still = PlanConversion(copy.c_str(), ConversionOptions());
         EXPECT_FALSE(still.animated);
         EXPECT_LT(EstimatePeakBytes(still), EstimatePeakBytes(animated));
+        // Three 6 x 4 frames in a 6 x 12 sheet, padded to 8 x 16: at least 128 pixels more.
+        ConversionOptions padOptions = animate;
+        padOptions.powerOfTwo = 1;
+        const ConversionPlan padded = PlanConversion(copy.c_str(), padOptions);
+        EXPECT_GE(EstimatePeakBytes(padded), EstimatePeakBytes(animated) + 128 * 4);
     }
     EXPECT_FALSE(PlanConversion((fixtures + "formats/three-by-two.gif").c_str(), animate).animated);
 }
