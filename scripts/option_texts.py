@@ -4,10 +4,13 @@
   option_texts.py help-pages WORDS TEMPLATE OUT LANGUAGE
       Lays out the help pages of one language (ja or en) from TEMPLATE (a resource script with
       the layout directives below) into OUT: each page's option paragraphs come from the table.
-  option_texts.py readme WORDS SOURCE OUT
-      Copies a readme's UTF-8 source with its option entries checked against the table: every
-      option that has a help paragraph has exactly one "@option KEY@" entry, and no entry names
-      another; the marker lines are left out.
+  option_texts.py readme WORDS SOURCE OUT LANGUAGE VERSION
+      Writes a readme (LANGUAGE ja: readme.txt, en: readme_en.txt) from its UTF-8 SOURCE into
+      OUT, still UTF-8 with LF line ends: each line "@option KEY@" becomes the table's entry for
+      KEY in that language, every line of it indented as the marker line, and "@VERSION@"
+      becomes VERSION. Every option with a help paragraph has its entry in both languages and
+      exactly one marker line, followed by a blank line; a marker for a key without an entry
+      fails.
 
 A failure names the option and what it lacks, and exits with status 1, so a new option cannot be
 left out of the help pages or the readmes.
@@ -214,30 +217,67 @@ def lay_out_help_pages(rows, template, language):
 
 # --- the readmes -------------------------------------------------------------------------------
 
-MARKER = re.compile(r"@option (\w+)@")
+MARKER = re.compile(r"( *)@option (\w+)@")
+READMES = {"ja": ("readmeJapanese", "readme.txt"), "en": ("readmeEnglish", "readme_en.txt")}
 
 
-def checked_readme(rows, source, name):
-    chosen = [row["key"] for row in paragraph_rows(rows)]
-    seen = []
-    kept = []
-    for line in source.splitlines(keepends=True):
-        marker = MARKER.fullmatch(line.strip())
-        if marker:
-            seen.append(marker.group(1))
-            continue
-        if "@option" in line:
-            raise Failure(f"{name}: a malformed option marker: {line.strip()}")
-        kept.append(line)
-    problems = [f"{name}: no entry for {key} (a line \"@option {key}@\" before it)"
-                for key in chosen if key not in seen]
-    problems += [f"{name}: the entry {key} is there {seen.count(key)} times"
-                 for key in dict.fromkeys(seen) if seen.count(key) > 1]
-    problems += [f"{name}: an entry for {key}, which has no paragraph in the table"
-                 for key in dict.fromkeys(seen) if key not in chosen]
+def readme_rows(rows):
+    """The rows that carry a readme entry, checked: every row with a help paragraph has its entry
+    in both readmes, and no other row has one (a group's first button's entry covers the
+    group)."""
+    chosen = {row["key"] for row in paragraph_rows(rows)}
+    problems = []
+    for row in rows:
+        key = row["key"]
+        for field, readme in READMES.values():
+            if key in chosen and not row.get(field):
+                problems.append(f"{key}: no .{field} (its entry in {readme}'s option list)")
+            elif key not in chosen and row.get(field):
+                problems.append(f"{key}: .{field} on a group's other button (the group's first "
+                                "button's entry covers the group)")
     if problems:
         raise Failure("\n".join(problems))
-    return "".join(kept)
+    return [row for row in rows if row["key"] in chosen]
+
+
+def written_readme(rows, source, name, language, version):
+    """The readme's source with each "@option KEY@" line replaced by the table's entry for KEY,
+    every line of it indented as the marker, and "@VERSION@" replaced by `version`."""
+    field = READMES[language][0]
+    known = {row["key"] for row in rows}
+    entries = {row["key"]: row[field] for row in readme_rows(rows)}
+    lines = source.split("\n")
+    seen = []
+    problems = []
+    out = []
+    for number, line in enumerate(lines, 1):
+        where = f"{name}:{number}"
+        marker = MARKER.fullmatch(line)
+        if not marker:
+            if "@option" in line:
+                problems.append(f"{where}: a malformed option line (\"@option KEY@\" alone on "
+                                f"its line): {line.strip()}")
+            out.append(line.replace("@VERSION@", version))
+            continue
+        indent, key = marker.groups()
+        seen.append(key)
+        if key not in known:
+            problems.append(f"{where}: @option {key}@ names no option of the table")
+        elif key not in entries:
+            problems.append(f"{where}: @option {key}@ names an option without a readme entry "
+                            "(a group's other button: its group's entry is its first button's)")
+        elif number < len(lines) and lines[number].strip():
+            problems.append(f"{where}: text under @option {key}@ (the entry comes from the "
+                            f"table's .{field}; a blank line follows the marker)")
+        else:
+            out += [indent + text if text else "" for text in entries[key].split("\n")]
+    problems += [f"{name}: no line \"@option {key}@\" for its entry" for key in entries
+                 if key not in seen]
+    problems += [f"{name}: @option {key}@ is there {seen.count(key)} times"
+                 for key in dict.fromkeys(seen) if seen.count(key) > 1]
+    if problems:
+        raise Failure("\n".join(problems))
+    return "\n".join(out)
 
 
 # --- the commands ------------------------------------------------------------------------------
@@ -252,9 +292,10 @@ def main(argv):
         rows = read_words(argv[2])
         template = open(argv[3], encoding="utf-8").read()
         write(argv[4], lay_out_help_pages(rows, template, argv[5]))
-    elif len(argv) == 5 and argv[1] == "readme":
+    elif len(argv) == 7 and argv[1] == "readme" and argv[5] in READMES:
         rows = read_words(argv[2])
-        write(argv[4], checked_readme(rows, open(argv[3], encoding="utf-8").read(), argv[3]))
+        source = open(argv[3], encoding="utf-8").read()
+        write(argv[4], written_readme(rows, source, argv[3], argv[5], argv[6]))
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -1,9 +1,10 @@
 // The words of every option of the window and the command line, in both languages, keyed by the
 // option table's keys (engine/option_table.h): the window's label (a string-table entry), the
-// command line's help and the help page's paragraph. The usage text reads them from here; the
-// build writes the help pages' option sections from this table (scripts/option_texts.py), and
-// the tests hold the help pages, the readmes and the command-line help to the window's labels,
-// so an option without words fails its build or its test.
+// command line's help, the help page's paragraph and the readmes' entry. The usage text reads
+// them from here; the build writes the help pages' option sections and the readmes' option lists
+// from this table (scripts/option_texts.py), and the tests hold the help pages, the readmes and
+// the command-line help to the window's labels, so an option without words fails its build or
+// its test.
 #pragma once
 
 #include <span>
@@ -39,6 +40,12 @@ struct OptionWords {
     HelpPage page = HelpPage::kNone;
     const char* pageJapanese = nullptr;
     const char* pageEnglish = nullptr;
+    // Its entry in the option list of readme.txt (Japanese) and of readme_en.txt (English), on
+    // the rows that carry a help paragraph: its lines separated by '\n', the first its label and
+    // its initial state, the others indented under it; the readme's "@option KEY@" line gives
+    // its place and the indentation of the whole entry.
+    const char* readmeJapanese = nullptr;
+    const char* readmeEnglish = nullptr;
 };
 
 // Every switch's words, in the window's order: group by group, top to bottom, left to right.
@@ -52,6 +59,9 @@ const char* OptionHelp(const OptionWords& words, UiLanguage language);
 
 // The help page's paragraph of `words` in `language`; null when it has none.
 const char* OptionPageParagraph(const OptionWords& words, UiLanguage language);
+
+// The readme's entry of `words` in `language`; null when it has none.
+const char* OptionReadmeEntry(const OptionWords& words, UiLanguage language);
 
 // A label as a sentence names it: without the keyboard mnemonic the window adds ("(&X)" or a
 // lone '&'), "&&" kept as one '&'.

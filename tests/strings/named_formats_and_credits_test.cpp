@@ -1,8 +1,9 @@
 // The texts a user reads name the formats and the libraries the program really has: every
 // format the table reads is in each list of formats or extensions (and nothing else is), and
 // every library linked into the Windows programs is credited in the About box, the readmes, the
-// README and the zip's licences. The texts are read from the tree, so that a new row of the
-// format table or a new library fails here until the texts follow.
+// README and the zip's licences. The texts are read from the tree (the readmes as the package
+// step writes them), so that a new row of the format table or a new library fails here until the
+// texts follow.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,13 +16,10 @@
 #include "strings/load_text.h"
 #include "strings/string_ids.h"
 #include "strings/ui_language.h"
+#include "tests/strings/shipped_text.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-std::string SourceText(const char* relativePath) {
-    return AsString(ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/" + relativePath));
-}
 
 // The text with every run of white space made one space, so that a list may wrap anywhere.
 std::string OneLine(const std::string& text) {
@@ -171,7 +169,7 @@ TEST(NamedFormats, EveryListOfPicturesNamesExactlyTheFormatsTheTableReads) {
     ASSERT_GE(ReadFormatNames().size(), 6u);
     for (const FormatList& list : kFormatLists) {
         SCOPED_TRACE(std::string(list.file) + ": " + list.anchor);
-        const std::string text = OneLine(SourceText(list.file));
+        const std::string text = OneLine(ShippedText(list.file));
         ExpectListsEveryReadFormatAndNoOther(Passage(text, list.anchor, list.end), list.listing);
     }
 }
@@ -186,7 +184,7 @@ TEST(NamedFormats, TheNotAPictureReasonNamesEveryReadFormatInBothLanguages) {
 }
 
 TEST(Credits, EveryStaticLibraryTheWindowsBuildImportsHasACredit) {
-    const std::string imports = SourceText("cmake/WindowsDependencies.cmake");
+    const std::string imports = ShippedText("cmake/WindowsDependencies.cmake");
     const std::regex imported("vellumar_imported_library\\(\\S+ (\\S+)\\)");
     int count = 0;
     for (auto it = std::sregex_iterator(imports.begin(), imports.end(), imported);
@@ -202,16 +200,16 @@ TEST(Credits, EveryStaticLibraryTheWindowsBuildImportsHasACredit) {
 }
 
 TEST(Credits, EveryLinkedLibraryIsCreditedWhereverTheTextsListThem) {
-    const std::string readme = SourceText("packaging/readme.txt");
-    const std::string readmeEnglish = SourceText("packaging/readme_en.txt");
+    const std::string readme = ShippedText("packaging/readme.txt");
+    const std::string readmeEnglish = ShippedText("packaging/readme_en.txt");
     const struct {
         const char* where;
         std::string text;
     } credits[] = {
-        {"the Japanese About box", AboutBox(SourceText("shell/resources/vellumar.rc"))},
-        {"the English About box", AboutBox(SourceText("shell/resources/vellumar_en.rc"))},
+        {"the Japanese About box", AboutBox(ShippedText("shell/resources/vellumar.rc"))},
+        {"the English About box", AboutBox(ShippedText("shell/resources/vellumar_en.rc"))},
         {"the README's licences",
-         Passage(OneLine(SourceText("README.md")), "`licenses/` (the licences of", ")")},
+         Passage(OneLine(ShippedText("README.md")), "`licenses/` (the licences of", ")")},
         {"readme.txt's licences", ReadmeSection(readme, "ライセンス")},
         {"readme_en.txt's licences", ReadmeSection(readmeEnglish, "Licence")},
     };
@@ -224,7 +222,7 @@ TEST(Credits, EveryLinkedLibraryIsCreditedWhereverTheTextsListThem) {
         }
     }
     // The readmes point at each library's licence folder, and the packaging script fills it.
-    const std::string package = SourceText("scripts/package");
+    const std::string package = ShippedText("scripts/package");
     for (const LinkedLibrary& library : kLinkedLibraries) {
         const std::string folder = library.licenceFolder;
         SCOPED_TRACE(folder);
@@ -251,9 +249,9 @@ TEST(Credits, TheAboutBoxTheReadmesAndTheEffectBannersNameTheSameRoles) {
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.script);
-        const std::string about = AboutBox(SourceText(language.script));
+        const std::string about = AboutBox(ShippedText(language.script));
         const std::string credits =
-            OneLine(ReadmeSection(SourceText(language.readme), language.heading));
+            OneLine(ReadmeSection(ShippedText(language.readme), language.heading));
         const std::regex roleLine(
             R"re(LTEXT "((?:MikuMikuDance|MikuMikuEffect|[^",]*display|通常表示|ビルボード表示): [^"]*)")re");
         int roles = 0;
@@ -263,12 +261,12 @@ TEST(Credits, TheAboutBoxTheReadmesAndTheEffectBannersNameTheSameRoles) {
         }
         EXPECT_EQ(roles, 4) << about;
     }
-    const std::string about = AboutBox(SourceText("shell/resources/vellumar.rc"));
+    const std::string about = AboutBox(ShippedText("shell/resources/vellumar.rc"));
     const std::string holder = "Vellumar の開発者";
     EXPECT_NE(about.find("Copyright (C) " + holder), std::string::npos);
     for (const char* effect : {"engine/effects/normal.fx", "engine/effects/billboard.fx"}) {
         SCOPED_TRACE(effect);
-        const std::string text = SourceText(effect);
+        const std::string text = ShippedText(effect);
         const std::string banner = text.substr(0, text.find("// パラメータ宣言"));
         std::smatch author;
         ASSERT_TRUE(std::regex_search(banner, author, std::regex(R"(作成: ([^ \n]+))")));

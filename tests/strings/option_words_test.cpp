@@ -1,7 +1,8 @@
 // Every option's words: each switch of the option table has its window label and, where the
 // command line lists it, its help in both languages, and the help pages, the readmes and the
 // command-line help name each option by the window's label (without its keyboard mnemonic).
-// The texts are read from the tree, so an option left out of any of them fails here.
+// The texts are read from the table and the tree (the readmes as the package step writes them),
+// so an option left out of any of them fails here.
 #include "strings/option_words.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,12 @@
 #include "engine/output_kinds.h"
 #include "strings/load_text.h"
 #include "strings/ui_language.h"
+#include "tests/strings/shipped_text.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr UiLanguage kLanguages[] = {UiLanguage::kJapanese, UiLanguage::kEnglish};
-
-std::string SourceText(const std::string& relativePath) {
-    return AsString(ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) + "/" + relativePath));
-}
 
 // What `text` holds from `anchor` on up to `end` (or to its end); empty with a failure when the
 // anchor is missing.
@@ -145,7 +143,7 @@ TEST(OptionWords, TheCommandLineHelpNamesEachOptionByItsWindowLabel) {
 // the label a text names an option by is the one the window shows. Each switch of the table
 // has its row in the panel, and each keyed row of the panel its words.
 TEST(OptionWords, ThePanelShowsEverySwitchWithItsLabelAndEveryGroupWithItsHeading) {
-    const std::string source = SourceText("shell/option_panel.cpp");
+    const std::string source = ShippedText("shell/option_panel.cpp");
     const std::string table = Passage(source, "kControls[] = {", "\n};");
     // {&OptionPanel::member, kind, style, textId, x, y, width, height, id, checked, key}
     const std::regex row(R"re(\{&OptionPanel::\w+,\s*(\w+),[^,]*,\s*(\d+),(?:[^,]*,){6}\s*)re"
@@ -219,56 +217,64 @@ TEST(HelpPages, EveryOptionHasOneParagraphHeadedByItsWindowLabelInBothLanguages)
     }
 }
 
-// The readmes' sources mark every option's entry with "@option KEY@" once, for the package
-// step, which checks them against this table as well and leaves the markers out.
-TEST(Readmes, MarkEveryOptionsEntryOnce) {
-    for (const char* file : {"packaging/readme.txt", "packaging/readme_en.txt"}) {
-        SCOPED_TRACE(file);
-        const std::string text = SourceText(file);
-        std::set<std::string> carried;
+// Every option with a help paragraph has its entry in both readmes' option lists, and no other
+// switch has one (a group's entry is its first button's). Each entry stands in the readme as the
+// package step writes it exactly once, every line of it indented alike, and nothing of the
+// sources' markers is left.
+TEST(Readmes, CarryEveryOptionsEntryOnceFromTheTable) {
+    const struct {
+        const char* file;
+        UiLanguage language;
+    } readmes[] = {
+        {"packaging/readme.txt", UiLanguage::kJapanese},
+        {"packaging/readme_en.txt", UiLanguage::kEnglish},
+    };
+    for (const auto& readme : readmes) {
+        SCOPED_TRACE(readme.file);
+        const std::string text = ShippedText(readme.file);
+        EXPECT_EQ(text.find("@option"), std::string::npos);
+        EXPECT_EQ(text.find("@VERSION@"), std::string::npos);
         std::set<int> headingsSeen;
         for (const OptionWords& words : AllOptionWords()) {
-            if (!CarriesParagraph(words, &headingsSeen)) continue;
-            carried.insert(words.key);
-            const std::string marker = std::string("@option ") + words.key + "@";
-            const size_t at = text.find(marker);
-            EXPECT_NE(at, std::string::npos) << "no " << marker;
-            if (at != std::string::npos) {
-                EXPECT_EQ(text.find(marker, at + 1), std::string::npos) << marker << " twice";
+            SCOPED_TRACE(words.key);
+            const bool carries = CarriesParagraph(words, &headingsSeen);
+            const char* entry = OptionReadmeEntry(words, readme.language);
+            EXPECT_EQ(entry != nullptr, carries) << "readme entry";
+            if (entry == nullptr) continue;
+            const std::vector<std::string> lines = Lines(entry);
+            EXPECT_EQ(lines[0].find_first_not_of(' '), 0u)
+                << "the label's line is the entry's least indented";
+            for (const std::string& line : lines) {
+                EXPECT_FALSE(line.empty()) << entry;
+                EXPECT_NE(line.back(), ' ') << line;
             }
-        }
-        for (size_t at = text.find("@option "); at != std::string::npos;
-             at = text.find("@option ", at + 1)) {
-            const size_t end = text.find('@', at + 1);
-            ASSERT_NE(end, std::string::npos);
-            const std::string key = text.substr(at + 8, end - at - 8);
-            EXPECT_TRUE(carried.count(key)) << "an entry for no option: " << key;
+            // The entry indented as a whole, at whatever depth its marker stood.
+            int places = 0;
+            for (std::string indent; indent.size() <= 8; indent += "  ") {
+                std::string block = "\n";
+                for (const std::string& line : lines) block += indent + line + "\n";
+                for (size_t at = text.find(block); at != std::string::npos;
+                     at = text.find(block, at + 1)) {
+                    ++places;
+                }
+            }
+            EXPECT_EQ(places, 1) << "the entry's place in " << readme.file;
         }
     }
 }
 
-// Each entry of the readmes' option lists (from its "@option KEY@" to the next) names its option
-// by the window's label: the Japanese one in both readmes (in 「」 in the English one) and the
-// English one beside it in the English readme; a group's entry names every button of it too (an
-// English button's label in any case: "「右下」 bottom right").
+// Each entry of the readmes' option lists names its option by the window's label: the Japanese
+// one in both readmes (in 「」 in the English one) and the English one beside it in the English
+// readme; a group's entry names every button of it too (an English button's label in any case:
+// "「右下」 bottom right").
 TEST(Readmes, EachOptionsEntryNamesItByItsWindowLabel) {
-    const std::string japanese = SourceText("packaging/readme.txt");
-    const std::string english = SourceText("packaging/readme_en.txt");
-    const auto entry = [](const std::string& text, const char* key) {
-        const size_t start = text.find(std::string("@option ") + key + "@");
-        if (start == std::string::npos) return std::string();
-        const size_t next = std::min(text.find("@option ", start + 1), text.find("\n■ ", start));
-        return text.substr(start, next == std::string::npos ? std::string::npos : next - start);
-    };
     const std::span<const OptionWords> all = AllOptionWords();
-    std::set<int> headingsSeen;
     for (size_t i = 0; i < all.size(); ++i) {
-        if (!CarriesParagraph(all[i], &headingsSeen)) continue;
+        const char* japaneseEntry = OptionReadmeEntry(all[i], UiLanguage::kJapanese);
+        const char* englishEntryText = OptionReadmeEntry(all[i], UiLanguage::kEnglish);
+        if (japaneseEntry == nullptr || englishEntryText == nullptr) continue;
         SCOPED_TRACE(all[i].key);
-        const std::string japaneseEntry = entry(japanese, all[i].key);
-        const std::string englishEntry = OneLine(entry(english, all[i].key), UiLanguage::kEnglish);
-        ASSERT_FALSE(japaneseEntry.empty());
-        ASSERT_FALSE(englishEntry.empty());
+        const std::string englishEntry = OneLine(englishEntryText, UiLanguage::kEnglish);
         std::vector<std::pair<std::string, std::string>> names = {
             {Term(all[i], UiLanguage::kJapanese), Term(all[i], UiLanguage::kEnglish)}};
         for (size_t j = i;
@@ -278,7 +284,8 @@ TEST(Readmes, EachOptionsEntryNamesItByItsWindowLabel) {
                 LabelWithoutMnemonic(LoadTextUtf8(all[j].labelId, UiLanguage::kEnglish)));
         }
         for (const auto& [inJapanese, inEnglish] : names) {
-            EXPECT_NE(japaneseEntry.find(inJapanese), std::string::npos) << inJapanese;
+            EXPECT_NE(std::string_view(japaneseEntry).find(inJapanese), std::string::npos)
+                << inJapanese;
             EXPECT_NE(englishEntry.find("「" + inJapanese + "」"), std::string::npos) << inJapanese;
             const bool button = inJapanese != names[0].first;
             const std::string found = button ? Lower(englishEntry) : englishEntry;
@@ -322,7 +329,7 @@ TEST(Readmes, TheOverviewAndNotesNameEveryOutputAndTheChangesTheNewOptions) {
     };
     for (const auto& readme : readmes) {
         SCOPED_TRACE(readme.file);
-        const std::string text = SourceText(readme.file);
+        const std::string text = ShippedText(readme.file);
         const std::string title = text.substr(0, text.find("\n■ "));
         std::vector<std::string> parts = {title};
         for (const char* section : readme.sections) parts.push_back(Passage(text, section, "\n■ "));
