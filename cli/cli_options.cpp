@@ -18,6 +18,11 @@ struct ProgramOption {
 };
 
 constexpr ProgramOption kProgramOptions[] = {
+    {"--animate-seconds=N",
+     "with --animate and --pmx, an animation without end\n"
+     "plays for N seconds in the motion (default: 60)",
+     "--animate と --pmx のとき、終わりのないアニメー\n"
+     "ションをモーションで N 秒再生する（既定：60）"},
     {"--jobs=N",
      "convert N pictures at a time (default: one for each\n"
      "processor core); the lines still come in order",
@@ -25,6 +30,20 @@ constexpr ProgramOption kProgramOptions[] = {
      "コアごとに 1 枚）。行の順は変わらない"},
     {"-h, --help", "show this text", "この説明を表示する"},
     {"--version", "show the version", "バージョンを表示する"},
+};
+
+// The options whose value is a whole number, and where it goes.
+struct NumberOption {
+    const char* flag;
+    int least;
+    int most;
+    int* (*field)(CliRequest* request);
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--animate-seconds", kAnimateSecondsMin, kAnimateSecondsMax,
+     [](CliRequest* request) { return &request->options.animateSeconds; }},
+    {"--jobs", 1, kMaxJobs, [](CliRequest* request) { return &request->jobs; }},
 };
 
 // The column where the usage text's help starts; a longer option stands on a line of its own.
@@ -75,19 +94,6 @@ void Choose(const OptionSwitch& option, bool chosen, ConversionOptions* options)
     option.apply(options, chosen);
 }
 
-// "--jobs=N": a whole number from 1 to kMaxJobs, written without sign or leading zero.
-bool ParseJobs(std::string_view value, int* jobs) {
-    if (value.empty() || value.size() > 3 || value[0] == '0') return false;
-    int number = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number > kMaxJobs) return false;
-    *jobs = number;
-    return true;
-}
-
 // A switch's flag: a plain flag alone, or a value option with one of its switches' words. Sets
 // `matched` when `argument` names a switch's flag; returns false on a bad value.
 bool ParseSwitch(std::string_view argument, ConversionOptions* options, bool* matched,
@@ -130,12 +136,17 @@ bool ParseProgramOption(std::string_view argument, CliRequest* request, bool* ma
         request->showHelp = true;
     } else if (argument == "--version") {
         request->showVersion = true;
-    } else if (ValueOf(argument, "--jobs", &value)) {
-        if (ParseJobs(value, &request->jobs)) return true;
-        *error = "bad value for --jobs: '" + std::string(value) +
-                 "' (expected a number from 1 to " + std::to_string(kMaxJobs) + ")";
-        return false;
     } else {
+        for (const NumberOption& option : kNumberOptions) {
+            if (!ValueOf(argument, option.flag, &value)) continue;
+            if (ParseWholeNumber(value, option.least, option.most, option.field(request))) {
+                return true;
+            }
+            *error = "bad value for " + std::string(option.flag) + ": '" + std::string(value) +
+                     "' (expected a number from " + std::to_string(option.least) + " to " +
+                     std::to_string(option.most) + ")";
+            return false;
+        }
         *matched = false;
     }
     return true;

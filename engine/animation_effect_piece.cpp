@@ -1,6 +1,8 @@
 #include "engine/animation_effect_piece.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -50,13 +52,19 @@ int SearchSteps(size_t count) {
 
 std::string AnimationEffectPiece(const FrameTable& table, const SpriteSheetLayout& layout,
                                  int textureWidth, int textureHeight) {
-    const size_t count = table.startMs.size();
-    if (count == 0 || count > size_t{kMaxEffectFrames} || int(count) != layout.frameCount ||
-        layout.columns < 1 || textureWidth < 1 || textureHeight < 1) {
+    if (int(table.startMs.size()) != layout.frameCount || textureWidth < 1 || textureHeight < 1) {
         return "";
     }
-    std::string text =
-        "// The animation: the host's time in seconds, kept to the timeline in edit mode too.\n"
+    return AnimationEffectPieceOf(table, layout.columns, double(layout.cellWidth) / textureWidth,
+                                  double(layout.cellHeight) / textureHeight);
+}
+
+std::string AnimationEffectPieceOf(const FrameTable& table, int columns, double cellU,
+                                   double cellV) {
+    const size_t count = table.startMs.size();
+    if (count == 0 || count > size_t{kMaxEffectFrames} || columns < 1) return "";
+    std::string text(kAnimationPieceFirstLine);
+    text +=
         "float AnimationTime : TIME < bool SyncInEditMode = true; >;\n"
         "\n"
         "// When each frame starts within one play, in seconds.\n";
@@ -65,11 +73,10 @@ std::string AnimationEffectPiece(const FrameTable& table, const SpriteSheetLayou
     text += "static const float AnimationPlaySeconds = " + Seconds(table.playMs) + ";\n";
     text += "// How many times the animation plays; 0: without end.\n";
     text += "static const float AnimationPlays = " + Number(table.plays) + ";\n";
-    text += "static const float AnimationColumns = " + Number(layout.columns) + ";\n";
+    text += "static const float AnimationColumns = " + Number(columns) + ";\n";
     text += "// One frame's cell in texture coordinates.\n";
-    text += "static const float2 AnimationCell = float2(" +
-            Number(double(layout.cellWidth) / textureWidth) + ", " +
-            Number(double(layout.cellHeight) / textureHeight) + ");\n";
+    text += "static const float2 AnimationCell = float2(" + Number(cellU) + ", " + Number(cellV) +
+            ");\n";
     text +=
         "\n"
         "float AnimationFrameStart(int index)\n"
@@ -110,8 +117,91 @@ std::string AnimationEffectPiece(const FrameTable& table, const SpriteSheetLayou
         "{\n"
         "    float frame = AnimationFrame(AnimationTime);\n"
         "    float row = floor(frame / AnimationColumns);\n"
-        "    float column = frame - row * AnimationColumns;\n"
-        "    return (float2(column, row) + tex) * AnimationCell;\n"
-        "}\n";
+        "    float column = frame - row * AnimationColumns;\n";
+    text += kAnimationPieceEnd;
     return text;
+}
+
+namespace {
+
+// The text after `label` in `text`, from `from` on; npos when it is not there.
+size_t After(std::string_view text, std::string_view label, size_t from = 0) {
+    const size_t at = text.find(label, from);
+    return at == std::string_view::npos ? at : at + label.size();
+}
+
+// Seconds written as Seconds writes them, as milliseconds; -1 when they are not.
+int64_t MsOf(std::string_view text, size_t* at) {
+    int64_t whole = 0;
+    size_t i = *at;
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 12) {
+        whole = whole * 10 + (text[i++] - '0');
+    }
+    if (i == start || i + 4 > text.size() || text[i] != '.') return -1;
+    int64_t part = 0;
+    for (size_t k = 1; k <= 3; ++k) {
+        if (text[i + k] < '0' || text[i + k] > '9') return -1;
+        part = part * 10 + (text[i + k] - '0');
+    }
+    *at = i + 4;
+    return whole * 1000 + part;
+}
+
+// A number as Number writes it, up to `end`; false when it is not one.
+bool NumberOf(std::string_view text, size_t at, char end, double* value) {
+    const size_t stop = text.find(end, at);
+    if (at == std::string_view::npos || stop == std::string_view::npos || stop - at > 24) {
+        return false;
+    }
+    const std::string number(text.substr(at, stop - at));
+    char* parsed = nullptr;
+    *value = std::strtod(number.c_str(), &parsed);
+    return !number.empty() && parsed == number.c_str() + number.size();
+}
+
+}  // namespace
+
+bool ReadAnimationPieceValues(std::string_view text, AnimationPieceValues* values) {
+    if (text.substr(0, kAnimationPieceFirstLine.size()) != kAnimationPieceFirstLine) return false;
+    const size_t pieceEnd = After(text, kAnimationPieceEnd);
+    if (pieceEnd == std::string_view::npos) return false;
+    const std::string_view piece = text.substr(0, pieceEnd);
+    double frames = 0;
+    double plays = 0;
+    double columns = 0;
+    double cellU = 0;
+    double cellV = 0;
+    if (!NumberOf(piece, After(piece, "static const int AnimationFrames = "), ';', &frames) ||
+        !NumberOf(piece, After(piece, "static const float AnimationPlays = "), ';', &plays) ||
+        !NumberOf(piece, After(piece, "static const float AnimationColumns = "), ';', &columns) ||
+        !NumberOf(piece, After(piece, "AnimationCell = float2("), ',', &cellU)) {
+        return false;
+    }
+    if (frames < 1 || frames > kMaxEffectFrames || plays < 0 || plays > 1e9 || columns < 1 ||
+        columns > kMaxEffectFrames) {
+        return false;
+    }
+    // The cell's second number follows its first and the blank after the comma.
+    const size_t second = After(piece, ", ", After(piece, "AnimationCell = float2("));
+    if (!NumberOf(piece, second, ')', &cellV)) return false;
+    FrameTable table;
+    size_t at = After(piece, "] = {\n");
+    for (int i = 0; i < int(frames) && at != std::string_view::npos; ++i) {
+        at = After(piece, i % 4 == 0 ? "float4(" : ", ", at);
+        if (at == std::string_view::npos) return false;
+        const int64_t ms = MsOf(piece, &at);
+        if (ms < 0) return false;
+        table.startMs.push_back(ms);
+    }
+    size_t playAt = After(piece, "static const float AnimationPlaySeconds = ");
+    if (playAt == std::string_view::npos) return false;
+    table.playMs = MsOf(piece, &playAt);
+    if (table.playMs < 0 || int(table.startMs.size()) != int(frames)) return false;
+    table.plays = int(plays);
+    values->table = std::move(table);
+    values->columns = int(columns);
+    values->cellU = cellU;
+    values->cellV = cellV;
+    return true;
 }

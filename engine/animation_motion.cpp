@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/pmx_writer.h"
+
 namespace {
 
 // "コマ" in Shift_JIS and in UTF-8.
@@ -68,4 +70,66 @@ std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table, int endlessSec
             {FrameMorphNameOf(where.second).shiftJis, static_cast<uint32_t>(where.first), weight});
     }
     return out;
+}
+
+std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,
+                                 int endlessSeconds) {
+    std::string name;
+    for (const char16_t unit : AsciiFormOfName(modelName)) name.push_back(static_cast<char>(unit));
+    return VmdMotionBytes(name, AnimationMorphKeys(table, endlessSeconds));
+}
+
+namespace {
+
+uint32_t Le32At(std::string_view bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+// Whether `name` (a key's field without its padding) is "コマ" and a frame's number from 1.
+bool IsFrameMorphName(std::string_view name) {
+    const std::string_view word = "\x83\x52\x83\x7D";
+    if (name.substr(0, word.size()) != word || name.size() == word.size()) return false;
+    const std::string_view number = name.substr(word.size());
+    if (number[0] == '0') return false;
+    for (const char c : number) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsOwnMotionContents(std::string_view contents, std::string* modelNameRead) {
+    constexpr size_t kHeader = 30 + kVmdModelNameBytes;
+    constexpr size_t kKeyBytes = kVmdMorphNameBytes + 8;
+    // The largest motion written: every frame's two keys at every change of an hour's timeline.
+    constexpr size_t kLongest = size_t{64} << 20;
+    if (contents.size() > kLongest || contents.size() < kHeader + 8 + 16) return false;
+    const std::string_view field = contents.substr(30, kVmdModelNameBytes);
+    const std::string modelName(field.substr(0, field.find('\0')));
+    for (const char c : modelName) {
+        if (c < 0x20 || c >= 0x7F) return false;
+    }
+    if (Le32At(contents, kHeader) != 0) return false;  // no bone keys
+    const uint64_t count = Le32At(contents, kHeader + 4);
+    if (count > (contents.size() - kHeader - 8) / kKeyBytes) return false;
+    std::vector<MorphKey> keys;
+    keys.reserve(size_t(count));
+    for (size_t k = 0; k < count; ++k) {
+        const size_t at = kHeader + 8 + k * kKeyBytes;
+        const std::string_view nameField = contents.substr(at, kVmdMorphNameBytes);
+        const std::string_view name = nameField.substr(0, nameField.find('\0'));
+        if (!IsFrameMorphName(name)) return false;
+        const uint32_t bits = Le32At(contents, at + kVmdMorphNameBytes + 4);
+        if (bits != 0 && bits != 0x3F800000u) return false;  // 0 or 1
+        keys.push_back({std::string(name), Le32At(contents, at + kVmdMorphNameBytes),
+                        bits == 0 ? 0.0f : 1.0f});
+    }
+    if (VmdMotionBytes(modelName, keys) != contents) return false;
+    if (modelNameRead != nullptr) *modelNameRead = modelName;
+    return true;
 }

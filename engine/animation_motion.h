@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/animation_timing.h"
@@ -30,3 +31,15 @@ int TimelineFrameOfMs(int64_t ms);
 // span rounds to no timeline frame is skipped. Once the plays are done the last frame stays.
 std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table,
                                          int endlessSeconds = kEndlessAnimationSeconds);
+
+// The motion file of the animation for the model named `modelName` (UTF-8): VmdMotionBytes of
+// its keys, the model's name as its printable ASCII form (AsciiFormOfName: the file's name field
+// is Shift_JIS, and the host loads a model's motion onto the model chosen whatever it names).
+std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,
+                                 int endlessSeconds);
+
+// True when `contents` are a motion file this writer writes: read back as a motion (its model's
+// name printable ASCII, morph keys only, each naming a frame's morph with the weight 0 or 1),
+// it is made again byte for byte by VmdMotionBytes from what was read. Only such a file is
+// replaced without a backup. Gives the model's name read when asked.
+bool IsOwnMotionContents(std::string_view contents, std::string* modelName = nullptr);

@@ -32,6 +32,12 @@ enum SelfShadowLevel : int { kShadowStrong = 0, kShadowNormal = 1, kShadowSlight
 // Which effect file to write.
 enum EffectKind : int { kEffectNone = 0, kEffectNormal = 1, kEffectBillboard = 2 };
 
+// How long an animation without end plays in the motion file unless the user says otherwise,
+// and the range of lengths the command line and the option file take.
+constexpr int kAnimateSecondsDefault = 60;
+constexpr int kAnimateSecondsMin = 1;
+constexpr int kAnimateSecondsMax = 3600;
+
 // One record per drop, read before the first file and passed unchanged to every file.
 // Flags are 0 or 1 and count as set only when they equal 1.
 struct ConversionOptions {
@@ -52,6 +58,11 @@ struct ConversionOptions {
     int effectKind = kEffectNone;
     int effectLightingOff = 0;
     int effectAntiAliasOff = 0;
+    // An animated GIF or WebP plays: its copy is the sprite sheet of its frames, its effect
+    // shows the frame of the host's time, and its model carries the frames with a motion.
+    int animate = 0;
+    int animateSeconds =
+        kAnimateSecondsDefault;  // how long an animation without end plays in the motion file
     // The texture's shape (image/texture_shape.h): power-of-two sides by padding (1) or by
     // scaling (2), 0 for the picture's own sides; and the largest side a picture is scaled down
     // to first, 0 for none. Either makes a copy, as a format the host cannot read does.

@@ -24,11 +24,22 @@ struct ReadDetail {
     OversizedPicture oversized;  // the size and the limit, when the picture is too large
 };
 
+// The frames of an animation scaled down together to fit its sheet's largest side.
+struct SheetScaling {
+    bool scaled = false;
+    int frameWidth = 0;  // as the picture holds them
+    int frameHeight = 0;
+    int cellWidth = 0;  // as the sheet holds them
+    int cellHeight = 0;
+    int largestSide = 0;
+};
+
 struct ConversionReport {
     // Converted, and the host shows the picture other than a viewer does: a JPEG photograph
     // whose EXIF orientation turns it, shown by the accessory or the model without a copy, which
     // would store it upright.
     bool shownAsStored = false;
+    SheetScaling sheetScaled;  // converted, and the animation's frames were scaled down
 
     FailureStage stage = FailureStage::kNone;
     FailureCause cause = FailureCause::kNone;

@@ -33,39 +33,12 @@ ConversionReport OutputFailureReport(OutputKind output, FailureCause cause) {
     return report;
 }
 
-FailureCause ReadFailureOf(int result) {
-    switch (result) {
-        case kImageCannotOpen:
-            return FailureCause::kCannotOpen;
-        case kImageBadData:
-            return FailureCause::kBadData;
-        case kImageNoMemory:
-            return FailureCause::kNoMemory;
-        case kImageNotSupported:
-            return FailureCause::kNotSupported;
-        case kImageTooLarge:
-            return FailureCause::kTooLarge;
-        default:
-            return FailureCause::kUnknown;
-    }
-}
-
 // Reads the picture the plan names, turned upright when the plan says so.
 ConversionReport DecodePicture(const ConversionPlan& plan, DecodedPicture* picture) {
+    if (plan.animated) return ReadAnimatedPicture(plan, picture);
     PictureResult read = plan.readFormat->reader(plan.path.c_str());
-    ConversionReport report;
-    report.detail.lines = std::move(read.detail);
-    report.detail.oversized = read.oversized;
-    if (read.code != kImageOk) {
-        report.stage = FailureStage::kRead;
-        report.cause = ReadFailureOf(read.code);
-        // A picture another program holds open without sharing cannot be opened at all.
-        if (read.code == kImageCannotOpen &&
-            PlatformProbeTarget(plan.path.c_str()) == PlatformTargetState::kHeld) {
-            report.cause = FailureCause::kHeld;
-        }
-        return report;
-    }
+    ConversionReport report = ReadReport(plan, read.code, std::move(read.detail), read.oversized);
+    if (!IsConverted(report)) return report;
     picture->pixels = std::move(read.pixels);
     picture->width = read.width;
     picture->height = read.height;
@@ -123,6 +96,8 @@ ConversionReport ShapePicture(const ConversionPlan& plan, DecodedPicture* pictur
 
 // The transparency passes, the outline, the texture's shape and the edge fill, as the plan asks.
 ConversionReport RunPasses(const ConversionPlan& plan, DecodedPicture* picture) {
+    // An animation's frames went through the passes as they were read.
+    if (picture->animation.present) return ConversionReport();
     uint8_t* pixels = picture->pixels.get();
     if (plan.colorKey) ApplyColorKey(pixels, picture->width, picture->height, picture->corner);
     if (plan.alphaCutThreshold < 255) {
@@ -260,6 +235,10 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
     // The contents choose the reader: a picture whose bytes carry another supported format's
     // signature than its name says is read as what it is. The names still follow the name.
     plan.readFormat = contentsFormat != nullptr ? contentsFormat : names.format;
+    plan.animated = PlaysAsAnimation(path, plan.readFormat->code, options.animate);
+    // An animation's sheet keeps within the largest side asked for, else within what most cards
+    // load.
+    if (options.largestSide > 0) plan.sheetLargestSide = options.largestSide;
     plan.basePath = std::move(names.basePath);
     plan.baseName = std::move(names.baseName);
     PlanCopy(options, &plan);
@@ -281,6 +260,39 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
 }
 
 }  // namespace
+
+FailureCause ReadFailureOf(int result) {
+    switch (result) {
+        case kImageCannotOpen:
+            return FailureCause::kCannotOpen;
+        case kImageBadData:
+            return FailureCause::kBadData;
+        case kImageNoMemory:
+            return FailureCause::kNoMemory;
+        case kImageNotSupported:
+            return FailureCause::kNotSupported;
+        case kImageTooLarge:
+            return FailureCause::kTooLarge;
+        default:
+            return FailureCause::kUnknown;
+    }
+}
+
+ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, CapturedOutput lines,
+                            const OversizedPicture& oversized) {
+    ConversionReport report;
+    report.detail.lines = std::move(lines);
+    report.detail.oversized = oversized;
+    if (imageResult == kImageOk) return report;
+    report.stage = FailureStage::kRead;
+    report.cause = ReadFailureOf(imageResult);
+    // A picture another program holds open without sharing cannot be opened at all.
+    if (imageResult == kImageCannotOpen &&
+        PlatformProbeTarget(plan.path.c_str()) == PlatformTargetState::kHeld) {
+        report.cause = FailureCause::kHeld;
+    }
+    return report;
+}
 
 int TextureWidth(const DecodedPicture& picture) {
     return picture.texture.width > 0 ? picture.texture.width : picture.width;
@@ -332,6 +344,7 @@ ConversionReport RunConversion(const ConversionPlan& plan, ConversionHost& host)
         if (writeAgain) continue;
         outcome.detail = std::move(report.detail);
         outcome.shownAsStored = IsConverted(outcome) && ShownAsStored(plan);
+        if (IsConverted(outcome)) outcome.sheetScaled = report.sheetScaled;
         if (IsConverted(outcome)) outcome.texture = texture;
         return outcome;
     }

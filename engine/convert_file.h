@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animated_picture.h"
 #include "engine/conversion_options.h"
 #include "engine/conversion_report.h"
 #include "engine/outline_mesh.h"
@@ -31,6 +32,8 @@ struct ConversionPlan {
     bool edgeFill = false;        // after the passes: see FillEdgeColours (not for JPEG)
     bool fitOutline = false;      // the accessory and the model follow the visible pixels' outline
                                   // (not on JPEG)
+    bool animated = false;        // the picture plays as an animation (PlaysAsAnimation)
+    int sheetLargestSide = kSpriteSheetLargestSide;  // an animation's sheet's
     // The copy's texture shape, after the passes; set (`shapesTexture`) when a side limit or
     // power-of-two sides are asked for, or the copy's format stores power-of-two sides only.
     bool shapesTexture = false;
@@ -59,7 +62,18 @@ struct DecodedPicture {
     // Set (its path not null) when the copy is the picture file's own rows, copied as they are
     // stored; the pixels are then not decoded.
     BottomUpBgraRows storedRows;
+    PictureAnimation animation;  // present when the picture plays as an animation; its pixels
+                                 // are then the sprite sheet
 };
+
+// The cause of a reader's ImageResult other than kImageOk.
+FailureCause ReadFailureOf(int imageResult);
+
+// The report of reading the plan's picture with `imageResult` and the reader's lines: a failure
+// of the read stage unless the result is kImageOk; a picture that cannot be opened because
+// another program holds it is held, not missing.
+ConversionReport ReadReport(const ConversionPlan& plan, int imageResult, CapturedOutput lines,
+                            const OversizedPicture& oversized);
 
 // The sides of the texture the copy writes: the shaped texture's, or the picture's.
 int TextureWidth(const DecodedPicture& picture);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/animation_effect_piece.h"
 #include "engine/conversion_options.h"
 #include "engine/effect_texts.h"
 #include "engine/text_sink.h"
@@ -32,7 +33,47 @@ bool EqualsWithCrLf(std::string_view crLfText, std::string_view text) {
     return at == crLfText.size();
 }
 
+// The vertex shaders' line that hands the texture coordinates on, and its animated form: the
+// mesh shows the first frame's cell, whose coordinates the piece maps into the cell shown.
+constexpr std::string_view kTexCoordLine = "    Out.Tex = Tex;\n";
+constexpr std::string_view kAnimatedTexCoordLine =
+    "    Out.Tex = AnimationTexCoord(Tex / AnimationCell);\n";
+// The piece goes before the record the vertex shaders fill.
+constexpr std::string_view kVertexOutputRecord = "struct VS_OUTPUT {\n";
+
+// The five variants of kind and switches.
+constexpr int kVariants[][3] = {{kEffectBillboard, 0, 0},
+                                {kEffectNormal, 0, 0},
+                                {kEffectNormal, 0, 1},
+                                {kEffectNormal, 1, 0},
+                                {kEffectNormal, 1, 1}};
+
+// `contents` with each CR LF as LF.
+std::string WithLf(std::string_view contents) {
+    std::string text;
+    text.reserve(contents.size());
+    for (size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') continue;
+        text += contents[i];
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string AnimatedEffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff,
+                               std::string_view animationPiece) {
+    const int kind = effectKind == kEffectBillboard ? kEffectBillboard : kEffectNormal;
+    std::string text = EffectText(kind, effectLightingOff, effectAntiAliasOff);
+    for (size_t at = text.find(kTexCoordLine); at != std::string::npos;
+         at = text.find(kTexCoordLine, at + kAnimatedTexCoordLine.size())) {
+        text.replace(at, kTexCoordLine.size(), kAnimatedTexCoordLine);
+    }
+    const size_t record = text.find(kVertexOutputRecord);
+    if (record == std::string::npos) return std::string();
+    text.insert(record, std::string(animationPiece) + "\n");
+    return text;
+}
 
 std::string EffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff) {
     if (effectKind == kEffectBillboard) return std::string(kBillboardEffectPieces[0]);
@@ -64,13 +105,25 @@ bool WriteEffectStream(FILE* stream, int effectKind, int effectLightingOff,
 
 bool IsOwnEffectText(std::string_view contents) {
     // Five texts in all: the billboard, and the normal effect under each pair of switches.
-    const int variants[][3] = {{kEffectBillboard, 0, 0},
-                               {kEffectNormal, 0, 0},
-                               {kEffectNormal, 0, 1},
-                               {kEffectNormal, 1, 0},
-                               {kEffectNormal, 1, 1}};
-    for (const auto& variant : variants) {
+    for (const auto& variant : kVariants) {
         if (EqualsWithCrLf(contents, EffectText(variant[0], variant[1], variant[2]))) return true;
+    }
+    // An animated one: the same five with the piece its own values make.
+    const std::string text = WithLf(contents);
+    const size_t piece = text.find(kAnimationPieceFirstLine);
+    AnimationPieceValues values;
+    if (piece == std::string::npos ||
+        !ReadAnimationPieceValues(std::string_view(text).substr(piece), &values)) {
+        return false;
+    }
+    const std::string madeAgain =
+        AnimationEffectPieceOf(values.table, values.columns, values.cellU, values.cellV);
+    if (madeAgain.empty()) return false;
+    for (const auto& variant : kVariants) {
+        if (EqualsWithCrLf(contents,
+                           AnimatedEffectText(variant[0], variant[1], variant[2], madeAgain))) {
+            return true;
+        }
     }
     return false;
 }

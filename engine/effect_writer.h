@@ -18,7 +18,14 @@ bool WriteEffectFileAt(const char* effectPath, int effectKind, int effectLightin
 // The same effect written to the open `stream` (flushed, left open).
 bool WriteEffectStream(FILE* stream, int effectKind, int effectLightingOff, int effectAntiAliasOff);
 
+// The effect of an animation: EffectText of `effectKind` (the normal display when no kind is
+// chosen) with `animationPiece` (AnimationEffectPiece) before the vertex shader's output record,
+// every vertex shader giving the pixel shader the texture coordinates of the frame shown.
+std::string AnimatedEffectText(int effectKind, int effectLightingOff, int effectAntiAliasOff,
+                               std::string_view animationPiece);
+
 // True when `contents` (the bytes of an existing file) are an effect this writer writes, for any
-// kind and switches: only such a file is replaced without a backup. One the user has edited in
-// any way is theirs.
+// kind and switches, animated or not (an animated one is made again from the piece's values read
+// back and compared whole): only such a file is replaced without a backup. One the user has
+// edited in any way is theirs.
 bool IsOwnEffectText(std::string_view contents);

@@ -30,9 +30,10 @@ enum class FailureCause : int {
     kPmxNameNotUtf8,  // a PMX model is asked for, and the picture's or texture's name is not
                       // UTF-8, so the model could not name them
     // The picture's reader.
-    kCannotOpen,    // missing, or cannot be opened
-    kBadData,       // not of its format, short or broken
-    kNotSupported,  // a variant of the format that is not supported
-    kTooLarge,      // larger than the reader takes
-    kUnknown,       // a result no cause stands for
+    kCannotOpen,     // missing, or cannot be opened
+    kBadData,        // not of its format, short or broken
+    kNotSupported,   // a variant of the format that is not supported
+    kTooLarge,       // larger than the reader takes
+    kTooManyFrames,  // an animation to play with more frames than its effect can hold
+    kUnknown,        // a result no cause stands for
 };

@@ -30,6 +30,7 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kRead, FailureCause::kNoMemory,       OutcomeReason::kPictureNoMemory},
     {FailureStage::kRead, FailureCause::kNotSupported,   OutcomeReason::kPictureNotSupported},
     {FailureStage::kRead, FailureCause::kTooLarge,       OutcomeReason::kPictureTooLarge},
+    {FailureStage::kRead, FailureCause::kTooManyFrames,  OutcomeReason::kTooManyFrames},
 };
 // clang-format on
 

@@ -53,8 +53,13 @@ enum class OutcomeReason : int {
     kOutputCollision = 36,  // skipped: an earlier picture of the drop (named in the text) writes
                             // an output of the same name
     kNoOutputs = 37,        // skipped: no output is asked for, so nothing is read or written
+    kTooManyFrames = 38,    // failed: an animation to play has more frames than its effect holds
+    kMotionHeld = 39,
+    kMotionNotWritable = 40,
+    kMotionDiskFull = 41,
+    kMotionBackup = 42,
 };
-constexpr int kReasonCount = 38;
+constexpr int kReasonCount = 43;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

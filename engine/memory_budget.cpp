@@ -1,6 +1,7 @@
 #include "engine/memory_budget.h"
 
 #include "engine/conversion_options.h"
+#include "image/animation_frames.h"
 #include "image/file_handle.h"
 #include "image/picture_header.h"
 #include "image/rgba_image.h"
@@ -27,6 +28,24 @@ CanvasProbe ProbeOf(int formatCode) {
     }
 }
 
+// An animation's peak: every frame's canvas at once, the sheet (at most as many pixels), the
+// copy writer's two blocks of the sheet, and three canvases beside them (the decoder's, the one
+// kept for disposal to previous, the union of the visible pixels). Frames over the readers'
+// budget are refused unread.
+uint64_t AnimationPeakBytes(const ConversionPlan& plan, uint64_t canvasPixels) {
+    const FrameCountProbe probe =
+        plan.readFormat->code == kFormatGif ? ProbeGifFrameCount : ProbeWebpFrameCount;
+    uint64_t frames = 0;
+    if (!ProbeFrameCountOfFile(plan.path.c_str(), probe, &frames)) return kConversionBaseBytes;
+    if (frames > kAnimationPixelBudget || canvasPixels * frames > kAnimationPixelBudget) {
+        return kConversionBaseBytes;
+    }
+    const uint64_t allFrames = canvasPixels * frames;
+    uint64_t sheetBlocks = 2;
+    if (plan.copyFormat != nullptr && plan.copyFormat->code == kFormatPng) sheetBlocks += 2;
+    return kConversionBaseBytes + allFrames * 4 * sheetBlocks + canvasPixels * 4 * 3;
+}
+
 uint64_t FileBytesOf(const char* path) {
     const StdioFile file = OpenFile(path, "rb");
     uint64_t size = 0;
@@ -47,6 +66,7 @@ uint64_t EstimatePeakBytes(const ConversionPlan& plan) {
     // Each side fits in 32 bits, so the product does not overflow.
     const uint64_t pixels = width * height;
     if (pixels > kPictureMaxPixels) return kConversionBaseBytes;
+    if (plan.animated) return AnimationPeakBytes(plan, pixels);
     // Blocks of four bytes a pixel: the decoded picture; the decoders of GIF and WebP hold a
     // canvas of their own beside it, and a JPEG turned upright a second block.
     uint64_t pictureBlocks = 1;

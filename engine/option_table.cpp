@@ -158,6 +158,8 @@ constexpr OptionSwitch kSwitches[] = {
     {.key = "EffectLightingOff", .flag = "--fx-lighting-off",
      .apply = SetFlag<&O::effectLightingOff>},
     {.key = "EffectAntiAliasOff", .flag = "--fx-antialias-off", .apply = SetFlag<&O::effectAntiAliasOff>},
+    {.key = "Animate", .flag = "--animate",
+     .apply = SetFlag<&O::animate>, .missingKey = MissingKey::kKeepsState},
 };
 // clang-format on
 
@@ -178,5 +180,17 @@ bool ApplyOptionSwitch(std::string_view key, bool chosen, ConversionOptions* opt
     const OptionSwitch* row = FindOptionSwitch(key);
     if (row == nullptr) return false;
     row->apply(options, chosen);
+    return true;
+}
+
+bool ParseWholeNumber(std::string_view text, int least, int most, int* number) {
+    if (text.empty() || text.size() > 9 || text[0] == '0') return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < least || value > most) return false;
+    *number = value;
     return true;
 }

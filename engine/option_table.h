@@ -44,5 +44,9 @@ std::span<const OptionSwitch> OptionSwitches();
 // The switch kept under `key`; null when there is none.
 const OptionSwitch* FindOptionSwitch(std::string_view key);
 
+// A whole number from `least` to `most` (both above 0), written in decimal digits without sign or
+// leading zero: the values of the command line's number options and the option file's.
+bool ParseWholeNumber(std::string_view text, int least, int most, int* number);
+
 // Sets `key`'s share of `options` (see OptionSwitch::apply); false when no switch has that key.
 bool ApplyOptionSwitch(std::string_view key, bool chosen, ConversionOptions* options);

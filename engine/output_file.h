@@ -15,7 +15,7 @@
 #include "image/file_handle.h"
 
 // The outputs of a picture. The PMX model came last, so the others keep their values.
-enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3 };
+enum class OutputKind : int { kCopy = 0, kAccessory = 1, kEffect = 2, kPmx = 3, kMotion = 4 };
 
 // Why an output was not written: the causes of engine/failure_cause.h that an output can have.
 using OutputFailure = FailureCause;

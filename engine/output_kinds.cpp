@@ -1,10 +1,13 @@
 #include "engine/output_kinds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
+#include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
@@ -12,6 +15,7 @@
 #include "engine/picture_formats.h"
 #include "engine/platform.h"
 #include "engine/pmx_writer.h"
+#include "engine/text_sink.h"
 #include "image/rgba_image.h"
 #include "image/tga_file.h"
 
@@ -72,9 +76,16 @@ bool AccessoryAsked(const ConversionPlan& plan) {
     return plan.options.makeAccessory == 1;
 }
 
+// An animation's plane is one frame's, showing the first frame's cell of the sheet.
 FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& picture,
                             FILE* stream) {
     errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        return TextWriterFailure(WriteAccessoryTextStream(
+            stream, plan.accessoryTextureName, animation.frameWidth, animation.frameHeight,
+            plan.options, picture.outline, FrameCellMapping(animation, 0, picture.texture)));
+    }
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
                                                       picture.outline, picture.texture));
@@ -84,19 +95,55 @@ bool PmxAsked(const ConversionPlan& plan) {
     return plan.options.makePmx == 1;
 }
 
+// An animation's model carries every frame's plane with the morphs that show them.
 FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
     errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        PmxFrames frames;
+        for (int i = 0; i < animation.layout.frameCount; ++i) {
+            frames.cells.push_back(FrameCellMapping(animation, i, picture.texture));
+        }
+        return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
+                                                     animation.frameWidth, animation.frameHeight,
+                                                     plan.options, picture.outline, {}, frames));
+    }
     return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                  picture.width, picture.height, plan.options,
                                                  picture.outline, picture.texture));
 }
 
-bool EffectAsked(const ConversionPlan& plan) {
-    return plan.options.effectKind == kEffectNormal || plan.options.effectKind == kEffectBillboard;
+bool MotionAsked(const ConversionPlan& plan) {
+    return plan.animated && plan.options.makePmx == 1;
 }
 
-FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture&, FILE* stream) {
+FailureCause WriteMotion(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    if (!picture.animation.present) return FailureCause::kEncoderRefused;
+    const std::string bytes =
+        AnimationMotionBytes(plan.baseName, picture.animation.table, plan.options.animateSeconds);
+    if (bytes.empty()) return FailureCause::kEncoderRefused;
     errno = 0;
+    return TextWriterFailure(std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+                             std::fflush(stream) == 0);
+}
+
+// An animation always gets its effect: the one way it plays on an accessory.
+bool EffectAsked(const ConversionPlan& plan) {
+    return plan.options.effectKind == kEffectNormal ||
+           plan.options.effectKind == kEffectBillboard || plan.animated;
+}
+
+FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture& picture, FILE* stream) {
+    errno = 0;
+    const PictureAnimation& animation = picture.animation;
+    if (animation.present) {
+        const std::string piece = AnimationEffectPiece(
+            animation.table, animation.layout, TextureWidth(picture), TextureHeight(picture));
+        if (piece.empty()) return FailureCause::kEncoderRefused;
+        return TextWriterFailure(WriteCrLfTextStream(
+            stream, AnimatedEffectText(plan.options.effectKind, plan.options.effectLightingOff,
+                                       plan.options.effectAntiAliasOff, piece)));
+    }
     return TextWriterFailure(WriteEffectStream(stream, plan.options.effectKind,
                                                plan.options.effectLightingOff,
                                                plan.options.effectAntiAliasOff));
@@ -140,6 +187,22 @@ bool IsOwnEffect(const char*, std::string_view contents) {
     return IsOwnEffectText(contents);
 }
 
+// A motion names its model by the printable ASCII form of the picture's base name, which the
+// target's name gives too (letters' case aside: the target's are lowered).
+bool IsOwnMotion(const char* targetPath, std::string_view contents) {
+    std::string modelName;
+    if (!IsOwnMotionContents(contents, &modelName)) return false;
+    const std::string_view target = LastPathComponent(targetPath);
+    const std::u16string base = AsciiFormOfName(target.substr(0, target.rfind('.')));
+    // The field holds the form's first kVmdModelNameBytes characters, all of one byte.
+    if (modelName.size() != std::min(base.size(), kVmdModelNameBytes)) return false;
+    for (size_t i = 0; i < modelName.size(); ++i) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 0x20 : c; };
+        if (lower(base[i]) != lower(static_cast<unsigned char>(modelName[i]))) return false;
+    }
+    return true;
+}
+
 // clang-format off
 constexpr OutputKindRow kOutputKinds[] = {
     {OutputKind::kCopy, nullptr, nullptr, CopyAsked, WriteCopy,
@@ -159,6 +222,10 @@ constexpr OutputKindRow kOutputKinds[] = {
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
       OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
+    {OutputKind::kMotion, "vmd", IsOwnMotion, MotionAsked, WriteMotion,
+     {OutcomeReason::kMotionHeld, OutcomeReason::kMotionNotWritable,
+      OutcomeReason::kMotionDiskFull, OutcomeReason::kMotionBackup,
+      OutcomeReason::kMotionNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
 };
 // clang-format on
 

@@ -66,6 +66,8 @@ struct PlaneFrame {
     double hv;
     double su;
     double sv;
+    double u0;
+    double v0;
 };
 
 PlaneFrame FrameOf(int width, int height, const ConversionOptions& options,
@@ -82,7 +84,9 @@ PlaneFrame FrameOf(int width, int height, const ConversionOptions& options,
                       RoundToSingle(0.5 / (texture.width > 0 ? texture.width : width)),
                       RoundToSingle(0.5 / (texture.height > 0 ? texture.height : height)),
                       texture.u,
-                      texture.v};
+                      texture.v,
+                      texture.u0,
+                      texture.v0};
 }
 
 // The position and texture coordinate of pixel edge x (0 to width) and y (0 to height), by the
@@ -104,12 +108,12 @@ PlaneCorner CornerAt(const PlaneFrame& frame, int x, int y) {
                         y == 0       ? frame.top
                         : bottomEdge ? frame.bottom
                                      : frame.top + (frame.bottom - frame.top) * fy},
-                       {x == 0      ? frame.hu
-                        : rightEdge ? frame.su - frame.hu
-                                    : frame.hu + (frame.su - 2 * frame.hu) * fx,
-                        y == 0       ? frame.hv
-                        : bottomEdge ? frame.sv - frame.hv
-                                     : frame.hv + (frame.sv - 2 * frame.hv) * fy}};
+                       {frame.u0 + (x == 0      ? frame.hu
+                                    : rightEdge ? frame.su - frame.hu
+                                                : frame.hu + (frame.su - 2 * frame.hu) * fx),
+                        frame.v0 + (y == 0       ? frame.hv
+                                    : bottomEdge ? frame.sv - frame.hv
+                                                 : frame.hv + (frame.sv - 2 * frame.hv) * fy)}};
 }
 
 // Reading a stored mesh back. The sides tried for a picture stop here, far beyond any picture a
@@ -516,6 +520,7 @@ PlaneMesh BuildPlaneMesh(int width, int height, const ConversionOptions& options
         corner(piece.right, piece.bottom);
         corner(piece.left, piece.bottom);
     }
+
     const PlaneMaterial material = PlaneMaterialOf(options);
     mesh.normalZ = material.normalZ;
     mesh.diffuseAlpha = material.diffuseAlpha;

@@ -20,13 +20,16 @@ struct PlaneMesh {
 };
 
 // How the texture lies on the picture's plane: the share of the texture the picture covers (below
-// 1 on a side padded to a power of two, image/pow2.h) and the texture's own sides, by which the
-// plane's edges sample half a texel inwards. The default: the texture is the picture itself.
+// 1 on a side padded to a power of two, image/pow2.h, or for one cell of an animation's sprite
+// sheet), where that share starts (a cell after the first), and the texture's own sides, by which
+// the plane's edges sample half a texel inwards. The default: the texture is the picture itself.
 struct TextureMapping {
     double u = 1.0;
     double v = 1.0;
     int width = 0;  // 0: the picture's own sides
     int height = 0;
+    double u0 = 0.0;  // the share's left and top edges in texture coordinates
+    double v0 = 0.0;
 };
 
 // The material's values of the options' host version, lighting and shadows.

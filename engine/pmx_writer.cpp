@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/utf8_text.h"
+#include "engine/animation_motion.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
 #include "engine/plane_mesh.h"
@@ -31,14 +32,15 @@ constexpr uint8_t kReceiveSelfShadow = 0x08;  // darkened by the self-shadow
 constexpr uint16_t kRootBoneFlags = 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010;
 
 constexpr uint8_t kMorphPanelOther = 4;
+constexpr uint8_t kMorphKindVertex = 1;
 constexpr uint8_t kMorphKindMaterial = 8;
 constexpr uint8_t kMaterialMorphMultiply = 0;
 constexpr uint8_t kFrameItemBone = 0;
 constexpr uint8_t kFrameItemMorph = 1;
 
-// A file longer than the largest model the writer makes (an outline's 1024 corners, the longest
-// names) cannot be one of ours and is not read.
-constexpr size_t kLongestOwnPmxBytes = 256 * 1024;
+// A file longer than the largest model the writer makes (an animation's 512 frames of an outline's
+// 1024 corners each, with its morphs, the longest names) cannot be one of ours and is not read.
+constexpr size_t kLongestOwnPmxBytes = size_t{64} << 20;
 
 // The material's look for the options, as the accessory's: its shadows and its lighting.
 struct PmxMaterial {
@@ -109,7 +111,13 @@ std::u16string Utf16OfName(std::string_view utf8) {
     return AsciiFormOfName(utf8);
 }
 
-void AppendHeader(PmxBytes* out, int vertexIndexSize) {
+// The size of the morph indices (signed): the smallest that holds every morph's index.
+int MorphIndexSize(size_t morphs) {
+    if (morphs <= 0x7F) return 1;
+    return morphs <= 0x7FFF ? 2 : 4;
+}
+
+void AppendHeader(PmxBytes* out, int vertexIndexSize, int morphIndexSize = 1) {
     out->Byte('P');
     out->Byte('M');
     out->Byte('X');
@@ -117,16 +125,27 @@ void AppendHeader(PmxBytes* out, int vertexIndexSize) {
     out->Float(2.0f);
     // Eight globals: UTF-16LE texts, no additional UVs, then the index sizes of vertices,
     // textures, materials, bones, morphs and rigid bodies.
-    const uint8_t globals[] = {8, 0, 0, static_cast<uint8_t>(vertexIndexSize), 1, 1, 1, 1, 1};
+    const uint8_t globals[] = {8, 0, 0, static_cast<uint8_t>(vertexIndexSize),
+                               1, 1, 1, static_cast<uint8_t>(morphIndexSize),
+                               1};
     for (const uint8_t value : globals) out->Byte(value);
 }
 
-void AppendMesh(PmxBytes* out, const PlaneMesh& mesh, int vertexIndexSize) {
+// A corner's position in model units.
+float ModelUnits(double accessoryUnits) {
+    return static_cast<float>(accessoryUnits * kPmxUnitsPerAccessoryUnit);
+}
+
+// The mesh's corners, those from `collapsedFrom` on at the origin (an animation's frames after
+// the first, which their morphs open), and its faces.
+void AppendMesh(PmxBytes* out, const PlaneMesh& mesh, int vertexIndexSize,
+                size_t collapsedFrom = SIZE_MAX) {
     const size_t corners = mesh.position.size();
     out->Int(static_cast<int32_t>(corners));
     for (size_t i = 0; i < corners; ++i) {
-        out->Floats({static_cast<float>(mesh.position[i][0] * kPmxUnitsPerAccessoryUnit),
-                     static_cast<float>(mesh.position[i][1] * kPmxUnitsPerAccessoryUnit), 0.0f});
+        const bool open = i < collapsedFrom;
+        out->Floats({open ? ModelUnits(mesh.position[i][0]) : 0.0f,
+                     open ? ModelUnits(mesh.position[i][1]) : 0.0f, 0.0f});
         out->Floats({0.0f, 0.0f, -1.0f});
         out->Floats(
             {static_cast<float>(mesh.texCoord[i][0]), static_cast<float>(mesh.texCoord[i][1])});
@@ -160,7 +179,7 @@ void AppendMaterial(PmxBytes* out, const PmxMaterial& material, size_t indexCoun
     out->Int(static_cast<int32_t>(indexCount));
 }
 
-void AppendBoneAndMorph(PmxBytes* out) {
+void AppendBone(PmxBytes* out) {
     out->Int(1);
     out->Text(u"全ての親");
     out->Text(u"Root");
@@ -169,8 +188,9 @@ void AppendBoneAndMorph(PmxBytes* out) {
     out->Int(0);        // deform layer
     out->Word(kRootBoneFlags);
     out->Index(1, -1);  // no tail bone
+}
 
-    out->Int(1);
+void AppendFadeMorph(PmxBytes* out) {
     out->Text(u"透明");
     out->Text(u"Fade");
     out->Byte(kMorphPanelOther);
@@ -188,7 +208,37 @@ void AppendBoneAndMorph(PmxBytes* out) {
     for (int tint = 0; tint < 3; ++tint) out->Floats({1.0f, 1.0f, 1.0f, 1.0f});
 }
 
-void AppendDisplayFrames(PmxBytes* out) {
+// The vertex morph of each frame of an animation whose frames hold `cornersPerFrame` corners each
+// in `mesh`, frame after frame: frame i's opens its corners to their places and moves the first
+// frame's to the origin; the first frame's moves its own corners by nothing.
+void AppendFrameMorphs(PmxBytes* out, const PlaneMesh& mesh, size_t cornersPerFrame,
+                       size_t frameCount, int vertexIndexSize) {
+    for (size_t frame = 0; frame < frameCount; ++frame) {
+        const FrameMorphName name = FrameMorphNameOf(static_cast<int>(frame));
+        std::u16string text;
+        Utf16OfUtf8(name.utf8, &text);
+        out->Text(text);
+        std::u16string english = u"Frame";
+        for (const char c : std::to_string(frame + 1)) english.push_back(static_cast<char16_t>(c));
+        out->Text(english);
+        out->Byte(kMorphPanelOther);
+        out->Byte(kMorphKindVertex);
+        out->Int(static_cast<int32_t>(frame == 0 ? cornersPerFrame : cornersPerFrame * 2));
+        for (size_t i = 0; i < cornersPerFrame; ++i) {
+            out->Index(vertexIndexSize, static_cast<int32_t>(i));
+            const float sign = frame == 0 ? 0.0f : -1.0f;
+            out->Floats({sign * ModelUnits(mesh.position[i][0]),
+                         sign * ModelUnits(mesh.position[i][1]), 0.0f});
+        }
+        if (frame == 0) continue;
+        for (size_t i = frame * cornersPerFrame; i < (frame + 1) * cornersPerFrame; ++i) {
+            out->Index(vertexIndexSize, static_cast<int32_t>(i));
+            out->Floats({ModelUnits(mesh.position[i][0]), ModelUnits(mesh.position[i][1]), 0.0f});
+        }
+    }
+}
+
+void AppendDisplayFrames(PmxBytes* out, size_t morphCount = 1, int morphIndexSize = 1) {
     out->Int(2);
     out->Text(u"Root");
     out->Text(u"Root");
@@ -199,9 +249,11 @@ void AppendDisplayFrames(PmxBytes* out) {
     out->Text(u"表情");
     out->Text(u"Exp");
     out->Byte(1);
-    out->Int(1);
-    out->Byte(kFrameItemMorph);
-    out->Index(1, 0);
+    out->Int(static_cast<int32_t>(morphCount));
+    for (size_t morph = 0; morph < morphCount; ++morph) {
+        out->Byte(kFrameItemMorph);
+        out->Index(morphIndexSize, static_cast<int32_t>(morph));
+    }
 }
 
 // Reads the text at `*at` of PMX bytes, moving past it; false when it runs past the end.
@@ -371,26 +423,40 @@ std::u16string AsciiFormOfName(std::string_view utf8Name) {
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion, const TextureMapping& texture) {
-    const PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces, texture);
+                               std::string_view programVersion, const TextureMapping& texture,
+                               const PmxFrames& frames) {
+    PlaneMesh mesh = BuildPlaneMesh(width, height, options, pieces,
+                                    frames.cells.empty() ? texture : frames.cells[0]);
+    // An animation's plane once for every frame, each textured by its cell.
+    const size_t cornersPerFrame = mesh.position.size();
+    for (size_t frame = 1; frame < frames.cells.size(); ++frame) {
+        const PlaneMesh copy = BuildPlaneMesh(width, height, options, pieces, frames.cells[frame]);
+        mesh.position.insert(mesh.position.end(), copy.position.begin(), copy.position.end());
+        mesh.texCoord.insert(mesh.texCoord.end(), copy.texCoord.begin(), copy.texCoord.end());
+    }
+    const size_t morphCount = 1 + frames.cells.size();
     const int vertexIndexSize = VertexIndexSize(mesh.position.size());
+    const int morphIndexSize = MorphIndexSize(morphCount);
     std::u16string comment(kCommentStart);
     for (const char c : programVersion) comment.push_back(static_cast<char16_t>(c));
 
     PmxBytes out;
-    AppendHeader(&out, vertexIndexSize);
+    AppendHeader(&out, vertexIndexSize, morphIndexSize);
     out.Text(Utf16OfName(modelName));
     out.Text(AsciiFormOfName(modelName));
     out.Text(comment);
     out.Text(comment);
-    AppendMesh(&out, mesh, vertexIndexSize);
+    AppendMesh(&out, mesh, vertexIndexSize, frames.cells.empty() ? SIZE_MAX : cornersPerFrame);
     out.Int(1);
     out.Text(Utf16OfName(textureName));
     out.Int(1);
     AppendMaterial(&out, MaterialOf(PlaneMaterialOf(options), options),
                    mesh.position.size() / 4 * 6);
-    AppendBoneAndMorph(&out);
-    AppendDisplayFrames(&out);
+    AppendBone(&out);
+    out.Int(static_cast<int32_t>(morphCount));
+    AppendFadeMorph(&out);
+    AppendFrameMorphs(&out, mesh, cornersPerFrame, frames.cells.size(), vertexIndexSize);
+    AppendDisplayFrames(&out, morphCount, morphIndexSize);
     out.Int(0);  // rigid bodies
     out.Int(0);  // joints
     return out.Take();
@@ -416,9 +482,10 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
-                         const std::vector<PixelRect>& pieces, const TextureMapping& texture) {
+                         const std::vector<PixelRect>& pieces, const TextureMapping& texture,
+                         const PmxFrames& frames) {
     const std::string bytes = PmxModelBytesNamed(modelName, textureName, width, height, options,
-                                                 pieces, VELLUMAR_VERSION, texture);
+                                                 pieces, VELLUMAR_VERSION, texture, frames);
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
            std::fflush(stream) == 0;
 }

@@ -19,15 +19,28 @@
 // scale an accessory's size by 0.1); no documentation of the host states it.
 constexpr double kPmxUnitsPerAccessoryUnit = 10.0;
 
+// An animation's frames as the model carries them: each frame's cell of the sprite sheet, the
+// first shown without any morph. The model then holds the plane once for every frame, each copy
+// textured by its frame's cell, every copy but the first's collapsed to the origin; the vertex
+// morph of frame i ("コマ" and i + 1, FrameMorphNameOf) opens its copy and collapses the first's
+// (the first frame's morph moves nothing), so the morph at 1 shows that frame. Vertex morphs,
+// because they are the kind both web runtimes apply besides the host (three.js's MMD loader
+// applies no UV or material morph).
+struct PmxFrames {
+    std::vector<TextureMapping> cells;
+};
+
 // The bytes of the model named `modelName` (UTF-8, the picture's base name as written) for a
 // picture of width x height pixels whose texture file is `textureName` (UTF-8, relative to the
 // model's folder). The mesh is the picture's plane (BuildPlaneMesh) with the given pieces; the
 // material follows the options' shadows and lighting; the texture lies on the plane as `texture`
-// says. The comment names the program and `programVersion`.
+// says, or for an animation (`frames` not empty) as each frame's cell says. The comment names the
+// program and `programVersion`.
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
-                               std::string_view programVersion, const TextureMapping& texture = {});
+                               std::string_view programVersion, const TextureMapping& texture = {},
+                               const PmxFrames& frames = PmxFrames());
 
 // PmxModelBytesNamed for a picture whose file is `picturePath` (UTF-8): the model is named by its
 // base name as written (NamesOfPicture), the texture by the last component of `texturePath`.
@@ -46,7 +59,7 @@ bool WritePmxModel(const char* pmxPath, std::string_view modelName, std::string_
 bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_view textureName,
                          int width, int height, const ConversionOptions& options,
                          const std::vector<PixelRect>& pieces = {},
-                         const TextureMapping& texture = {});
+                         const TextureMapping& texture = {}, const PmxFrames& frames = PmxFrames());
 
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".

@@ -27,12 +27,21 @@ const std::string& ScratchPath() {
     return path;
 }
 
-[[noreturn]] void ContractBroken(const char* what) {
+}  // namespace
+
+void ContractBroken(const char* what) {
     std::fprintf(stderr, "reader contract broken: %s\n", what);
     __builtin_trap();
 }
 
-}  // namespace
+const char* WriteScratchFile(const uint8_t* data, size_t size) {
+    const std::string& path = ScratchPath();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) ContractBroken("scratch file cannot be written");
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) ContractBroken("short write");
+    std::fclose(file);
+    return path.c_str();
+}
 
 void QuietPictureLibraries() {
     if (std::getenv("VELLUMAR_FUZZ_VERBOSE") != nullptr) return;
@@ -44,13 +53,7 @@ void QuietPictureLibraries() {
 
 void FuzzPictureReader(PictureReader reader, const int* allowedResults, size_t allowedCount,
                        const uint8_t* data, size_t size) {
-    const std::string& path = ScratchPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) ContractBroken("scratch file cannot be written");
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) ContractBroken("short write");
-    std::fclose(file);
-
-    const PictureResult read = reader(path.c_str());
+    const PictureResult read = reader(WriteScratchFile(data, size));
     const int result = read.code;
     const PixelBlock& block = read.pixels;
     const int width = read.width;

@@ -1,5 +1,6 @@
 #include "image/picture_header.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -109,4 +110,75 @@ bool ProbeGifCanvas(FILE* file, uint64_t* width, uint64_t* height) {
 bool ProbeCanvasOfFile(const char* path, CanvasProbe probe, uint64_t* width, uint64_t* height) {
     const StdioFile file = OpenFile(path, "rb");
     return file && probe(file.get(), width, height);
+}
+
+namespace {
+
+// Skips a GIF block's sub-blocks up to and with the empty one that ends them; false when the
+// file ends first.
+bool SkipGifSubBlocks(FILE* file) {
+    for (;;) {
+        const int length = std::fgetc(file);
+        if (length == EOF) return false;
+        if (length == 0) return true;
+        if (std::fseek(file, length, SEEK_CUR) != 0) return false;
+    }
+}
+
+}  // namespace
+
+bool ProbeGifFrameCount(FILE* file, uint64_t* frames) {
+    uint8_t b[13];
+    if (!ReadAt(file, 0, b, sizeof b) || std::memcmp(b, "GIF", 3) != 0) return false;
+    if ((b[10] & 0x80) != 0 && std::fseek(file, 3L << ((b[10] & 7) + 1), SEEK_CUR) != 0) {
+        return false;
+    }
+    uint64_t count = 0;
+    for (;;) {
+        const int introducer = std::fgetc(file);
+        if (introducer == 0x2C) {  // an image descriptor
+            uint8_t d[9];
+            if (std::fread(d, 1, sizeof d, file) != sizeof d) break;
+            if ((d[8] & 0x80) != 0 && std::fseek(file, 3L << ((d[8] & 7) + 1), SEEK_CUR) != 0) {
+                break;
+            }
+            if (std::fgetc(file) == EOF) break;  // the LZW code size
+            ++count;
+            if (!SkipGifSubBlocks(file)) break;
+        } else if (introducer == 0x21) {  // an extension: its label, then its sub-blocks
+            if (std::fgetc(file) == EOF || !SkipGifSubBlocks(file)) break;
+        } else {
+            break;  // the trailer, the file's end or a byte no reader takes
+        }
+    }
+    *frames = count;
+    return count > 0;
+}
+
+bool ProbeWebpFrameCount(FILE* file, uint64_t* frames) {
+    uint8_t b[12];
+    if (!ReadAt(file, 0, b, sizeof b) || std::memcmp(b, "RIFF", 4) != 0 ||
+        std::memcmp(b + 8, "WEBP", 4) != 0) {
+        return false;
+    }
+    uint64_t count = 0;
+    bool animated = false;
+    // Chunks, each a four-byte tag and a 32-bit size, padded to an even size.
+    for (long at = 12; at > 0;) {
+        uint8_t chunk[8];
+        if (!ReadAt(file, at, chunk, sizeof chunk)) break;
+        if (std::memcmp(chunk, "ANMF", 4) == 0) ++count;
+        if (std::memcmp(chunk, "ANIM", 4) == 0) animated = true;
+        const uint64_t size = Le32(chunk + 4);
+        const uint64_t next = uint64_t(at) + 8 + size + (size & 1);
+        if (next > uint64_t(LONG_MAX)) break;
+        at = static_cast<long>(next);
+    }
+    *frames = animated ? count : 1;
+    return *frames > 0;
+}
+
+bool ProbeFrameCountOfFile(const char* path, FrameCountProbe probe, uint64_t* frames) {
+    const StdioFile file = OpenFile(path, "rb");
+    return file && probe(file.get(), frames);
 }

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "image/resample.h"
+
 namespace {
 
 // The cells of a grid of `columns` for the frames, scaled to fit `largestSide`; false when the
@@ -39,34 +41,6 @@ bool Better(const SpriteSheetLayout& a, const SpriteSheetLayout& b) {
     return a.columns * a.rows < b.columns * b.rows;
 }
 
-// One axis of the box filter: for each output position, the source positions it covers and how
-// much of each (the weights of one output sum to 1).
-struct Tap {
-    int source;
-    float weight;
-};
-struct AxisTaps {
-    std::vector<size_t> first;  // output i uses taps[first[i]] to taps[first[i + 1]]
-    std::vector<Tap> taps;
-};
-
-AxisTaps BoxTaps(int from, int to) {
-    AxisTaps axis;
-    axis.first.reserve(size_t(to) + 1);
-    const double step = double(from) / to;
-    for (int i = 0; i < to; ++i) {
-        axis.first.push_back(axis.taps.size());
-        const double begin = i * step;
-        const double end = (i + 1) * step;
-        for (int s = int(std::floor(begin)); s < from && s < end; ++s) {
-            const double covered = std::min<double>(end, s + 1) - std::max<double>(begin, s);
-            if (covered > 0) axis.taps.push_back({s, float(covered / step)});
-        }
-    }
-    axis.first.push_back(axis.taps.size());
-    return axis;
-}
-
 }  // namespace
 
 bool ChooseSpriteSheetLayout(int frameWidth, int frameHeight, int frameCount, int largestSide,
@@ -95,54 +69,6 @@ TextureRect SpriteCellRect(const SpriteSheetLayout& layout, int index, int textu
             (column + 1) * layout.cellWidth / width, (row + 1) * layout.cellHeight / height};
 }
 
-bool ScaleDownPremultiplied(const uint8_t* from, int fromWidth, int fromHeight, uint8_t* to,
-                            int toWidth, int toHeight) {
-    if (fromWidth < 1 || fromHeight < 1 || toWidth < 1 || toHeight < 1 || toWidth > fromWidth ||
-        toHeight > fromHeight) {
-        return false;
-    }
-    const AxisTaps across = BoxTaps(fromWidth, toWidth);
-    const AxisTaps down = BoxTaps(fromHeight, toHeight);
-    // Across first, into premultiplied red, green, blue and alpha of every source row.
-    std::unique_ptr<float[]> rows(
-        new (std::nothrow) float[size_t(toWidth) * size_t(fromHeight) * 4]);
-    if (!rows) return false;
-    for (int y = 0; y < fromHeight; ++y) {
-        const uint8_t* source = from + size_t(y) * size_t(fromWidth) * 4;
-        float* target = rows.get() + size_t(y) * size_t(toWidth) * 4;
-        for (int x = 0; x < toWidth; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (size_t t = across.first[size_t(x)]; t < across.first[size_t(x) + 1]; ++t) {
-                const uint8_t* pixel = source + size_t(across.taps[t].source) * 4;
-                const float alpha = pixel[3] * across.taps[t].weight;
-                sum[0] += pixel[0] * alpha;
-                sum[1] += pixel[1] * alpha;
-                sum[2] += pixel[2] * alpha;
-                sum[3] += alpha;
-            }
-            std::memcpy(target + size_t(x) * 4, sum, sizeof sum);
-        }
-    }
-    for (int y = 0; y < toHeight; ++y) {
-        uint8_t* target = to + size_t(y) * size_t(toWidth) * 4;
-        for (int x = 0; x < toWidth; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (size_t t = down.first[size_t(y)]; t < down.first[size_t(y) + 1]; ++t) {
-                const float* pixel =
-                    rows.get() + (size_t(down.taps[t].source) * size_t(toWidth) + size_t(x)) * 4;
-                for (int c = 0; c < 4; ++c) sum[c] += pixel[c] * down.taps[t].weight;
-            }
-            uint8_t* out = target + size_t(x) * 4;
-            out[3] = uint8_t(std::clamp(std::lround(sum[3]), 0L, 255L));
-            for (int c = 0; c < 3; ++c) {
-                out[c] =
-                    sum[3] > 0 ? uint8_t(std::clamp(std::lround(sum[c] / sum[3]), 0L, 255L)) : 0;
-            }
-        }
-    }
-    return true;
-}
-
 SpriteSheet BuildSpriteSheet(const AnimationFrames& frames, int largestSide) {
     SpriteSheet sheet;
     if (!ChooseSpriteSheetLayout(frames.width, frames.height, frames.frameCount, largestSide,
@@ -152,16 +78,12 @@ SpriteSheet BuildSpriteSheet(const AnimationFrames& frames, int largestSide) {
     }
     const SpriteSheetLayout& layout = sheet.layout;
     size_t bytes = 0;
-    size_t cellBytes = 0;
-    if (!CheckedImageBytes(layout.sheetWidth, layout.sheetHeight, 4, &bytes) ||
-        !CheckedImageBytes(layout.cellWidth, layout.cellHeight, 4, &cellBytes)) {
+    if (!CheckedImageBytes(layout.sheetWidth, layout.sheetHeight, 4, &bytes)) {
         sheet.code = kImageNoMemory;
         return sheet;
     }
     sheet.pixels = AllocateBlock(bytes);
-    PixelBlock cell = layout.scaled ? AllocateBlock(cellBytes) : PixelBlock();
-    if (!sheet.pixels || (layout.scaled && !cell)) {
-        sheet.pixels.reset();
+    if (!sheet.pixels) {
         sheet.code = kImageNoMemory;
         return sheet;
     }
@@ -170,11 +92,15 @@ SpriteSheet BuildSpriteSheet(const AnimationFrames& frames, int largestSide) {
     const size_t cellRow = size_t(layout.cellWidth) * 4;
     for (int i = 0; i < frames.frameCount; ++i) {
         const uint8_t* frame = FramePixels(frames, i);
-        if (layout.scaled && !ScaleDownPremultiplied(frame, frames.width, frames.height, cell.get(),
-                                                     layout.cellWidth, layout.cellHeight)) {
-            sheet.pixels.reset();
-            sheet.code = kImageNoMemory;
-            return sheet;
+        PixelBlock cell;
+        if (layout.scaled) {
+            const int resampled = ResampleRgba(frame, frames.width, frames.height, layout.cellWidth,
+                                               layout.cellHeight, &cell);
+            if (resampled != kImageOk) {
+                sheet.pixels.reset();
+                sheet.code = resampled;
+                return sheet;
+            }
         }
         const uint8_t* source = layout.scaled ? cell.get() : frame;
         uint8_t* corner = sheet.pixels.get() +

@@ -34,6 +34,7 @@ bool ChooseSpriteSheetLayout(int frameWidth, int frameHeight, int frameCount, in
 struct TextureRect {
     double u0, v0, u1, v1;
 };
+constexpr TextureRect kWholeTexture = {0, 0, 1, 1};
 
 // Frame `index`'s cell in a texture of textureWidth x textureHeight that holds the sheet at its
 // top-left (the sheet itself, or the sheet padded to larger sides).
@@ -46,17 +47,11 @@ struct SpriteSheet {
     PixelBlock pixels;  // sheetWidth x sheetHeight RGBA; cells past the last frame transparent
 };
 
-// The sheet of every frame, each scaled to its cell when the layout scales.
+// The sheet of every frame, each scaled to its cell when the layout scales, by the one
+// resampler of the pictures (ResampleRgba: weighted by alpha, so transparent pixels give no
+// colour to their neighbours).
 SpriteSheet BuildSpriteSheet(const AnimationFrames& frames,
                              int largestSide = kSpriteSheetLargestSide);
-
-// Scales a picture down (or keeps its size) by averaging each output pixel's area of the
-// source, weighted by coverage, on premultiplied alpha: transparent pixels add no colour, so no
-// dark or pale fringe appears at the edges. False when the memory cannot be had or a size is
-// not positive or larger than the source's. The one resampler of the sheet: a better filter
-// goes in here.
-bool ScaleDownPremultiplied(const uint8_t* from, int fromWidth, int fromHeight, uint8_t* to,
-                            int toWidth, int toHeight);
 
 // The union of all frames' visible pixels on the canvas: each pixel's alpha is the largest any
 // frame gives it, its colour that frame's (the first such). Empty when the memory cannot be had.

@@ -49,6 +49,7 @@ struct MainWindowState {
     std::string optionFile;      // empty: the options are not remembered
     std::string languageOption;  // the option file's Language value, kept on saving
     RememberedFolders folders;   // of the open and save dialogs, kept on saving
+    int animateSeconds = kAnimateSecondsDefault;  // the option file's, kept on saving
     UiLanguage language = UiLanguage::kJapanese;
     int batchJobs = 0;       // pictures at once; 0: by cores and memory
     int batchesPending = 0;  // queued or running
@@ -174,6 +175,7 @@ LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
     if (!state->optionFile.empty()) {
         LoadPanelOptions(state->panel, state->optionFile);
         state->folders = LoadRememberedFolders(state->optionFile);
+        state->animateSeconds = LoadAnimateSeconds(state->optionFile);
     }
     state->dpi = WindowDpi(window);
     ApplyWindowFont(window, *state);
@@ -378,7 +380,10 @@ bool RunFileCommand(HWND window, WORD command) {
             }
             return true;
         case IDM_RESET_OPTIONS:
-            if (state != nullptr) ResetPanel(state->panel);
+            if (state != nullptr) {
+                ResetPanel(state->panel);
+                state->animateSeconds = kAnimateSecondsDefault;
+            }
             return true;
         default:
             return false;
@@ -495,7 +500,8 @@ LRESULT OnTimer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT OnQueryEndSession(HWND window, UINT, WPARAM, LPARAM) {
     const MainWindowState* state = StateOf(window);
     if (state != nullptr && !state->optionFile.empty()) {
-        SavePanelOptions(state->panel, state->optionFile, state->languageOption, state->folders);
+        SavePanelOptions(state->panel, state->optionFile, state->languageOption, state->folders,
+                         state->animateSeconds);
     }
     return TRUE;
 }
@@ -516,8 +522,8 @@ LRESULT OnDestroy(HWND window, UINT, WPARAM, LPARAM) {
         reinterpret_cast<MainWindowState*>(SetWindowLongPtrW(window, GWLP_USERDATA, 0)));
     if (state) {
         if (!state->optionFile.empty()) {
-            SavePanelOptions(state->panel, state->optionFile, state->languageOption,
-                             state->folders);
+            SavePanelOptions(state->panel, state->optionFile, state->languageOption, state->folders,
+                             state->animateSeconds);
         }
         KillTimer(window, kBatchEventTimer);
         EndBatchWorker(state->worker);
@@ -732,8 +738,10 @@ void ConvertPathsAsOneDrop(HWND window, std::vector<std::string> paths) {
                             state->run.outcomes);
     }
     ++state->batchesPending;
-    QueueBatch(state->worker, BatchRequest{std::move(paths), ReadConversionOptions(state->panel),
-                                           state->language, state->batchJobs});
+    ConversionOptions options = ReadConversionOptions(state->panel);
+    options.animateSeconds = state->animateSeconds;
+    QueueBatch(state->worker,
+               BatchRequest{std::move(paths), options, state->language, state->batchJobs});
 }
 
 void SetWindowBatchJobs(HWND window, int jobs) {

@@ -90,6 +90,9 @@ constexpr ControlRow kControls[] = {
     {&OptionPanel::side4096Radio, kRadio, kOff, 243, 325, 120, 80, 20, 0, false, "LargestSide4096"},
     {&OptionPanel::side8192Radio, kRadio, kOff, 244, 405, 120, 80, 20, 0, false, "LargestSide8192"},
     {&OptionPanel::ddsCompressCheck, kCheckBox, kOff, 245, 40, 140, 440, 20, 0, false, "DdsCompress"},
+    // On the picture frame's top edge beside its check box, as the model's box sits beside the
+    // accessory's: an animation's sheet is its copy whether or not a copy is asked for.
+    {&OptionPanel::animateCheck, kCheckBox, 0, 246, 250, 0, 245, 20, 0, false, "Animate"},
 };
 // clang-format on
 
@@ -160,6 +163,7 @@ constexpr TabOrderMove kTabOrderMoves[] = {
     {&OptionPanel::side8192Radio, &OptionPanel::side4096Radio},
     {&OptionPanel::ddsCompressCheck, &OptionPanel::side8192Radio},
     {&OptionPanel::pmxCheck, &OptionPanel::accessoryCheck},
+    {&OptionPanel::animateCheck, &OptionPanel::convertCheck},
     {&OptionPanel::fitOutlineCheck, &OptionPanel::castOffRadio},
 };
 

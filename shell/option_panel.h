@@ -58,6 +58,7 @@ struct OptionPanel {
     HWND side4096Radio = nullptr;
     HWND side8192Radio = nullptr;
     HWND ddsCompressCheck = nullptr;
+    HWND animateCheck = nullptr;
     HWND statusBar = nullptr;
 };
 

@@ -18,6 +18,7 @@ constexpr char kFileName[] = "vellumar.ini";
 constexpr char kAppDataFolder[] = "Vellumar";
 constexpr wchar_t kSection[] = L"Options";
 constexpr char kLanguageKey[] = "Language";
+constexpr char kAnimateSecondsKey[] = "AnimateSeconds";
 constexpr int kValueUnits = 8;
 
 struct HandleCloser {
@@ -202,11 +203,24 @@ std::string LoadLanguageOption(const std::string& file) {
     return IsLanguageName(value) ? value : std::string();
 }
 
+int LoadAnimateSeconds(const std::string& file) {
+    if (file.empty() || !FileExists(file)) return kAnimateSecondsDefault;
+    const std::string value = ReadValue(WideOfUtf8(file.c_str()), kAnimateSecondsKey);
+    int seconds = 0;
+    return ParseWholeNumber(value, kAnimateSecondsMin, kAnimateSecondsMax, &seconds)
+               ? seconds
+               : kAnimateSecondsDefault;
+}
+
 bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
-                      const std::string& languageOption, const RememberedFolders& folders) {
+                      const std::string& languageOption, const RememberedFolders& folders,
+                      int animateSeconds) {
     std::string text = "[Options]\r\n";
     for (const PanelSetting& setting : ReadPanelSettings(panel)) {
         text += std::string(setting.key) + "=" + (setting.checked ? "1" : "0") + "\r\n";
+    }
+    if (animateSeconds >= kAnimateSecondsMin && animateSeconds <= kAnimateSecondsMax) {
+        text += std::string(kAnimateSecondsKey) + "=" + std::to_string(animateSeconds) + "\r\n";
     }
     if (IsLanguageName(languageOption)) {
         text += std::string(kLanguageKey) + "=" + languageOption + "\r\n";

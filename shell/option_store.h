@@ -35,10 +35,17 @@ struct RememberedFolders {
 // The folders the option file remembers; a file from before these keys gives empty ones.
 RememberedFolders LoadRememberedFolders(const std::string& file);
 
+// The length an animation without end plays in the motion file (AnimateSeconds, a whole number
+// of seconds from kAnimateSecondsMin to kAnimateSecondsMax); the window has no control for it,
+// so it keeps the value the file holds. kAnimateSecondsDefault when the file, the key or a valid
+// value is missing.
+int LoadAnimateSeconds(const std::string& file);
+
 // Writes the panel's state, `languageOption` when it is "ja" or "en", and the folders that are
-// known, to the option file, whole or not at all: a new file is written beside it and then put
-// in its place. Creates the application-data folder where needed. Returns false on failure,
-// which leaves any earlier file as it was.
+// known, and `animateSeconds` to the option file, whole or not at all: a new file is written beside
+// it and then put in its place. Creates the application-data folder where needed. Returns false on
+// failure, which leaves any earlier file as it was.
 bool SavePanelOptions(const OptionPanel& panel, const std::string& file,
                       const std::string& languageOption = std::string(),
-                      const RememberedFolders& folders = RememberedFolders());
+                      const RememberedFolders& folders = RememberedFolders(),
+                      int animateSeconds = kAnimateSecondsDefault);

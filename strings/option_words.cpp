@@ -26,6 +26,27 @@ constexpr OptionWords kWords[] = {
      .pageEnglish = "[Convert picture]\n"
                     "When ticked, the options in its frame can be used.\n"
                     "A converted picture file is created."},
+    // Beside the picture group's check box, on its frame's top edge.
+    {.key = "Animate", .labelId = 246,
+     .helpEnglish = "Play animations: an animated GIF or WebP gets a\n"
+                    "sprite sheet of its frames as its copy, an effect\n"
+                    "(.fx) that shows the frame of MMD's time, and with\n"
+                    "--pmx a model whose morphs show each frame and a\n"
+                    "motion (.vmd) that plays them",
+     .helpJapanese = "「アニメーションを再生する」：アニメーションGIF・\n"
+                     "WebPのコマを並べた画像を変換後の画像に、MMDの\n"
+                     "時間のコマを出すエフェクト(.fx)を書く（--pmx で\n"
+                     "コマごとのモーフを持つモデルと再生するモーション\n"
+                     "(.vmd)も）",
+     .page = HelpPage::kUsage,
+     .pageJapanese = "【アニメーションを再生する】\n"
+                     "アニメーションGIF・WebPのコマを並べた画像が変換後の画像になり、\n"
+                     "MMDの時間でコマを切り替えるMMEのファイル(.fx)も作成されます。\n"
+                     "PMXモデルでは、MMEなしでコマを切り替えるモーション(.vmd)も作成されます。",
+     .pageEnglish = "[Play animations]\n"
+                    "An animated GIF or WebP gets a sheet of its frames as its converted\n"
+                    "picture, and an MME effect (.fx) that shows the frame of MMD's time.\n"
+                    "With a PMX model, a motion (.vmd) shows the frames without MME."},
     {.key = "FormatTGA", .labelId = 202, .headingId = 201,
      .helpEnglish = "Convert picture: write a converted copy in this\n"
                     "Format (a file it replaces is kept as NAME.org,\n"

@@ -62,9 +62,21 @@ std::string TextureNoteText(const TextureCost& texture, UiLanguage language) {
 std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language) {
     if (!IsConverted(outcome.report)) return std::string();
     std::string note = TextureNoteText(outcome.report.texture, language);
-    if (outcome.report.shownAsStored) {
+    const auto add = [&](const std::string& part) {
         if (!note.empty()) note += LoadTextUtf8(IDS_NOTE_SEPARATOR, language);
-        note += LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language);
+        note += part;
+    };
+    if (outcome.report.shownAsStored) add(LoadTextUtf8(IDS_NOTE_SHOWN_AS_STORED, language));
+    const SheetScaling& scaling = outcome.report.sheetScaled;
+    if (scaling.scaled) {
+        std::string text = LoadTextUtf8(IDS_NOTE_FRAMES_SCALED, language);
+        const std::pair<const char*, int> holes[] = {{"%1", scaling.frameWidth},
+                                                     {"%2", scaling.frameHeight},
+                                                     {"%3", scaling.cellWidth},
+                                                     {"%4", scaling.cellHeight},
+                                                     {"%5", scaling.largestSide}};
+        for (const auto& [hole, value] : holes) text = Replaced(text, hole, std::to_string(value));
+        add(text);
     }
     return note;
 }

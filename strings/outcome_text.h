@@ -25,9 +25,10 @@ int OutcomeLabelTextId(const FileOutcome& outcome);
 // when a side is beyond what many cards load; empty for a cost of zeros (nothing shows it).
 std::string TextureNoteText(const TextureCost& texture, UiLanguage language);
 
-// A note on a converted picture (UTF-8): the texture the host loads for it (TextureNoteText), and
-// for one the host shows as stored, that it does and that a converted copy would store it
-// upright; empty for every other outcome.
+// A note on a converted picture (UTF-8): the texture the host loads for it (TextureNoteText); for
+// one the host shows as stored, that it does and that a converted copy would store it upright;
+// for an animation whose frames were scaled down to fit the sheet, their sizes before and after
+// and the largest side; empty for every other outcome.
 std::string OutcomeNoteText(const FileOutcome& outcome, UiLanguage language);
 
 // The batch's final line (UTF-8): the converted count out of `total`, then the count skipped and

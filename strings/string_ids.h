@@ -26,7 +26,7 @@
 #define IDS_SKIPPED_SUFFIX 309
 // The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 430.
 #define IDS_REASON_FIRST 400
-#define IDS_REASON_LAST 437
+#define IDS_REASON_LAST 442
 // A picture larger than its reader's limit, in place of reason 409 when the reader gave its size:
 // %1 x %2 pixels, the limit %3 on each side or on the pixels in all.
 #define IDS_REASON_TOO_LARGE_SIDE 335
@@ -48,8 +48,10 @@
 #define IDS_PASTE_FILTER 365
 // A converted picture the host shows as stored (a JPEG an EXIF orientation turns, without a copy).
 #define IDS_NOTE_SHOWN_AS_STORED 370
+// An animation whose frames were scaled down to fit its sheet.
+#define IDS_NOTE_FRAMES_SCALED 371
 // A converted picture's texture as the host loads it ("%1": its sides and video memory), the
 // warning for a side beyond what many cards load ("%1": that side), and what separates notes.
-#define IDS_NOTE_TEXTURE 371
-#define IDS_NOTE_TEXTURE_TOO_WIDE 372
-#define IDS_NOTE_SEPARATOR 373
+#define IDS_NOTE_TEXTURE 372
+#define IDS_NOTE_TEXTURE_TOO_WIDE 373
+#define IDS_NOTE_SEPARATOR 374

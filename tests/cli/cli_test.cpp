@@ -131,7 +131,12 @@ TEST(ParseCommandLine, BadUsageIsAnErrorNeverAGuess) {
                                                        {"--jobs=two", "a.png"},
                                                        {"--jobs=02", "a.png"},
                                                        {"--jobs=257", "a.png"},
-                                                       {"--jobs=3x", "a.png"}};
+                                                       {"--jobs=3x", "a.png"},
+                                                       {"--animate-seconds=0", "a.png"},
+                                                       {"--animate-seconds=3601", "a.png"},
+                                                       {"--animate-seconds=", "a.png"},
+                                                       {"--animate-seconds", "a.png"},
+                                                       {"--animate=1", "a.png"}};
     for (const auto& arguments : bad) {
         CliRequest request;
         std::string error;
@@ -185,6 +190,8 @@ TEST(ParseCommandLine, ABadValueOrAnUnknownOptionSaysWhatItExpects) {
          "slight)"},
         {"--effect=3", "bad value for --effect: '3' (expected normal or billboard)"},
         {"--jobs=0", "bad value for --jobs: '0' (expected a number from 1 to 256)"},
+        {"--animate-seconds=60s",
+         "bad value for --animate-seconds: '60s' (expected a number from 1 to 3600)"},
         {"--origin=", "unknown option '--origin='"},
         {"--origin", "unknown option '--origin'"},
         {"--color-key=1", "unknown option '--color-key=1'"},
@@ -212,6 +219,24 @@ TEST(ParseCommandLine, JobsDefaultToTheCoresAndTakeAWholeNumber) {
         ASSERT_TRUE(Parse({option, "a.png"}, &withJobs, &error)) << option;
         EXPECT_EQ(JobsToRun(withJobs), jobs) << option;
     }
+}
+
+// --animate is off unless given; an endless animation plays for 60 seconds unless
+// --animate-seconds says otherwise.
+TEST(ParseCommandLine, AnimateIsOffUnlessGivenAndItsLengthIsAWholeNumberOfSeconds) {
+    CliRequest request;
+    std::string error;
+    ASSERT_TRUE(Parse({"a.gif"}, &request, &error));
+    EXPECT_EQ(request.options.animate, 0);
+    EXPECT_EQ(request.options.animateSeconds, 60);
+    CliRequest animated;
+    ASSERT_TRUE(Parse({"--animate", "--animate-seconds=3600", "a.gif"}, &animated, &error));
+    EXPECT_EQ(animated.options.animate, 1);
+    EXPECT_EQ(animated.options.animateSeconds, 3600);
+    CliRequest shortest;
+    ASSERT_TRUE(Parse({"--animate-seconds=1", "a.gif"}, &shortest, &error));
+    EXPECT_EQ(shortest.options.animate, 0);
+    EXPECT_EQ(shortest.options.animateSeconds, 1);
 }
 
 TEST(VellumarProgram, ConvertsEveryPictureOfAFolderThroughTheShellsWildcard) {

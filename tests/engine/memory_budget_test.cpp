@@ -18,6 +18,7 @@
 #include "engine/drop_batch.h"
 #include "engine/memory_budget.h"
 #include "engine/platform.h"
+#include "image/animation_frames.h"
 #include "image/bmp_file.h"
 #include "image/jpeg_file.h"
 #include "image/picture_header.h"
@@ -127,6 +128,67 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
         EXPECT_GE(EstimatePeakBytes(PlanConversion(dir.File("wide.png").c_str(), shaped)),
                   unshaped + 128 * 64 * 4);
     }
+}
+
+// The frame counts the plan and the estimate read from a GIF's blocks and a WebP's chunks are the
+// frames the readers decode (a still picture counts one; a GIF cut short counts no more frames
+// than a longer cut of it, nor more than the whole), and an animation to play is estimated at all
+// its frames and its sheet, above the same picture as a still one.
+TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
+    const std::string fixtures = std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/";
+    const std::string gif = fixtures + "animation/three-colours.gif";
+    const std::string webp = fixtures + "animation/three-colours.webp";
+    const struct {
+        std::string path;
+        FrameCountProbe probe;
+        uint64_t frames;
+    } cases[] = {
+        {gif, ProbeGifFrameCount, 3},
+        {webp, ProbeWebpFrameCount, 3},
+        {fixtures + "formats/three-by-two.gif", ProbeGifFrameCount, 1},
+        {fixtures + "formats/three-by-two.webp", ProbeWebpFrameCount, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        uint64_t frames = 0;
+        ASSERT_TRUE(ProbeFrameCountOfFile(c.path.c_str(), c.probe, &frames));
+        EXPECT_EQ(frames, c.frames);
+        const AnimationFrames read = c.probe == ProbeGifFrameCount ? ReadGifFrames(c.path.c_str())
+                                                                   : ReadWebpFrames(c.path.c_str());
+        EXPECT_EQ(uint64_t(read.frameCount), frames);
+    }
+    uint64_t frames = 0;
+    EXPECT_FALSE(ProbeFrameCountOfFile(webp.c_str(), ProbeGifFrameCount, &frames));
+    TempDir dir;
+    const Bytes whole = ReadFileBytes(gif);
+    uint64_t before = 0;
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        WriteFileBytes(dir.File("cut.gif"),
+                       Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size)));
+        uint64_t counted = 0;
+        if (!ProbeFrameCountOfFile(dir.File("cut.gif").c_str(), ProbeGifFrameCount, &counted)) {
+            counted = 0;
+        }
+        EXPECT_GE(counted, before) << size;
+        EXPECT_LE(counted, 3u) << size;
+        before = counted;
+    }
+
+    ConversionOptions animate;
+    animate.animate = 1;
+    const uint64_t canvas = 6 * 4 * 4;
+    for (const std::string& path : {gif, webp}) {
+        SCOPED_TRACE(path);
+        WriteFileBytes(dir.File("copy" + path.substr(path.rfind('.'))), ReadFileBytes(path));
+        const std::string copy = dir.File("copy" + path.substr(path.rfind('.')));
+        const ConversionPlan animated = PlanConversion(copy.c_str(), animate);
+        EXPECT_TRUE(animated.animated);
+        EXPECT_GE(EstimatePeakBytes(animated), kConversionBaseBytes + 3 * canvas * 2);
+        const ConversionPlan still = PlanConversion(copy.c_str(), ConversionOptions());
+        EXPECT_FALSE(still.animated);
+        EXPECT_LT(EstimatePeakBytes(still), EstimatePeakBytes(animated));
+    }
+    EXPECT_FALSE(PlanConversion((fixtures + "formats/three-by-two.gif").c_str(), animate).animated);
 }
 
 // The batch on several threads starts a picture only while the estimates of those under way and

@@ -1,5 +1,6 @@
 // The output step as a user meets it: each output (the converted copy, the accessory, the PMX
-// model, the effect) over each state of its target, the files checked byte for byte afterwards.
+// model, the effect, and an animation's sheet, effect, model and motion) over each state of its
+// target, the files checked byte for byte afterwards.
 // Held files need another program holding them, which Windows has (tests/windows); a full disk is a
 // small tmpfs and a file that cannot be written an immutable one, both Linux only.
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
+#include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/drop_batch.h"
 #include "engine/effect_writer.h"
@@ -25,6 +28,7 @@
 #include "engine/output_file.h"
 #include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
+#include "engine/text_sink.h"
 #include "image/file_handle.h"
 #include "image/png_file.h"
 #include "image/tga_file.h"
@@ -49,12 +53,32 @@ void WritePng(const std::string& path, int width, int height) {
     ASSERT_EQ(SavePng(width, height, pixels.data(), path.c_str()), 0);
 }
 
-// The options that make exactly one output of a PNG picture "pic.png".
+// The options that make one output of a PNG picture "pic.png", or the outputs of an animation
+// "pic.gif" (the animation kept in the tree) of which `target` is the one under test.
 struct OutputCase {
     OutputKind kind;
     const char* target;
     ConversionOptions options;
+    const char* picture = "pic.png";
 };
+
+bool IsAnimated(const OutputCase& output) {
+    return std::string(output.picture) == "pic.gif";
+}
+
+// Writes the case's picture into the folder of `file` (a function of a name in that folder).
+template <typename Folder>
+std::string WritePicture(const Folder& folder, const OutputCase& output) {
+    const std::string path = folder.File(output.picture);
+    if (IsAnimated(output)) {
+        WriteFileBytes(path, ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) +
+                                           "/tests/fixtures/animation/three-colours.gif"));
+    } else {
+        Bytes pixels = PatternRgba(6, 4, true);
+        EXPECT_EQ(SavePng(6, 4, pixels.data(), path.c_str()), 0);
+    }
+    return path;
+}
 
 std::vector<OutputCase> OneOutputEach() {
     ConversionOptions copy;
@@ -69,18 +93,30 @@ std::vector<OutputCase> OneOutputEach() {
     ConversionOptions pmx;
     pmx.makeAccessory = 0;
     pmx.makePmx = 1;
+    ConversionOptions animated;
+    animated.animate = 1;
+    animated.makeAccessory = 0;
+    animated.makePmx = 1;
     return {{OutputKind::kCopy, "pic.tga", copy},
             {OutputKind::kAccessory, "pic.x", accessory},
             {OutputKind::kEffect, "pic.fx", effect},
-            {OutputKind::kPmx, "pic.pmx", pmx}};
+            {OutputKind::kPmx, "pic.pmx", pmx},
+            {OutputKind::kCopy, "pic.png", animated, "pic.gif"},
+            {OutputKind::kEffect, "pic.fx", animated, "pic.gif"},
+            {OutputKind::kPmx, "pic.pmx", animated, "pic.gif"},
+            {OutputKind::kMotion, "pic.vmd", animated, "pic.gif"}};
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
 // accessory of another size and origin naming the picture's copy, the billboard effect, the
-// model of another size naming it.
-Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
+// model of another size naming it; for an animation, the billboard effect and the model of
+// another animation, and another motion.
+Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
-    switch (kind) {
+    SpriteSheetLayout layout;
+    EXPECT_TRUE(ChooseSpriteSheetLayout(7, 5, 4, kSpriteSheetLargestSide, &layout));
+    const FrameTable otherTable = MakeFrameTable({100, 40, 250, 100}, 3);
+    switch (output.kind) {
         case OutputKind::kCopy: {
             Bytes pixels = PatternRgba(3, 2, false);
             EXPECT_EQ(SaveTga(3, 2, pixels.data(), path.c_str()), 0);
@@ -94,12 +130,36 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
             break;
         }
         case OutputKind::kEffect:
-            EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
+            if (IsAnimated(output)) {
+                const std::string piece =
+                    AnimationEffectPiece(otherTable, layout, layout.sheetWidth, layout.sheetHeight);
+                EXPECT_TRUE(WriteCrLfTextFile(path.c_str(),
+                                              AnimatedEffectText(kEffectBillboard, 0, 0, piece)));
+            } else {
+                EXPECT_TRUE(WriteEffectFileAt(path.c_str(), kEffectBillboard, 0, 0));
+            }
             break;
         case OutputKind::kPmx: {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
-            EXPECT_TRUE(WritePmxModel(path.c_str(), "Pic", "pic.bmp", 640, 3, options));
+            if (IsAnimated(output)) {
+                PictureAnimation animation;
+                animation.layout = layout;
+                PmxFrames frames;
+                for (int i = 0; i < 4; ++i) {
+                    frames.cells.push_back(FrameCellMapping(animation, i));
+                }
+                const StdioFile file = OpenFile(path.c_str(), "wb");
+                EXPECT_TRUE(WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, {},
+                                                frames));
+            } else {
+                EXPECT_TRUE(WritePmxModel(path.c_str(), "Pic", "pic.bmp", 640, 3, options));
+            }
+            break;
+        }
+        case OutputKind::kMotion: {
+            const std::string bytes = AnimationMotionBytes("pic", otherTable, 60);
+            WriteFileBytes(path, Bytes(bytes.begin(), bytes.end()));
             break;
         }
     }
@@ -111,12 +171,11 @@ Bytes OwnFileFor(OutputKind kind, const TempDir& dir) {
 const Bytes kForeignBytes = {'a', ' ', 'm', 'o', 'd', 'e', 'l', ' ',
                              'o', 'f', ' ', 'm', 'i', 'n', 'e'};
 
-// The bytes the output has after converting pic.png into an empty folder.
-Bytes FreshOutput(const OutputCase& output) {
+// Every file after converting the case's picture in an empty folder, the picture too.
+std::map<std::string, Bytes> FreshOutputs(const OutputCase& output) {
     TempDir dir;
-    WritePng(dir.File("pic.png"), 6, 4);
-    EXPECT_EQ(ConvertRecorded(dir.File("pic.png"), output.options).result, 0);
-    return ReadFileBytes(dir.File(output.target));
+    EXPECT_EQ(ConvertRecorded(WritePicture(dir, output), output.options).result, 0);
+    return FolderFiles(dir.path());
 }
 
 enum class Existing { kAbsent, kOwn, kForeign };
@@ -195,24 +254,27 @@ class SmallDisk {
 // output; somebody else's is kept as a numbered backup, and so is any picture the copy replaces.
 TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
     for (const OutputCase& output : OneOutputEach()) {
-        const Bytes fresh = FreshOutput(output);
-        ASSERT_FALSE(fresh.empty());
+        const std::map<std::string, Bytes> fresh = FreshOutputs(output);
+        ASSERT_FALSE(fresh.at(output.target).empty());
         for (const Existing existing : {Existing::kAbsent, Existing::kOwn, Existing::kForeign}) {
-            SCOPED_TRACE(std::string(output.target) + " " +
+            SCOPED_TRACE(std::string(output.picture) + " " + output.target + " " +
                          std::to_string(static_cast<int>(existing)));
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             Bytes before;
-            if (existing == Existing::kOwn) before = OwnFileFor(output.kind, dir);
+            if (existing == Existing::kOwn) before = OwnFileFor(output, dir);
             if (existing == Existing::kForeign) before = kForeignBytes;
             if (existing != Existing::kAbsent) WriteFileBytes(dir.File(output.target), before);
 
-            const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result, 0);
-            std::map<std::string, Bytes> expected = {
-                {"pic.png", ReadFileBytes(dir.File("pic.png"))}, {output.target, fresh}};
-            const bool backedUp = existing == Existing::kForeign ||
-                                  (existing == Existing::kOwn && output.kind == OutputKind::kCopy);
+            std::map<std::string, Bytes> expected = fresh;
+            // The exact check of a model does not read an animation's frames back yet: such a
+            // model of this program's is kept as a backup, so nothing of it is lost.
+            const bool ownKept = output.kind == OutputKind::kCopy ||
+                                 (output.kind == OutputKind::kPmx && IsAnimated(output));
+            const bool backedUp =
+                existing == Existing::kForeign || (existing == Existing::kOwn && ownKept);
             if (backedUp) expected[std::string(output.target) + ".org"] = before;
             EXPECT_TRUE(FolderFiles(dir.path()) == expected);
         }
@@ -224,15 +286,15 @@ TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
 // with no temporary file left.
 TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
     for (const OutputCase& output : OneOutputEach()) {
-        SCOPED_TRACE(output.target);
+        SCOPED_TRACE(std::string(output.picture) + " " + output.target);
         {
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             WriteFileBytes(dir.File(output.target), kForeignBytes);
             const ImmutableFile immutable(dir.File(output.target));
             if (!immutable.set()) GTEST_SKIP() << "the file cannot be made unwritable here";
             const auto before = FolderFiles(dir.path());
-            const Converted converted = ConvertRecorded(dir.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result < 0, true);
             EXPECT_EQ(converted.report.output, output.kind);
             EXPECT_EQ(converted.report.cause, OutputFailure::kNotWritable);
@@ -242,13 +304,15 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
         {
             SmallDisk disk;
             if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-            WritePng(disk.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(disk, output);
             WriteFileBytes(disk.File(output.target), kForeignBytes);
             disk.Fill();
             const auto before = FolderFiles(disk.path());
-            const Converted converted = ConvertRecorded(disk.File("pic.png"), output.options);
+            const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result < 0, true);
-            EXPECT_EQ(converted.report.output, output.kind);
+            // An animation's sheet, written first, finds the disk full before its other outputs.
+            EXPECT_EQ(converted.report.output,
+                      IsAnimated(output) ? OutputKind::kCopy : output.kind);
             EXPECT_EQ(converted.report.cause, OutputFailure::kDiskFull);
             EXPECT_TRUE(FolderFiles(disk.path()) == before);
         }
@@ -261,9 +325,10 @@ TEST(OutputStep, AFailedOutputLeavesEveryFileAsItWas) {
 TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
     for (const OutputCase& output : OneOutputEach()) {
         for (const DWORD shareMode : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
-            SCOPED_TRACE(std::string(output.target) + " share " + std::to_string(shareMode));
+            SCOPED_TRACE(std::string(output.picture) + " " + output.target + " share " +
+                         std::to_string(shareMode));
             TempDir dir;
-            WritePng(dir.File("pic.png"), 6, 4);
+            const std::string picture = WritePicture(dir, output);
             WriteFileBytes(dir.File(output.target), kForeignBytes);
             const auto before = FolderFiles(dir.path());
             Converted converted;
@@ -271,7 +336,7 @@ TEST(OutputStep, AHeldTargetIsToldToTheHostAndLeavesEveryFileAsItWas) {
                 const HeldFile held(PathOfUtf8(dir.File(output.target)), shareMode,
                                     HoldAccess::kRead);
                 ASSERT_TRUE(held.held());
-                converted = ConvertRecorded(dir.File("pic.png"), output.options);
+                converted = ConvertRecorded(picture, output.options);
             }
             EXPECT_LT(converted.result, 0);
             EXPECT_EQ(converted.report.output, output.kind);

@@ -15,14 +15,6 @@
 
 namespace {
 
-// A 12 x 8 canvas. The later frames are smaller than the canvas and placed inside it, so that
-// each disposal leaves its own mark on the frame after it.
-const std::string kFirst = "-size 12x8 xc:none -fill red -draw 'rectangle 1,1,7,5' ";
-const std::string kSecond =
-    "'(' -size 5x3 xc:lime -fill none -draw 'point 2,1' -repage 12x8+6+4 ')' ";
-const std::string kThird = "'(' -size 4x4 xc:blue -repage 12x8+0+0 ')' ";
-const std::string kOpaqueFirst = "-size 12x8 xc:yellow -fill red -draw 'rectangle 1,1,7,5' ";
-
 struct GifCase {
     const char* name;
     std::string convertArguments;  // ImageMagick's arguments before the output
@@ -43,25 +35,28 @@ std::vector<GifCase> GifCases() {
     }
     return {
         {"no disposal, transparent, smaller frames",
-         "-dispose None -delay 20 " + kFirst + "-delay 7 " + kSecond + "-delay 30 " + kThird, true,
-         true},
+         "-dispose None -delay 20 " + kFirstFrame + "-delay 7 " + kSecondFrame + "-delay 30 " +
+             kThirdFrame,
+         true, true},
         // Pillow 9.4 leaves the disposed frame in place when the frame has a transparent colour.
         {"disposal to background, transparent",
-         "-dispose Background -delay 20 " + kFirst + kSecond + kThird, false, true},
+         "-dispose Background -delay 20 " + kFirstFrame + kSecondFrame + kThirdFrame, false, true},
         {"disposal to previous, transparent",
-         "-dispose None -delay 20 " + kFirst + "-dispose Previous " + kSecond + "-dispose None " +
-             kThird,
+         "-dispose None -delay 20 " + kFirstFrame + "-dispose Previous " + kSecondFrame +
+             "-dispose None " + kThirdFrame,
          true, true},
-        {"no disposal, opaque", "-dispose None -delay 10 " + kOpaqueFirst + kSecond + kThird, true,
-         true},
+        {"no disposal, opaque",
+         "-dispose None -delay 10 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame, true, true},
         {"disposal to background, opaque",
-         "-dispose Background -delay 10 " + kOpaqueFirst + kSecond + kThird, false, false},
+         "-dispose Background -delay 10 " + kOpaqueFirstFrame + kSecondFrame + kThirdFrame, false,
+         false},
         {"zero and one hundredth delays, loop 3",
-         "-loop 3 -delay 0 " + kOpaqueFirst + "-delay 1 " + kSecond + "-delay 2 " + kThird, true,
-         true},
+         "-loop 3 -delay 0 " + kOpaqueFirstFrame + "-delay 1 " + kSecondFrame + "-delay 2 " +
+             kThirdFrame,
+         true, true},
         {"one frame", "-size 6x5 xc:teal -fill none -draw 'point 1,1' ", true, true},
         {"many frames, endless", "-loop 0 -delay 4 " + many, true, true},
-        {"interlaced", "-interlace GIF -delay 10 " + kOpaqueFirst + kSecond, true, true},
+        {"interlaced", "-interlace GIF -delay 10 " + kOpaqueFirstFrame + kSecondFrame, true, true},
     };
 }
 
@@ -109,11 +104,7 @@ TEST(AnimationFrames, WebpFramesCompositeAsPillowDoes) {
         SCOPED_TRACE(c.name);
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
         const std::string webp = dir.File("made" + std::to_string(index++) + ".webp");
-        const CommandResult made =
-            RunCommand("/usr/bin/convert " + c.convertArguments + ShellQuote(gif) +
-                       " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) + " -o " +
-                       ShellQuote(webp) + " 2>&1");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
+        ASSERT_EQ(MakeGifAndWebp(c.convertArguments, gif, webp), "");
         const AnimationFrames read = ReadWebpFrames(webp.c_str());
         ExpectFramesAsReference(read, DecodeAnimationWithReference("pillow", webp), false,
                                 c.pillowWebpPixels);
@@ -181,9 +172,9 @@ TEST(AnimationFrames, AStillPictureIsOneFrame) {
 TEST(AnimationFrames, TheBudgetAndBrokenFilesAreRefusedWithTheirReasons) {
     TempDir dir;
     const std::string gif = dir.File("three.gif"), webp = dir.File("three.webp");
-    ASSERT_EQ(RunCommand("/usr/bin/convert -delay 10 " + kOpaqueFirst + kSecond + kThird +
-                         ShellQuote(gif) + " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) +
-                         " -o " + ShellQuote(webp))
+    ASSERT_EQ(RunCommand("/usr/bin/convert -delay 10 " + kOpaqueFirstFrame + kSecondFrame +
+                         kThirdFrame + ShellQuote(gif) + " && /usr/bin/gif2webp -quiet " +
+                         ShellQuote(gif) + " -o " + ShellQuote(webp))
                   .exitCode,
               0);
     using Reader = AnimationFrames (*)(const char*, uint64_t);

@@ -33,6 +33,26 @@ inline int32_t ReferenceLe32(const Bytes& bytes, size_t at) {
     return static_cast<int32_t>(value);
 }
 
+// Frames of a 12 x 8 canvas for ImageMagick's convert: the later ones smaller than the canvas and
+// placed inside it, so that each disposal leaves its own mark on the frame after it.
+inline const std::string kFirstFrame = "-size 12x8 xc:none -fill red -draw 'rectangle 1,1,7,5' ";
+inline const std::string kSecondFrame =
+    "'(' -size 5x3 xc:lime -fill none -draw 'point 2,1' -repage 12x8+6+4 ')' ";
+inline const std::string kThirdFrame = "'(' -size 4x4 xc:blue -repage 12x8+0+0 ')' ";
+inline const std::string kOpaqueFirstFrame =
+    "-size 12x8 xc:yellow -fill red -draw 'rectangle 1,1,7,5' ";
+
+// Makes `gif` with ImageMagick's convert from `convertArguments` and `webp` from it with
+// gif2webp, which keeps every frame's pixels (lossless). The tools' output when either fails,
+// else "".
+inline std::string MakeGifAndWebp(const std::string& convertArguments, const std::string& gif,
+                                  const std::string& webp) {
+    const CommandResult made = RunCommand("/usr/bin/convert " + convertArguments + ShellQuote(gif) +
+                                          " && /usr/bin/gif2webp -quiet " + ShellQuote(gif) +
+                                          " -o " + ShellQuote(webp) + " 2>&1");
+    return made.exitCode == 0 ? "" : "failed: " + made.output;
+}
+
 // `decoder` is "pillow" or "magick".
 inline ReferenceAnimation DecodeAnimationWithReference(const std::string& decoder,
                                                        const std::string& path) {

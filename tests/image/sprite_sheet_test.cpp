@@ -1,6 +1,6 @@
-// The sprite sheet: the grid it chooses, each cell holding its frame (scaled like an
-// independent area-averaging resampler scales it, numpy over tests/oracles/box_scale.py), the
-// cells' texture coordinates and the union of the frames' visible pixels.
+// The sprite sheet: the grid it chooses, each cell holding its frame (scaled by the pictures'
+// resampler, image/resample.h, which its own tests hold to their oracle), the cells' texture
+// coordinates and the union of the frames' visible pixels.
 #include "image/sprite_sheet.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "image/resample.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -113,74 +114,24 @@ TEST(SpriteSheet, EveryCellHoldsItsFrameAtFullSize) {
     EXPECT_DOUBLE_EQ(padded.v1, 14.0 / 32);
 }
 
-// Scales `pixels` with the numpy reference.
-Bytes ReferenceScale(const uint8_t* pixels, int width, int height, int toWidth, int toHeight) {
-    TempDir dir;
-    Bytes input;
-    AppendLe32(&input, uint32_t(width));
-    AppendLe32(&input, uint32_t(height));
-    input.insert(input.end(), pixels, pixels + size_t(width) * size_t(height) * 4);
-    WriteFileBytes(dir.File("in.rgba"), input);
-    const CommandResult run =
-        RunCommand("/usr/bin/python3 " +
-                   ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/box_scale.py") +
-                   " " + ShellQuote(dir.File("in.rgba")) + " " + ShellQuote(dir.File("out.rgba")) +
-                   " " + std::to_string(toWidth) + " " + std::to_string(toHeight) + " 2>&1");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const Bytes out = ReadWholeFile(dir.File("out.rgba"));
-    return out.size() < 8 ? Bytes() : Bytes(out.begin() + 8, out.end());
-}
-
-// Where two pictures differ by more than 1 in a channel (float sums round either way), or "".
-std::string DifferenceOverOne(const Bytes& ours, const Bytes& reference) {
-    if (ours.size() != reference.size()) return "sizes differ";
-    for (size_t i = 0; i < ours.size(); ++i) {
-        if (std::abs(int(ours[i]) - int(reference[i])) > 1) {
-            return "byte " + std::to_string(i) + ": " + std::to_string(ours[i]) + ", reference " +
-                   std::to_string(reference[i]);
-        }
-    }
-    return "";
-}
-
-// 300 frames scaled together into a small sheet, each cell as the reference scales its frame;
-// transparent pixels give no colour to their opaque neighbours.
-TEST(SpriteSheet, ScaledCellsAverageTheFramesOnPremultipliedAlpha) {
+// 300 frames scaled together into a small sheet: each cell is its frame resampled to the cell
+// by the pictures' one resampler, in its place of the grid.
+TEST(SpriteSheet, ScaledCellsAreTheFramesResampledToTheirCells) {
     const AnimationFrames frames = MadeFrames(20, 15, 300, true);
     const SpriteSheet sheet = BuildSpriteSheet(frames, 128);
     ASSERT_EQ(sheet.code, kImageOk);
     ASSERT_TRUE(sheet.layout.scaled);
     EXPECT_LE(std::max(sheet.layout.sheetWidth, sheet.layout.sheetHeight), 128);
     for (int i : {0, 1, 150, 299}) {
-        EXPECT_EQ(DifferenceOverOne(Cell(sheet, i), ReferenceScale(FramePixels(frames, i), 20, 15,
-                                                                   sheet.layout.cellWidth,
-                                                                   sheet.layout.cellHeight)),
-                  "")
+        PixelBlock resampled;
+        ASSERT_EQ(ResampleRgba(FramePixels(frames, i), 20, 15, sheet.layout.cellWidth,
+                               sheet.layout.cellHeight, &resampled),
+                  kImageOk);
+        const size_t cellBytes =
+            size_t(sheet.layout.cellWidth) * size_t(sheet.layout.cellHeight) * 4;
+        EXPECT_EQ(Cell(sheet, i), Bytes(resampled.get(), resampled.get() + cellBytes))
             << "frame " << i;
     }
-
-    struct ScaleCase {
-        int width, height, toWidth, toHeight;
-    };
-    const ScaleCase cases[] = {
-        {8, 8, 4, 4}, {9, 7, 4, 3}, {31, 5, 7, 5}, {5, 5, 5, 5}, {6, 1, 1, 1}};
-    for (const ScaleCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
-                     std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
-        const Bytes source = PatternRgba(c.width, c.height, true);
-        Bytes ours(size_t(c.toWidth) * size_t(c.toHeight) * 4);
-        ASSERT_TRUE(ScaleDownPremultiplied(source.data(), c.width, c.height, ours.data(), c.toWidth,
-                                           c.toHeight));
-        EXPECT_EQ(DifferenceOverOne(ours, ReferenceScale(source.data(), c.width, c.height,
-                                                         c.toWidth, c.toHeight)),
-                  "");
-    }
-    // Opaque red beside transparent green: half-transparent red, no green in it.
-    const uint8_t redBesideClear[8] = {255, 0, 0, 255, 0, 255, 0, 0};
-    uint8_t one[4] = {};
-    ASSERT_TRUE(ScaleDownPremultiplied(redBesideClear, 2, 1, one, 1, 1));
-    EXPECT_EQ(Bytes(one, one + 4), (Bytes{255, 0, 0, 128}));
-    EXPECT_FALSE(ScaleDownPremultiplied(redBesideClear, 2, 1, one, 3, 1));  // not a scaling down
 }
 
 TEST(SpriteSheet, TheVisibleUnionTakesEachPixelsMostOpaqueFrame) {

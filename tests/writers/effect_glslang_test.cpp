@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation_effect_piece.h"
+#include "engine/animation_timing.h"
 #include "engine/effect_writer.h"
+#include "engine/text_sink.h"
+#include "image/sprite_sheet.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -305,32 +309,67 @@ void CheckTechnique(const Technique& technique, const ExpectedTechnique& want) {
 
 }  // namespace
 
+namespace {
+
+// Compiles every shader entry of every technique of `text` (code page 932, CR LF), as the
+// variant's techniques call them.
+void ExpectEveryShaderCompiles(std::string text, const Variant& v) {
+    ASSERT_FALSE(text.empty());
+    const std::vector<Technique> techniques = TakeTechniques(&text);
+    EXPECT_EQ(static_cast<int>(techniques.size()), v.techniques);
+    EXPECT_EQ(BlankAll(&text, kTextureDeclaration), v.textures);
+    EXPECT_EQ(BlankAll(&text, kSamplerStateInitialiser), v.textures);
+
+    std::set<std::string> done;
+    std::vector<Job> jobs;
+    std::vector<std::string> names;
+    for (const Technique& technique : techniques) {
+        for (const ShaderCall& call : technique.calls) {
+            const std::string wrapper = Wrapper(text, call);
+            if (wrapper.empty() || !done.insert(call.stage + wrapper).second) continue;
+            jobs.push_back({text + "\r\n" + wrapper + "\r\n", call.stage});
+            names.push_back(technique.name + ": " + call.profile + " " + wrapper);
+        }
+    }
+    EXPECT_EQ(jobs.size(), static_cast<size_t>(v.kind == 1 ? 38 : 2));
+    const std::vector<Compiled> compiled = CompileWithGlslang(jobs);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_TRUE(compiled[i].ok) << names[i] << "\n" << compiled[i].log;
+    }
+}
+
+}  // namespace
+
 TEST(EffectInGlslang, EveryShaderOfEveryTechniqueCompiles) {
     for (const Variant& v : kVariants) {
         SCOPED_TRACE("kind " + std::to_string(v.kind) + ", switches " +
                      std::to_string(v.lightingOff) + std::to_string(v.antiAliasOff));
-        std::string text = Effect(v.kind, v.lightingOff, v.antiAliasOff);
-        ASSERT_FALSE(text.empty());
-        const std::vector<Technique> techniques = TakeTechniques(&text);
-        EXPECT_EQ(static_cast<int>(techniques.size()), v.techniques);
-        EXPECT_EQ(BlankAll(&text, kTextureDeclaration), v.textures);
-        EXPECT_EQ(BlankAll(&text, kSamplerStateInitialiser), v.textures);
+        ExpectEveryShaderCompiles(Effect(v.kind, v.lightingOff, v.antiAliasOff), v);
+    }
+}
 
-        std::set<std::string> done;
-        std::vector<Job> jobs;
-        std::vector<std::string> names;
-        for (const Technique& technique : techniques) {
-            for (const ShaderCall& call : technique.calls) {
-                const std::string wrapper = Wrapper(text, call);
-                if (wrapper.empty() || !done.insert(call.stage + wrapper).second) continue;
-                jobs.push_back({text + "\r\n" + wrapper + "\r\n", call.stage});
-                names.push_back(technique.name + ": " + call.profile + " " + wrapper);
-            }
-        }
-        EXPECT_EQ(jobs.size(), static_cast<size_t>(v.kind == 1 ? 38 : 2));
-        const std::vector<Compiled> compiled = CompileWithGlslang(jobs);
-        for (size_t i = 0; i < jobs.size(); ++i) {
-            EXPECT_TRUE(compiled[i].ok) << names[i] << "\n" << compiled[i].log;
+// An animation's effect, of three frames and of 300 (the piece's search at its deepest within
+// vs_2_0's constants), compiles for every pass of every variant as the still one does.
+TEST(EffectInGlslang, EveryShaderOfAnAnimatedEffectCompiles) {
+    std::vector<int> many(300);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = int(100 + i % 7 * 10);
+    for (const std::vector<int>& delays : {std::vector<int>{100, 200, 300}, many}) {
+        SpriteSheetLayout layout;
+        ASSERT_TRUE(
+            ChooseSpriteSheetLayout(16, 9, int(delays.size()), kSpriteSheetLargestSide, &layout));
+        const std::string piece = AnimationEffectPiece(MakeFrameTable(delays, 0), layout,
+                                                       layout.sheetWidth, layout.sheetHeight);
+        for (const Variant& v : kVariants) {
+            SCOPED_TRACE(std::to_string(delays.size()) + " frames, kind " + std::to_string(v.kind) +
+                         ", switches " + std::to_string(v.lightingOff) +
+                         std::to_string(v.antiAliasOff));
+            TempDir dir;
+            const std::string path = dir.File("sign.fx");
+            ASSERT_TRUE(WriteCrLfTextFile(
+                path.c_str(), AnimatedEffectText(v.kind, v.lightingOff, v.antiAliasOff, piece)));
+            const std::string text = AsString(ReadFileBytes(path));
+            EXPECT_EQ(text.find("    Out.Tex = Tex;"), std::string::npos);
+            ExpectEveryShaderCompiles(text, v);
         }
     }
 }

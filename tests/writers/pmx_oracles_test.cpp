@@ -22,6 +22,7 @@
 #include "image/tga_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
+#include "tests/writers/key_values.h"
 #include "vellumar_version.h"
 
 namespace {
@@ -237,17 +238,6 @@ Bytes RedLeftHalf() {
         std::copy(pixel, pixel + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i * 4));
     }
     return pixels;
-}
-
-// The page's "key=value" lines as a table.
-std::map<std::string, std::string> KeyValues(const std::string& output) {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return values;
 }
 
 int Number(const std::map<std::string, std::string>& values, const std::string& key) {

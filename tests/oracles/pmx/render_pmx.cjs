@@ -1,6 +1,10 @@
 // Renders one PMX model with three.js's MMD loader in Debian's headless Chromium (software GL) and
 // prints what the page measured, one "key=value" line each; writes the rendering as a PNG.
-// Usage: node render_pmx.cjs MODEL.pmx UNITS_ACROSS OUT.png
+// Usage: node render_pmx.cjs [--babylon] MODEL.pmx UNITS_ACROSS OUT.png [MOTION.vmd SECONDS,...]
+// With a motion (beside the model), the page plays it on the model with three.js's MMD animation
+// (the loader's clip in an animation mixer, as MMDAnimationHelper drives it) and reports the
+// colour at the canvas's centre at each of the times. With --babylon, babylon-mmd's runtime plays
+// them instead (play_babylon.html; a motion is then needed).
 // The page and the packages are served from 127.0.0.1 only; Chromium is ended once the page has
 // answered, or by a generous watchdog when it never does.
 'use strict';
@@ -10,14 +14,33 @@ const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
 
-const [modelPath, units, outPng] = process.argv.slice(2);
+const babylon = process.argv[2] === '--babylon';
+const [modelPath, units, outPng, motionPath, times] = process.argv.slice(babylon ? 3 : 2);
+const pageName = babylon ? 'play_babylon.html' : 'render.html';
 const pageDir = __dirname;
 const modulesDir = path.resolve(process.env.NODE_PATH || path.join(pageDir, 'node_modules'));
 const modelDir = path.dirname(path.resolve(modelPath));
 const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
-                '.tga': 'application/octet-stream', '.bmp': 'image/bmp', '.jpg': 'image/jpeg' };
+                '.tga': 'application/octet-stream', '.bmp': 'image/bmp', '.jpg': 'image/jpeg',
+                '.vmd': 'application/octet-stream' };
 
-function serveFile(response, file) {
+// The second runtime's modules name each other, and Babylon.js's, without ".js", which a browser
+// does not add: each such name in a module is written with it, so that every module is fetched
+// by its file's own name and the browser keeps one instance of each.
+function withModuleNames(file, text) {
+  const folder = path.dirname(file);
+  return text.replace(/((?:from|import)\s*\(?\s*)(["'])([^"']+)\2/g, (whole, before, quote, name) => {
+    let target = null;
+    if (name.startsWith('.')) target = path.resolve(folder, name);
+    else if (name.startsWith('@babylonjs/core/') || name.startsWith('babylon-mmd/')) {
+      target = path.join(modulesDir, name);
+    }
+    if (target === null || fs.existsSync(target) || !fs.existsSync(target + '.js')) return whole;
+    return before + quote + name + '.js' + quote;
+  });
+}
+
+function serveFile(response, file, url) {
   fs.readFile(file, (error, data) => {
     if (error) {
       response.writeHead(404);
@@ -25,7 +48,8 @@ function serveFile(response, file) {
       return;
     }
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(data);
+    const rewrite = url && path.extname(file) === '.js' && /\/(babylon-mmd|@babylonjs)\//.test(file);
+    response.end(rewrite ? withModuleNames(file, data.toString('utf8')) : data);
   });
 }
 
@@ -63,9 +87,9 @@ const server = http.createServer((request, response) => {
     });
     return;
   }
-  if (url === '/render.html') return serveFile(response, path.join(pageDir, 'render.html'));
+  if (url === '/' + pageName) return serveFile(response, path.join(pageDir, pageName));
   if (url.startsWith('/node_modules/')) {
-    return serveFile(response, path.join(modulesDir, url.slice('/node_modules/'.length)));
+    return serveFile(response, path.join(modulesDir, url.slice('/node_modules/'.length)), url);
   }
   if (url.startsWith('/model/')) return serveFile(response, path.join(modelDir, url.slice('/model/'.length)));
   response.writeHead(404);
@@ -74,8 +98,12 @@ const server = http.createServer((request, response) => {
 
 server.listen(0, '127.0.0.1', () => {
   const port = server.address().port;
-  const page = `http://127.0.0.1:${port}/render.html?units=${units}&model=` +
-               encodeURIComponent('/model/' + path.basename(modelPath));
+  let page = `http://127.0.0.1:${port}/${pageName}?units=${units}&model=` +
+             encodeURIComponent('/model/' + path.basename(modelPath));
+  if (motionPath) {
+    page += '&motion=' + encodeURIComponent('/model/' + path.basename(motionPath)) +
+            '&times=' + encodeURIComponent(times);
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumar-chromium-'));
   browser = spawn(process.env.CHROMIUM || 'chromium', [
     '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--use-angle=swiftshader',

@@ -65,6 +65,8 @@ void ExpectOptionsEqual(const ConversionOptions& actual, const ConversionOptions
     EXPECT_EQ(actual.effectKind, expected.effectKind);
     EXPECT_EQ(actual.effectLightingOff, expected.effectLightingOff);
     EXPECT_EQ(actual.effectAntiAliasOff, expected.effectAntiAliasOff);
+    EXPECT_EQ(actual.animate, expected.animate);
+    EXPECT_EQ(actual.animateSeconds, expected.animateSeconds);
     EXPECT_EQ(actual.powerOfTwo, expected.powerOfTwo);
     EXPECT_EQ(actual.largestSide, expected.largestSide);
     EXPECT_EQ(actual.ddsCompress, expected.ddsCompress);
@@ -89,6 +91,7 @@ class OptionPanelTest : public MainWindowTest {
 // bottom as the panel shows them.
 constexpr Control kControlsTopToBottom[] = {
     &OptionPanel::convertCheck,
+    &OptionPanel::animateCheck,
     &OptionPanel::formatLabel,
     &OptionPanel::tgaRadio,
     &OptionPanel::bmpRadio,
@@ -299,6 +302,7 @@ TEST_F(OptionPanelTest, EachRadioYieldsItsCode) {
         {&OptionPanel::edgeFillCheck, &ConversionOptions::edgeFill, 1},
         {&OptionPanel::fitOutlineCheck, &ConversionOptions::fitOutline, 1},
         {&OptionPanel::pmxCheck, &ConversionOptions::makePmx, 1},
+        {&OptionPanel::animateCheck, &ConversionOptions::animate, 1},
         {&OptionPanel::accessoryCheck, &ConversionOptions::makeAccessory, 0},
         {&OptionPanel::convertCheck, &ConversionOptions::convertImage, 0},
     };
@@ -605,6 +609,7 @@ TEST_F(OptionPanelTest, TheCommandLineAndThePanelAgreeOnEverySwitch) {
         {{"--no-accessory"}, {{"Accessory", false}}},
         {{"--fit-outline"}, {{"FitOutline", true}}},
         {{"--pmx"}, {{"Pmx", true}}},
+        {{"--animate"}, {{"Animate", true}}},
         {{"--origin=top-right"}, {{"Origin5", false}, {"Origin1", true}}},
         {{"--origin=9"}, {{"Origin5", false}, {"Origin9", true}}},
         {{"--mmd=5"}, {{"MMD7", false}, {"MMD5", true}}},

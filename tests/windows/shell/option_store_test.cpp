@@ -85,6 +85,7 @@ class OptionStoreTest : public MainWindowTest {
         Click(panel_->originRadio1);
         Click(panel_->fitOutlineCheck);
         Click(panel_->pmxCheck);
+        Click(panel_->animateCheck);
         Click(panel_->mmd5Radio);
         Click(panel_->accLightingOffCheck);
         Click(panel_->effectCheck);
@@ -146,6 +147,49 @@ TEST_F(OptionStoreTest, AFileWithoutThePmxKeyLoadsWithTheModelOff) {
     EXPECT_TRUE(Checked(panel_->pngRadio));
     EXPECT_TRUE(Checked(panel_->fitOutlineCheck));
     EXPECT_FALSE(Checked(panel_->pmxCheck));
+}
+
+// The animation's length for an endless animation has no control: the window keeps the value
+// the file holds, a value it does not take gives the default, and the reset command returns to
+// the default too.
+TEST_F(OptionStoreTest, TheAnimationLengthIsKeptAsTheFileHoldsIt) {
+    Reopen(file_);
+    Close();
+    const std::string saved = ReadBytes(file_);
+    EXPECT_NE(saved.find("\r\nAnimate=0\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\nAnimateSeconds=60\r\n"), std::string::npos);
+    const struct {
+        const char* value;
+        int kept;
+    } cases[] = {
+        {"90", 90}, {"1", 1},    {"3600", 3600}, {"0", 60}, {"3601", 60},
+        {"-5", 60}, {"090", 60}, {"9x", 60},     {"", 60},  {"12345678", 60},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.value);
+        std::string text = saved;
+        const size_t at = text.find("AnimateSeconds=60\r\n");
+        text.replace(at, 19, std::string("AnimateSeconds=") + entry.value + "\r\n");
+        WriteBytes(file_, text);
+        EXPECT_EQ(LoadAnimateSeconds(file_), entry.kept);
+        window_ = CreateMainWindow(file_.c_str());
+        ASSERT_NE(window_, nullptr);
+        panel_ = PanelOfWindow(window_);
+        Close();
+        EXPECT_NE(ReadBytes(file_).find("AnimateSeconds=" + std::to_string(entry.kept) + "\r\n"),
+                  std::string::npos);
+    }
+    std::string text = saved;
+    text.replace(text.find("AnimateSeconds=60"), 17, "AnimateSeconds=75");
+    WriteBytes(file_, text);
+    window_ = CreateMainWindow(file_.c_str());
+    ASSERT_NE(window_, nullptr);
+    panel_ = PanelOfWindow(window_);
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(IDM_RESET_OPTIONS, 0), 0);
+    Close();
+    EXPECT_NE(ReadBytes(file_).find("AnimateSeconds=60\r\n"), std::string::npos);
+    EXPECT_EQ(LoadAnimateSeconds(dir_.File("none.ini")), 60);
+    Reopen(file_);
 }
 
 // A file written before the texture's shape and the DDS copy existed has none of their keys: it

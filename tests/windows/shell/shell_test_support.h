@@ -16,7 +16,7 @@
 #include "shell/main_window.h"
 #include "tests/support/test_support.h"
 
-// The 46 controls of the panel in creation order; their texts are strings 200 to 245 in this
+// The 47 controls of the panel in creation order; their texts are strings 200 to 246 in this
 // order.
 inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
     &OptionPanel::convertCheck,
@@ -65,6 +65,7 @@ inline constexpr HWND OptionPanel::*kPanelControlsByTextId[] = {
     &OptionPanel::side4096Radio,
     &OptionPanel::side8192Radio,
     &OptionPanel::ddsCompressCheck,
+    &OptionPanel::animateCheck,
 };
 
 // The code page 932 bytes of a UTF-8 text.

@@ -62,7 +62,7 @@ TEST_F(WindowLanguageTest, EnglishOptionGivesEveryPanelTextMenuAndTitleInEnglish
     Open(nullptr, "EN");
     EXPECT_EQ(WideWindowText(window_), EnglishEntry(IDS_APP_TITLE));
     const std::vector<HWND> controls = ControlsInOrder(*panel_);
-    ASSERT_EQ(controls.size(), 46u);
+    ASSERT_EQ(controls.size(), std::size(kPanelControlsByTextId));
     for (size_t i = 0; i < controls.size(); ++i) {
         const std::wstring text = WideWindowText(controls[i]);
         SCOPED_TRACE(200 + static_cast<int>(i));
