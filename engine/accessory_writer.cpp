@@ -342,8 +342,9 @@ bool IsOwnAccessoryText(std::string_view contents, std::string* textureName) {
     for (const PlaneLayout& layout : PlaneLayoutsOf(reading.corners)) {
         if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
         options.textureOrigin = layout.textureOrigin;
-        if (AccessoryText(BuildPlaneMesh(layout.width, layout.height, options, layout.pieces),
-                          name) == text) {
+        if (AccessoryText(
+                BuildPlaneMesh(layout.width, layout.height, options, layout.pieces, layout.texture),
+                name) == text) {
             if (textureName != nullptr) *textureName = name;
             return true;
         }

@@ -12,6 +12,7 @@
 #include "engine/edge_fill.h"
 #include "engine/effect_writer.h"
 #include "engine/name_rules.h"
+#include "engine/picture_formats.h"
 #include "engine/platform.h"
 #include "engine/pmx_writer.h"
 #include "engine/text_sink.h"
@@ -153,11 +154,19 @@ FailureCause WriteEffect(const ConversionPlan& plan, const DecodedPicture& pictu
 // are the target's picture's (its texture the copy or the picture itself, the model named by the
 // picture's base name), not ones the user gave it.
 bool IsTargetsPicture(const std::string& pictureName, const char* targetPath) {
-    const PictureNames names = NamesOfPicture(pictureName.c_str());
     const std::string_view target = LastPathComponent(targetPath);
     const size_t dot = target.rfind('.');
-    return names.format != nullptr && dot != std::string_view::npos &&
-           PlatformNamesEqual(names.basePath, std::string(target.substr(0, dot + 1)));
+    if (dot == std::string_view::npos) return false;
+    const std::string targetBase(target.substr(0, dot + 1));
+    const PictureNames names = NamesOfPicture(pictureName.c_str());
+    if (names.format != nullptr) return PlatformNamesEqual(names.basePath, targetBase);
+    // A copy in a format that is written but never read (DDS): the target's base name and the
+    // copy's extension.
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.reader != nullptr || format.writer == nullptr) continue;
+        if (PlatformNamesEqual(pictureName, targetBase + format.extension)) return true;
+    }
+    return false;
 }
 
 bool IsOwnAccessory(const char* targetPath, std::string_view contents) {

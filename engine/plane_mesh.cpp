@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "image/pow2.h"
+#include "image/resample.h"
+#include "image/texture_shape.h"
+
 namespace {
 
 // Units per pixel: the single-precision 0.15 divided by 100 in double precision, and its exact
@@ -119,8 +123,10 @@ constexpr int kLongestSide = 1 << 24;
 // coordinates leave more open is not read back.
 constexpr int kMostSidesTried = 4096;
 // The most fits of one axis kept: more than one is rare, since the stored numbers of two
-// corners pin the side and the anchor.
-constexpr size_t kMostAxisFits = 4;
+// corners pin the side and the anchor. (Not always: for a texture padded to a large power of
+// two, six decimals leave a few dozen sides of an outline that reaches neither far edge alike,
+// only one of which has the pieces on its grid; such a file may be taken as the user's.)
+constexpr size_t kMostAxisFits = 8;
 // How far from a whole pixel edge a stored position may read: the rounding of six decimals is a
 // thousandth of a pixel, a single-precision position of a picture of a million pixels a few
 // hundredths.
@@ -151,21 +157,68 @@ bool SameStored(double written, double stored, StoredPrecision precision) {
     return std::fabs(written - stored) <= 6e-7;
 }
 
-// One axis of a stored mesh: the picture's side along it, the anchor's variant and each corner's
-// pixel edge.
+// How the texture lies along one axis: its side in texels and the share of it the picture covers.
+struct AxisMapping {
+    int textureSide = 0;  // 0: no texture shape gives this side
+    double share = 1.0;
+};
+
+// Which mappings one axis is fitted with: the texture shape's for a side alone (a shape without a
+// largest side treats each axis alone); for the longer axis of a picture the largest side scales
+// down (its texture is that side, whole); or for the shorter axis beside a longer one.
+enum class AxisRole { kAlone, kLonger, kShorter };
+struct AxisPlan {
+    TextureShape shape;
+    AxisRole role = AxisRole::kAlone;
+    int longerSide = 0;  // with kShorter: the other axis's side
+};
+
+AxisMapping AxisMappingOf(const AxisPlan& plan, int axis, int side) {
+    if (plan.role == AxisRole::kLonger) {
+        // The largest sides are powers of two: every shape keeps the scaled side whole.
+        const int largest = plan.shape.largestSide;
+        return side > largest ? AxisMapping{largest, 1.0} : AxisMapping{};
+    }
+    int other = 1;
+    if (plan.role == AxisRole::kShorter) {
+        if (side > plan.longerSide) return AxisMapping{};
+        other = plan.longerSide;
+    }
+    const TextureSides sides = axis == 0 ? ShapedTextureSides(side, other, plan.shape)
+                                         : ShapedTextureSides(other, side, plan.shape);
+    const int texture = axis == 0 ? sides.width : sides.height;
+    const int resampled = axis == 0 ? sides.resampledWidth : sides.resampledHeight;
+    if (texture < 1) return AxisMapping{};
+    return AxisMapping{texture, static_cast<double>(resampled) / texture};
+}
+
+// The whole mapping a layout's sides get from a shape, as the conversion gives it.
+TextureMapping MappingOf(int width, int height, const TextureShape& shape) {
+    const TextureSides sides = ShapedTextureSides(width, height, shape);
+    const PaddedExtent extent = PictureExtentInCanvas(sides.resampledWidth, sides.resampledHeight,
+                                                      sides.width, sides.height);
+    return TextureMapping{extent.u, extent.v, sides.width, sides.height};
+}
+
+// One axis of a stored mesh: the picture's side along it, the anchor's variant, the texture's
+// mapping along it and each corner's pixel edge.
 struct AxisFit {
     int side;
     int variant;
+    AxisMapping mapping;
     std::vector<int> edges;
 };
 
 // The position and texture coordinate of pixel edges `first` and `last` along `axis` of a picture
-// `side` pixels long with the variant's anchor, as BuildPlaneMesh computes them.
-std::array<std::array<double, 2>, 2> EdgesAsBuilt(int axis, int variant, int side, int first,
-                                                  int last) {
+// `side` pixels long with the variant's anchor and the mapping, as BuildPlaneMesh computes them.
+std::array<std::array<double, 2>, 2> EdgesAsBuilt(int axis, int variant, int side,
+                                                  const AxisMapping& mapping, int first, int last) {
     ConversionOptions options;
     options.textureOrigin = axis == 0 ? OriginOfVariants(variant, 0) : OriginOfVariants(0, variant);
-    const PlaneFrame frame = axis == 0 ? FrameOf(side, 1, options) : FrameOf(1, side, options);
+    const PlaneFrame frame =
+        axis == 0
+            ? FrameOf(side, 1, options, TextureMapping{mapping.share, 1.0, mapping.textureSide, 0})
+            : FrameOf(1, side, options, TextureMapping{1.0, mapping.share, 0, mapping.textureSide});
     const PlaneCorner low = axis == 0 ? CornerAt(frame, first, 0) : CornerAt(frame, 0, first);
     const PlaneCorner high = axis == 0 ? CornerAt(frame, last, 0) : CornerAt(frame, 0, last);
     return {{{low.position[axis], low.texCoord[axis]}, {high.position[axis], high.texCoord[axis]}}};
@@ -189,11 +242,115 @@ bool EdgesOf(const StoredCorners& corners, int axis, int side, const AxisAnchor&
     return true;
 }
 
-// The sides and anchors along `axis` that give the stored numbers of the corners at the lowest
-// and the highest pixel edge, and every corner on a pixel edge. The texture coordinates'
-// span over the pixel edges' span tells the side to within the stored precision; each side of
-// that range is tried with the three anchors.
-std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis) {
+// A range of sides to try, first to last.
+struct SideRange {
+    double first;
+    double last;
+};
+
+// The sides whose texture coordinates can span `texSpan` (within `tolerance`) over `span` pixel
+// edges, for each way the plan's texture follows the side: the span is
+// (share - 2 * halfTexel) * span / side. Each estimate is widened by a pixel, or by the sides one
+// texel of a scaled-down texture spans, and kept to the sides that give that texture.
+std::vector<SideRange> SideRangesOf(const AxisPlan& plan, double span, double texSpan,
+                                    double tolerance) {
+    std::vector<SideRange> ranges;
+    const double lowSpan = texSpan - tolerance;
+    const double highSpan = texSpan + tolerance;
+    const double unbounded = kLongestSide;
+    auto add = [&](double a, double b, double margin, double from, double to) {
+        if (!(a == a) || !(b == b)) return;  // NaN
+        const SideRange range{std::max(std::min(a, b) - margin, from),
+                              std::min(std::max(a, b) + margin, to)};
+        if (range.first <= range.last) ranges.push_back(range);
+    };
+    // The texture is the picture's own side: (1 - 1 / side) * span / side.
+    auto own = [&](double from, double to) {
+        add(std::floor((span - 1) / highSpan), lowSpan > 0 ? std::ceil(span / lowSpan) : unbounded,
+            0, from, to);
+    };
+    // The texture's side is `texture` and covers the picture whole: (1 - 1 / texture) * span /
+    // side.
+    auto whole = [&](int texture, double from, double to) {
+        const double share = 1.0 - 1.0 / texture;
+        add(lowSpan > 0 ? share * span / lowSpan : unbounded, share * span / highSpan, 1, from, to);
+    };
+    const PowerOfTwoMode mode = plan.shape.powerOfTwo;
+    const double scale = plan.role == AxisRole::kShorter
+                             ? static_cast<double>(plan.shape.largestSide) / plan.longerSide
+                             : 1.0;
+    switch (plan.role) {
+        case AxisRole::kLonger:
+            whole(plan.shape.largestSide, plan.shape.largestSide + 1, unbounded);
+            return ranges;
+        case AxisRole::kAlone:
+            if (mode != PowerOfTwoMode::kScale) own(1, unbounded);
+            break;
+        case AxisRole::kShorter:
+            if (!(lowSpan > 0)) {
+                // Scaled down to one texel, whose coordinates are all 0.5: every side that
+                // scales down to it.
+                add(span, 1.5 * plan.longerSide / plan.shape.largestSide + 1, 0, 1,
+                    plan.longerSide);
+            }
+            if (mode != PowerOfTwoMode::kScale) {
+                // Scaled down, unpadded (or padded by nothing): (1 - 1 / (scale * side)) * span /
+                // side, solved by iteration.
+                for (const double t : {lowSpan, highSpan}) {
+                    if (!(t > 0)) continue;
+                    double side = span / t;
+                    for (int i = 0; i < 4; ++i) {
+                        side = (1.0 - 1.0 / std::max(1.0, scale * side)) * span / t;
+                    }
+                    add(side, side, 2, 1, plan.longerSide);
+                }
+            }
+            break;
+    }
+    if (mode == PowerOfTwoMode::kKeep) return ranges;
+    for (int texture = 1; texture <= kLargestPowerOfTwoSide; texture *= 2) {
+        // The sides (before any scaling down) whose texture this power of two is.
+        const double from = mode == PowerOfTwoMode::kPad ? texture / 2.0 : texture / std::sqrt(2.0);
+        const double to = mode == PowerOfTwoMode::kPad ? texture : texture * std::sqrt(2.0);
+        const double upTo = plan.role == AxisRole::kShorter ? plan.longerSide : unbounded;
+        if (mode == PowerOfTwoMode::kScale) {
+            whole(texture, from / scale - 1, std::min(to / scale + 1, upTo));
+            continue;
+        }
+        if (plan.role == AxisRole::kShorter) {
+            // Scaled down to a side that is then padded: the span is (scaled - 1) / texture *
+            // span / side, each scaled side giving the sides it could come from, kept to those
+            // that scale down to it.
+            if (!(lowSpan > 0)) continue;
+            const int64_t largest = plan.shape.largestSide;
+            const int64_t longer = plan.longerSide;
+            for (int scaled = texture / 2 + 1; scaled <= texture; ++scaled) {
+                const double first = std::floor((scaled - 1) * span / (highSpan * texture));
+                const double last = std::ceil((scaled - 1) * span / (lowSpan * texture));
+                for (double side = std::max(first, 1.0); side <= std::min(last, upTo); ++side) {
+                    const auto candidate = static_cast<int64_t>(side);
+                    if ((candidate * largest * 2 + longer) / (longer * 2) == scaled)
+                        add(side, side, 0, 1, upTo);
+                }
+            }
+            continue;
+        }
+        // Padded: the side over a power of two, (side - 1) / texture * span / side.
+        auto padded = [&](double t) {
+            const double rest = 1.0 - texture * t / span;
+            return rest > 0 ? 1.0 / rest : unbounded;
+        };
+        add(padded(lowSpan), padded(highSpan), 1, from, to);
+    }
+    return ranges;
+}
+
+// The sides, anchors and mappings along `axis` that give the stored numbers of the corners at
+// the lowest and the highest pixel edge, and every corner on a pixel edge. The texture
+// coordinates' span over the pixel edges' span tells the side to within the stored precision for
+// each way the plan's texture follows the side; each side of those ranges is tried with the
+// three anchors.
+std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis, const AxisPlan& plan) {
     std::vector<AxisFit> fits;
     // The lowest and highest pixel edges: positions grow with x and fall with y. (Texture
     // coordinates do not always tell: a side of one pixel has 0.5 at both edges.)
@@ -214,42 +371,113 @@ std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis) {
     }
     const double texTolerance = corners.precision == StoredPrecision::kSingle ? 1.2e-7 : 6e-7;
     const double texSpan = corners.texCoord[high][axis] - corners.texCoord[low][axis];
-    // texSpan is (1 - 2 * hu) * span / side, with hu half a texel.
-    const double fewest = std::max(span, std::floor((span - 1) / (texSpan + 2 * texTolerance)));
-    const double most = texSpan > 2 * texTolerance ? std::ceil(span / (texSpan - 2 * texTolerance))
-                                                   : static_cast<double>(kLongestSide);
-    const int first = static_cast<int>(std::min(fewest, static_cast<double>(kLongestSide)));
-    const int last = static_cast<int>(
-        std::min({most, static_cast<double>(kLongestSide), first + double{kMostSidesTried}}));
+    std::vector<SideRange> ranges = SideRangesOf(plan, span, texSpan, 2 * texTolerance);
+    // Each side once, in rising order, the ranges merged.
+    for (SideRange& range : ranges) {
+        range.first = std::max(range.first, span);
+        range.last = std::min(
+            {range.last, static_cast<double>(kLongestSide), range.first + double{kMostSidesTried}});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const SideRange& a, const SideRange& b) { return a.first < b.first; });
     const int spanEdges = static_cast<int>(span);
     std::vector<int> edges;
-    for (int side = first; side <= last; ++side) {
-        for (int variant = 0; variant < 3; ++variant) {
-            const AxisAnchor anchor = AxisAnchorOf(axis, variant);
-            const double lowEdge = std::round((lowPosition / scale - anchor.start * side) /
-                                              (anchor.end - anchor.start));
-            if (!(lowEdge >= 0 && lowEdge + spanEdges <= side)) continue;
-            // A quick look at the texture coordinate before the mesh is built.
-            const double halfTexel = 0.5 / side;
-            if (std::fabs(halfTexel + (1 - 2 * halfTexel) * lowEdge / side -
-                          corners.texCoord[low][axis]) > 1e-5) {
-                continue;
+    int tried = 0;  // every side up to this one has been tried
+    for (const SideRange& range : ranges) {
+        if (!(range.first <= range.last)) continue;
+        const int first = std::max(tried + 1, static_cast<int>(std::ceil(range.first)));
+        const int last = static_cast<int>(std::floor(range.last));
+        for (int side = first; side <= last; ++side) {
+            tried = side;
+            const AxisMapping mapping = AxisMappingOf(plan, axis, side);
+            if (mapping.textureSide < 1) continue;
+            const double halfTexel = 0.5 / mapping.textureSide;
+            for (int variant = 0; variant < 3; ++variant) {
+                const AxisAnchor anchor = AxisAnchorOf(axis, variant);
+                const double lowEdge = std::round((lowPosition / scale - anchor.start * side) /
+                                                  (anchor.end - anchor.start));
+                if (!(lowEdge >= 0 && lowEdge + spanEdges <= side)) continue;
+                // A quick look at the texture coordinate before the mesh is built.
+                if (std::fabs(halfTexel + (mapping.share - 2 * halfTexel) * lowEdge / side -
+                              corners.texCoord[low][axis]) > 1e-5) {
+                    continue;
+                }
+                const int lowAt = static_cast<int>(lowEdge);
+                const auto built =
+                    EdgesAsBuilt(axis, variant, side, mapping, lowAt, lowAt + spanEdges);
+                const StoredPrecision precision = corners.precision;
+                if (!SameStored(built[0][0] * scale, lowPosition, precision) ||
+                    !SameStored(built[0][1], corners.texCoord[low][axis], precision) ||
+                    !SameStored(built[1][0] * scale, highPosition, precision) ||
+                    !SameStored(built[1][1], corners.texCoord[high][axis], precision) ||
+                    !EdgesOf(corners, axis, side, anchor, &edges)) {
+                    continue;
+                }
+                fits.push_back(AxisFit{side, variant, mapping, edges});
+                if (fits.size() == kMostAxisFits) return fits;
             }
-            const int lowAt = static_cast<int>(lowEdge);
-            const auto built = EdgesAsBuilt(axis, variant, side, lowAt, lowAt + spanEdges);
-            const StoredPrecision precision = corners.precision;
-            if (!SameStored(built[0][0] * scale, lowPosition, precision) ||
-                !SameStored(built[0][1], corners.texCoord[low][axis], precision) ||
-                !SameStored(built[1][0] * scale, highPosition, precision) ||
-                !SameStored(built[1][1], corners.texCoord[high][axis], precision) ||
-                !EdgesOf(corners, axis, side, anchor, &edges)) {
-                continue;
-            }
-            fits.push_back(AxisFit{side, variant, edges});
-            if (fits.size() == kMostAxisFits) return fits;
         }
     }
     return fits;
+}
+
+// The layouts of the fits of both axes whose corners make quads, with the shape's mapping for
+// their sides.
+void AddLayouts(const StoredCorners& corners, const std::vector<AxisFit>& across,
+                const std::vector<AxisFit>& down, const TextureShape& shape,
+                std::vector<PlaneLayout>* layouts) {
+    const size_t count = corners.position.size();
+    for (const AxisFit& x : across) {
+        for (const AxisFit& y : down) {
+            PlaneLayout layout;
+            layout.width = x.side;
+            layout.height = y.side;
+            layout.textureOrigin = OriginOfVariants(x.variant, y.variant);
+            layout.texture = MappingOf(x.side, y.side, shape);
+            // The axes' mappings were each fitted for the side alone; the whole picture's shape
+            // must give them both.
+            if (layout.texture.width != x.mapping.textureSide ||
+                layout.texture.height != y.mapping.textureSide ||
+                layout.texture.u != x.mapping.share || layout.texture.v != y.mapping.share) {
+                continue;
+            }
+            const bool known =
+                std::any_of(layouts->begin(), layouts->end(), [&](const PlaneLayout& l) {
+                    return l.width == layout.width && l.height == layout.height &&
+                           l.textureOrigin == layout.textureOrigin &&
+                           l.texture.width == layout.texture.width &&
+                           l.texture.height == layout.texture.height &&
+                           l.texture.u == layout.texture.u && l.texture.v == layout.texture.v;
+                });
+            if (known) continue;
+            bool quads = true;
+            // The corners of a quad: top-left, top-right, bottom-right, bottom-left.
+            for (size_t q = 0; q < count && quads; q += 4) {
+                const PixelRect piece{x.edges[q], y.edges[q], x.edges[q + 1], y.edges[q + 2]};
+                quads = piece.left < piece.right && piece.top < piece.bottom &&
+                        x.edges[q + 2] == piece.right && x.edges[q + 3] == piece.left &&
+                        y.edges[q + 1] == piece.top && y.edges[q + 3] == piece.bottom;
+                layout.pieces.push_back(piece);
+            }
+            if (quads) layouts->push_back(std::move(layout));
+        }
+    }
+}
+
+// The texture shapes the options can ask for: as it is, padded or scaled to powers of two (a DDS
+// copy pads unless it scales), each with no largest side or one of those offered.
+std::vector<TextureShape> TextureShapes() {
+    std::vector<TextureShape> shapes;
+    for (const int largest : {0, 2048, 4096, 8192}) {
+        for (const PowerOfTwoMode mode :
+             {PowerOfTwoMode::kKeep, PowerOfTwoMode::kPad, PowerOfTwoMode::kScale}) {
+            TextureShape shape;
+            shape.largestSide = largest;
+            shape.powerOfTwo = mode;
+            shapes.push_back(shape);
+        }
+    }
+    return shapes;
 }
 
 }  // namespace
@@ -304,25 +532,27 @@ std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners) {
     std::vector<PlaneLayout> layouts;
     const size_t count = corners.position.size();
     if (count == 0 || count % 4 != 0 || corners.texCoord.size() != count) return layouts;
-    const std::vector<AxisFit> across = FitAxis(corners, 0);
-    if (across.empty()) return layouts;
-    const std::vector<AxisFit> down = FitAxis(corners, 1);
-    for (const AxisFit& x : across) {
-        for (const AxisFit& y : down) {
-            PlaneLayout layout;
-            layout.width = x.side;
-            layout.height = y.side;
-            layout.textureOrigin = OriginOfVariants(x.variant, y.variant);
-            bool quads = true;
-            // The corners of a quad: top-left, top-right, bottom-right, bottom-left.
-            for (size_t q = 0; q < count && quads; q += 4) {
-                const PixelRect piece{x.edges[q], y.edges[q], x.edges[q + 1], y.edges[q + 2]};
-                quads = piece.left < piece.right && piece.top < piece.bottom &&
-                        x.edges[q + 2] == piece.right && x.edges[q + 3] == piece.left &&
-                        y.edges[q + 1] == piece.top && y.edges[q + 3] == piece.bottom;
-                layout.pieces.push_back(piece);
+    for (const TextureShape& shape : TextureShapes()) {
+        if (shape.largestSide == 0) {
+            const AxisPlan plan{shape, AxisRole::kAlone, 0};
+            const std::vector<AxisFit> across = FitAxis(corners, 0, plan);
+            if (across.empty()) continue;
+            AddLayouts(corners, across, FitAxis(corners, 1, plan), shape, &layouts);
+            continue;
+        }
+        // A largest side changes the texture only of a picture whose longer side is above it.
+        for (const int longer : {0, 1}) {
+            for (const AxisFit& fit :
+                 FitAxis(corners, longer, AxisPlan{shape, AxisRole::kLonger, 0})) {
+                const std::vector<AxisFit> shorter =
+                    FitAxis(corners, 1 - longer, AxisPlan{shape, AxisRole::kShorter, fit.side});
+                const std::vector<AxisFit> one = {fit};
+                if (longer == 0) {
+                    AddLayouts(corners, one, shorter, shape, &layouts);
+                } else {
+                    AddLayouts(corners, shorter, one, shape, &layouts);
+                }
             }
-            if (quads) layouts.push_back(std::move(layout));
         }
     }
     return layouts;

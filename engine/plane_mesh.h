@@ -62,17 +62,20 @@ struct StoredCorners {
 };
 
 // A picture's plane as BuildPlaneMesh lays it out: the picture's size, the origin the options
-// choose and the pieces (one whole-picture piece for the rectangle).
+// choose, the pieces (one whole-picture piece for the rectangle) and how the texture lies on it.
 struct PlaneLayout {
     int width = 0;
     int height = 0;
     int textureOrigin = kOriginCenter;
     std::vector<PixelRect> pieces;
+    TextureMapping texture;
 };
 
 // The layouts whose BuildPlaneMesh corners, stored as `corners` are, give the stored numbers,
 // read back for a writer to write again and compare: usually one; none for corners no layout
-// gives (or whose size is too thin a sliver of the picture to be told). Linear in the corners.
+// gives (or whose size is too thin a sliver of the picture to be told). The texture mappings
+// tried are the ones the texture's shape options give for the layout's size (ShapedTextureSides:
+// padded or scaled to powers of two, a largest side, both). Linear in the corners.
 std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners);
 
 // Every combination of the options that shape the plane's material (host version, lighting,

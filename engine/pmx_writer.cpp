@@ -504,7 +504,8 @@ bool IsOwnPmxContents(std::string_view contents, PmxNames* names) {
         if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
         options.textureOrigin = layout.textureOrigin;
         if (PmxModelBytesNamed(reading.modelName, reading.textureName, layout.width, layout.height,
-                               options, layout.pieces, reading.programVersion) == contents) {
+                               options, layout.pieces, reading.programVersion,
+                               layout.texture) == contents) {
             if (names != nullptr) *names = PmxNames{reading.modelName, reading.textureName};
             return true;
         }

@@ -3,6 +3,7 @@
 // Every other file at the target, however small the edit, is the user's and is backed up first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,8 @@
 #include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
 #include "image/png_file.h"
+#include "image/pow2.h"
+#include "image/texture_shape.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
 
@@ -102,6 +105,99 @@ TEST(OwnFiles, EveryFileTheWritersWriteIsTheirOwn) {
         EXPECT_TRUE(IsOwnAccessoryText(AccessoryBytes("看板.png", 700, 700, options, outline)));
         EXPECT_TRUE(IsOwnPmxContents(
             PmxModelBytesNamed("看板", "看板.tga", 700, 700, options, outline, "4.2")));
+    }
+}
+
+// How the conversion lays a shaped texture on the plane of a width x height picture.
+TextureMapping MappingOfShape(int width, int height, int powerOfTwo, int largestSide) {
+    TextureShape shape;
+    shape.largestSide = largestSide;
+    shape.powerOfTwo = powerOfTwo == 1   ? PowerOfTwoMode::kPad
+                       : powerOfTwo == 2 ? PowerOfTwoMode::kScale
+                                         : PowerOfTwoMode::kKeep;
+    const TextureSides sides = ShapedTextureSides(width, height, shape);
+    const PaddedExtent extent = PictureExtentInCanvas(sides.resampledWidth, sides.resampledHeight,
+                                                      sides.width, sides.height);
+    return TextureMapping{extent.u, extent.v, sides.width, sides.height};
+}
+
+std::vector<PixelRect> OutlineOfBlocks(int width, int height) {
+    Bytes rgba(static_cast<size_t>(width) * height * 4, 0);
+    // Three blocks clear of every edge, so no piece reaches the picture's sides.
+    for (const PixelRect block :
+         {PixelRect{width / 7, height / 5, width / 3, height / 2},
+          PixelRect{width / 2, height / 3, width * 5 / 6, height * 3 / 4},
+          PixelRect{width / 4, height * 3 / 5, width / 2, height * 4 / 5}}) {
+        for (int y = block.top; y < block.bottom; ++y) {
+            for (int x = block.left; x < block.right; ++x) {
+                rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = 255;
+            }
+        }
+    }
+    return TraceOutline(rgba.data(), width, height).pieces;
+}
+
+// Every accessory and model written with a shaped texture (padded or scaled to powers of two, a
+// largest side, both: the mappings the options give, which a DDS copy's also are) reads back as
+// its own, whole or cut to an outline; one texture coordinate changed makes it the user's.
+TEST(OwnFiles, ShapedTexturesAreTheirOwn) {
+    const struct {
+        int width;
+        int height;
+        bool outline;
+    } sizes[] = {{1, 1, false},       {3, 2, false},     {640, 3, false},     {1600, 900, false},
+                 {4093, 4096, false}, {30000, 7, false}, {9000, 5000, false}, {5000, 9001, false},
+                 {700, 700, true},    {300, 1000, true}, {2500, 1300, true}};
+    std::vector<ConversionOptions> shaping;
+    for (const int origin :
+         {kOriginTopRight, kOriginTop, kOriginCenter, kOriginLeft, kOriginBottomLeft}) {
+        ConversionOptions options;
+        options.textureOrigin = origin;
+        options.mmdVersion = origin % 2 == 0 ? 5 : 7;
+        options.selfShadowLevel = origin % 3;
+        shaping.push_back(options);
+    }
+    TempDir dir;
+    const std::string path = dir.File("own.x");
+    for (const auto& size : sizes) {
+        const std::vector<PixelRect> pieces =
+            size.outline ? OutlineOfBlocks(size.width, size.height) : std::vector<PixelRect>{};
+        ASSERT_TRUE(!size.outline || pieces.size() > 2u);
+        for (const int powerOfTwo : {0, 1, 2}) {
+            for (const int largestSide : {0, 2048, 4096, 8192}) {
+                const TextureMapping mapping =
+                    MappingOfShape(size.width, size.height, powerOfTwo, largestSide);
+                for (const ConversionOptions& options : shaping) {
+                    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                 " pow2 " + std::to_string(powerOfTwo) + " largest " +
+                                 std::to_string(largestSide) + " origin " +
+                                 std::to_string(options.textureOrigin));
+                    StdioFile file = OpenFile(path.c_str(), "wb");
+                    ASSERT_TRUE(file);
+                    ASSERT_TRUE(WriteAccessoryTextStream(file.get(), "sign.png", size.width,
+                                                         size.height, options, pieces, mapping));
+                    ASSERT_EQ(std::fclose(file.release()), 0);
+                    const std::string accessory = AsString(ReadFileBytes(path));
+                    const std::string model =
+                        PmxModelBytesNamed("sign", "sign.png", size.width, size.height, options,
+                                           pieces, "1.0", mapping);
+                    ASSERT_TRUE(IsOwnAccessoryText(accessory));
+                    ASSERT_TRUE(IsOwnPmxContents(model));
+
+                    // The first corner's v: its last digit, and a bit of the model's.
+                    std::string editedAccessory = accessory;
+                    const size_t count = accessory.find(';', accessory.find("MeshTextureCoords {"));
+                    const size_t v = accessory.find(';', accessory.find("; ", count + 1) + 2);
+                    editedAccessory[v - 1] = editedAccessory[v - 1] == '1' ? '2' : '1';
+                    EXPECT_FALSE(IsOwnAccessoryText(editedAccessory));
+                    std::string editedModel = model;
+                    // The first vertex's v, after its position and normal.
+                    const size_t firstVertex = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
+                    editedModel[firstVertex + 6 * 4 + 4] ^= 0x01;
+                    EXPECT_FALSE(IsOwnPmxContents(editedModel));
+                }
+            }
+        }
     }
 }
 
@@ -249,3 +345,55 @@ TEST(OwnFiles, TheConversionBacksUpEditedFilesOnly) {
 }
 
 }  // namespace
+
+// A picture dropped again with the same texture shape finds its accessory and model its own:
+// neither is backed up, both are as the first drop left them (the copy, as every copy, is).
+TEST(OwnFiles, ADropAgainWithAShapedTextureBacksUpNothing) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int powerOfTwo;
+        int largestSide;
+        int outputFormat;
+        int fitOutline;
+    } drops[] = {
+        {"pad", 40, 30, 1, 0, kFormatTga, 0},
+        {"scale", 40, 30, 2, 0, kFormatBmp, 0},
+        {"largest side", 2100, 30, 0, 2048, kFormatBmp, 0},
+        {"dds", 40, 30, 0, 0, kFormatDds, 0},
+        {"pad and largest side with an outline", 2100, 300, 1, 2048, kFormatTga, 1},
+        {"scale with an outline", 100, 70, 2, 0, kFormatTga, 1},
+        {"dds with an outline", 100, 70, 0, 0, kFormatDds, 1},
+    };
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        TempDir dir;
+        const std::string picture = dir.File("sign.png");
+        Bytes pixels = PatternRgba(drop.width, drop.height, true);
+        ASSERT_EQ(SavePng(drop.width, drop.height, pixels.data(), picture.c_str()), 0);
+        ConversionOptions options;
+        options.makePmx = 1;
+        options.convertImage = 1;
+        options.powerOfTwo = drop.powerOfTwo;
+        options.largestSide = drop.largestSide;
+        options.outputFormat = drop.outputFormat;
+        options.fitOutline = drop.fitOutline;
+        RecordingHost host;
+        testing::internal::CaptureStdout();
+        const bool first = IsConverted(ConvertOneFile(picture.c_str(), options, host));
+        const Bytes accessory = ReadFileBytes(dir.File("sign.x"));
+        const Bytes model = ReadFileBytes(dir.File("sign.pmx"));
+        const bool second = IsConverted(ConvertOneFile(picture.c_str(), options, host));
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(first && second);
+        ASSERT_FALSE(accessory.empty() || model.empty());
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : FolderFiles(dir.path())) names.push_back(name);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "sign.x.org"), 0)
+            << testing::PrintToString(names);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "sign.pmx.org"), 0);
+        EXPECT_TRUE(ReadFileBytes(dir.File("sign.x")) == accessory);
+        EXPECT_TRUE(ReadFileBytes(dir.File("sign.pmx")) == model);
+    }
+}
