@@ -1,6 +1,8 @@
 // The cost of telling this program's own files, which runs for every existing accessory and
 // model on every drop: the check of a rectangle's accessory and model, and of an outline of the
-// most pieces, against the writer's time for the same file. Median of 200 runs, microseconds.
+// most pieces, against the writer's time for the same file; an animation's of 24 frames, whole
+// and cut to an outline; and a file one digit off the writer's, which every way of reading it
+// back is tried on. Median of 200 runs (20 for the slower ones), microseconds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,13 +11,15 @@
 #include "engine/accessory_writer.h"
 #include "engine/pmx_writer.h"
 #include "engine/text_sink.h"
+#include "image/pow2.h"
 
 namespace {
 
-std::string AccessoryBytes(int side, const std::vector<PixelRect>& pieces) {
+std::string AccessoryBytes(int side, const std::vector<PixelRect>& pieces,
+                           const TextureMapping& texture = {}) {
     FILE* stream = std::tmpfile();
     if (stream == nullptr) return std::string();
-    WriteAccessoryTextStream(stream, "sign.png", side, side, ConversionOptions(), pieces);
+    WriteAccessoryTextStream(stream, "sign.png", side, side, ConversionOptions(), pieces, texture);
     std::string bytes(static_cast<size_t>(std::ftell(stream)), '\0');
     std::rewind(stream);
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), stream);
@@ -60,5 +64,52 @@ int main() {
         Report((std::string(".pmx ") + c.what).c_str(), model.size(), own, checkModel.medianMs,
                writeModel.medianMs);
     }
+
+    // An animation of 24 frames of 300 x 200, its sheet padded to powers of two.
+    constexpr int kFrames = 24;
+    SpriteSheetLayout sheet;
+    if (!ChooseSpriteSheetLayout(300, 200, kFrames, 8192, &sheet)) return 1;
+    const TextureMapping sheetTexture{double(sheet.sheetWidth) / NextPowerOfTwo(sheet.sheetWidth),
+                                      double(sheet.sheetHeight) / NextPowerOfTwo(sheet.sheetHeight),
+                                      NextPowerOfTwo(sheet.sheetWidth),
+                                      NextPowerOfTwo(sheet.sheetHeight)};
+    PmxFrames frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
+    std::vector<PixelRect> blocks = {PixelRect{40, 40, 120, 80}, PixelRect{160, 120, 280, 180}};
+    constexpr int kSlowRuns = 20;
+    for (const auto& pieces : {std::vector<PixelRect>{}, blocks}) {
+        const char* what = pieces.empty() ? "animation" : "animation, outline";
+        // The frame is 300 x 200, a square accessory's side is its width: the accessory's own.
+        FILE* stream = std::tmpfile();
+        if (stream == nullptr) return 1;
+        WriteAccessoryTextStream(stream, "sign.png", 300, 200, ConversionOptions(), pieces,
+                                 frames.cells[0]);
+        std::string accessory(static_cast<size_t>(std::ftell(stream)), '\0');
+        std::rewind(stream);
+        accessory.resize(std::fread(accessory.data(), 1, accessory.size(), stream));
+        std::fclose(stream);
+        bool own = false;
+        const Timing check = TimeRuns(kSlowRuns, [&] { own = IsOwnAccessoryText(accessory); });
+        Report((std::string(".x ") + what).c_str(), accessory.size(), own, check.medianMs, 0);
+        const std::string model = PmxModelBytesNamed(
+            "sign", "sign.png", 300, 200, ConversionOptions(), pieces, "1.0", {}, frames);
+        const Timing checkModel = TimeRuns(kSlowRuns, [&] { own = IsOwnPmxContents(model); });
+        const Timing writeModel = TimeRuns(kSlowRuns, [&] {
+            PmxModelBytesNamed("sign", "sign.png", 300, 200, ConversionOptions(), pieces, "1.0", {},
+                               frames);
+        });
+        Report((std::string(".pmx ") + what).c_str(), model.size(), own, checkModel.medianMs,
+               writeModel.medianMs);
+    }
+
+    // A user's accessory: a rectangle's with one texture coordinate a digit off.
+    std::string edited = AccessoryBytes(2048, {});
+    const size_t coordinates = edited.find("MeshTextureCoords {");
+    const size_t digit = edited.find(';', edited.find(';', coordinates) + 1) - 1;
+    edited[digit] = edited[digit] == '1' ? '2' : '1';
+    bool own = true;
+    const Timing check = TimeRuns(kSlowRuns, [&] { own = IsOwnAccessoryText(edited); });
+    Report(".x one digit off", edited.size(), own, check.medianMs, 0);
     return 0;
 }

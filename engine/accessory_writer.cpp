@@ -174,11 +174,6 @@ std::string AccessoryText(const PlaneMesh& mesh, const std::string& textureName)
     return text;
 }
 
-// The longest accessory the writer can write: its fixed text with the longest numbers and a
-// texture name of the longest path. A larger file cannot be one of ours and is not read.
-// An outline adds at most a kilobyte a piece.
-constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024 + kMaxOutlinePieces * 1024;
-
 // The writer's text of an accessory file: its CR LF line ends as "\n"; false when a line ends
 // otherwise, as the writer never ends one.
 bool TextOfCrLfLines(std::string_view contents, std::string* text) {
@@ -339,15 +334,23 @@ bool IsOwnAccessoryText(std::string_view contents, std::string* textureName) {
         return false;
     }
     const std::string name(reading.textureName);
-    for (const PlaneLayout& layout : PlaneLayoutsOf(reading.corners)) {
-        if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
-        options.textureOrigin = layout.textureOrigin;
-        if (AccessoryText(
-                BuildPlaneMesh(layout.width, layout.height, options, layout.pieces, layout.texture),
-                name) == text) {
-            if (textureName != nullptr) *textureName = name;
-            return true;
+    const auto writesItsText = [&](const std::vector<PlaneLayout>& layouts) {
+        for (const PlaneLayout& layout : layouts) {
+            if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
+            options.textureOrigin = layout.textureOrigin;
+            if (AccessoryText(BuildPlaneMesh(layout.width, layout.height, options, layout.pieces,
+                                             layout.texture),
+                              name) == text) {
+                return true;
+            }
         }
+        return false;
+    };
+    // A still picture's plane, or an animation's: one frame's, on the first cell of the sheet.
+    if (!writesItsText(PlaneLayoutsOf(reading.corners)) &&
+        !writesItsText(AnimationPlaneLayoutsOf(reading.corners))) {
+        return false;
     }
-    return false;
+    if (textureName != nullptr) *textureName = name;
+    return true;
 }

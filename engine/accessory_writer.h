@@ -1,6 +1,7 @@
 // The MMD accessory: one textured rectangle, or pieces of it, in the DirectX text file format.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ bool WriteAccessoryTextStream(FILE* stream, const std::string& textureName, int 
 bool WriteAccessoryFile(const char* accessoryPath, const char* picturePath, int width, int height,
                         const ConversionOptions& options,
                         const std::vector<PixelRect>& pieces = {});
+
+// The longest accessory the writer can write: its fixed text with the longest numbers and a
+// texture name of the longest path. A larger file cannot be one of ours and is not read.
+// An outline adds at most a kilobyte a piece.
+constexpr size_t kLongestOwnAccessoryBytes = 16 * 1024 + kMaxOutlinePieces * 1024;
 
 // True when `contents` (the bytes of an existing file) are byte for byte an accessory this writer
 // writes for some picture and options: the picture's size, the options that shape the text, the

@@ -161,19 +161,3 @@ ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture*
     }
     return report;
 }
-
-TextureMapping FrameCellMapping(const PictureAnimation& animation, int index,
-                                const TextureMapping& sheet) {
-    const SpriteSheetLayout& layout = animation.layout;
-    const double sheetWidth = layout.sheetWidth;
-    const double sheetHeight = layout.sheetHeight;
-    const int column = index % layout.columns;
-    const int row = index / layout.columns;
-    // The cell's share of the sheet, times the sheet's share of the texture.
-    return TextureMapping{sheet.u * (layout.cellWidth / sheetWidth),
-                          sheet.v * (layout.cellHeight / sheetHeight),
-                          sheet.width > 0 ? sheet.width : layout.sheetWidth,
-                          sheet.height > 0 ? sheet.height : layout.sheetHeight,
-                          sheet.u * (column * layout.cellWidth / sheetWidth),
-                          sheet.v * (row * layout.cellHeight / sheetHeight)};
-}

@@ -32,10 +32,3 @@ bool PlaysAsAnimation(const char* path, int readFormatCode, int animate);
 // matches the colour exactly only on the unscaled frames), the edge fill on every cell of the
 // sheet after it (so a fill never crosses into a neighbour's cell).
 ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture* picture);
-
-// How frame `index`'s cell lies on the plane, for the sheet lying in its texture as `sheet`
-// says (the sheet itself by default, or padded to power-of-two sides): the cell's share of the
-// sheet, from its top-left corner, times the sheet's share of the texture. The first frame's is
-// the accessory's.
-TextureMapping FrameCellMapping(const PictureAnimation& animation, int index,
-                                const TextureMapping& sheet = {});

@@ -106,9 +106,8 @@ bool IsFrameMorphName(std::string_view name) {
 bool IsOwnMotionContents(std::string_view contents, std::string* modelNameRead) {
     constexpr size_t kHeader = 30 + kVmdModelNameBytes;
     constexpr size_t kKeyBytes = kVmdMorphNameBytes + 8;
-    // The largest motion written: every frame's two keys at every change of an hour's timeline.
-    constexpr size_t kLongest = size_t{64} << 20;
-    if (contents.size() > kLongest || contents.size() < kHeader + 8 + 16) return false;
+    if (contents.size() > kLongestOwnMotionBytes || contents.size() < kHeader + 8 + 16)
+        return false;
     const std::string_view field = contents.substr(30, kVmdModelNameBytes);
     const std::string modelName(field.substr(0, field.find('\0')));
     for (const char c : modelName) {

@@ -3,6 +3,7 @@
 // for the animation's plays (or, without end, for a set length).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table,
 // is Shift_JIS, and the host loads a model's motion onto the model chosen whatever it names).
 std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,
                                  int endlessSeconds);
+
+// The largest motion written, every frame's two keys at every change of an hour's timeline, is far
+// below this; a longer file cannot be one of ours and is not read.
+constexpr size_t kLongestOwnMotionBytes = size_t{64} << 20;
 
 // True when `contents` are a motion file this writer writes: read back as a motion (its model's
 // name printable ASCII, morph keys only, each naming a frame's morph with the weight 0 or 1),

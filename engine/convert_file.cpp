@@ -250,8 +250,8 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
         if (!output.asked(plan)) continue;
         const char* extension =
             output.extension != nullptr ? output.extension : plan.copyFormat->extension;
-        plan.targets.push_back(
-            OutputTarget{output.kind, plan.basePath + extension, output.ownContents});
+        plan.targets.push_back(OutputTarget{output.kind, plan.basePath + extension,
+                                            output.ownContents, output.ownLongestBytes});
     }
     plan.fitOutline = (options.makeAccessory == 1 || options.makePmx == 1) &&
                       options.fitOutline == 1 &&

@@ -16,16 +16,11 @@ namespace {
 // The backup series ends here; a target with this many backups is not replaced any more.
 constexpr int kLastBackupNumber = 9999;
 
-// Own files are small (an accessory is a few kilobytes, one fitted to an outline of the most
-// pieces about 150, an effect about twenty); anything larger is somebody else's and is not read
-// whole.
-constexpr size_t kLongestOwnFileBytes = 512 * 1024;
-
-// Reads a file of at most kLongestOwnFileBytes; false for a larger one or a failed read.
-bool ReadSmallFile(const char* path, std::string* contents) {
+// Reads a file of at most `longest` bytes; false for a larger one or a failed read.
+bool ReadSmallFile(const char* path, size_t longest, std::string* contents) {
     const StdioFile file = OpenFile(path, "rb");
     uint64_t size = 0;
-    if (!file || !RemainingBytes(file.get(), &size) || size > kLongestOwnFileBytes) return false;
+    if (!file || !RemainingBytes(file.get(), &size) || size > longest) return false;
     contents->resize(static_cast<size_t>(size));
     return std::fread(contents->data(), 1, contents->size(), file.get()) == contents->size();
 }
@@ -33,7 +28,7 @@ bool ReadSmallFile(const char* path, std::string* contents) {
 bool IsOwnFile(const OutputTarget& target) {
     if (target.ownContents == nullptr) return false;
     std::string contents;
-    return ReadSmallFile(target.path.c_str(), &contents) &&
+    return ReadSmallFile(target.path.c_str(), target.ownLongestBytes, &contents) &&
            target.ownContents(target.path.c_str(), contents);
 }
 

@@ -30,6 +30,8 @@ struct OutputTarget {
     OutputKind kind = OutputKind::kCopy;
     std::string path;
     OwnContentsTest ownContents = nullptr;
+    // The longest file `ownContents` can take as ours: a longer one is the user's, not read.
+    size_t ownLongestBytes = 0;
 };
 
 // An output whose target has been probed and whose temporary file exists, open as `stream`: the

@@ -84,7 +84,7 @@ FailureCause WriteAccessory(const ConversionPlan& plan, const DecodedPicture& pi
     if (animation.present) {
         return TextWriterFailure(WriteAccessoryTextStream(
             stream, plan.accessoryTextureName, animation.frameWidth, animation.frameHeight,
-            plan.options, picture.outline, FrameCellMapping(animation, 0, picture.texture)));
+            plan.options, picture.outline, FrameCellMapping(animation.layout, 0, picture.texture)));
     }
     return TextWriterFailure(WriteAccessoryTextStream(stream, plan.accessoryTextureName,
                                                       picture.width, picture.height, plan.options,
@@ -102,7 +102,7 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
     if (animation.present) {
         PmxFrames frames;
         for (int i = 0; i < animation.layout.frameCount; ++i) {
-            frames.cells.push_back(FrameCellMapping(animation, i, picture.texture));
+            frames.cells.push_back(FrameCellMapping(animation.layout, i, picture.texture));
         }
         return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                      animation.frameWidth, animation.frameHeight,
@@ -178,10 +178,15 @@ bool IsOwnAccessory(const char* targetPath, std::string_view contents) {
 
 bool IsOwnPmx(const char* targetPath, std::string_view contents) {
     PmxNames names;
-    // The base name is a picture's name without its format: any format's extension gives it back.
+    // The model is named by the picture's base name as written. A picture of that base name, in
+    // any format, has the target's base path by the name rules (letters lowered, runs of dots cut
+    // as they cut them), so the name is compared through them with a format's extension added.
     return IsOwnPmxContents(contents, &names) && IsTargetsPicture(names.texture, targetPath) &&
            IsTargetsPicture(names.model + ".png", targetPath);
 }
+
+// An effect is about twenty kilobytes, an animation's with its most frames a few more.
+constexpr size_t kLongestOwnEffectBytes = 512 * 1024;
 
 bool IsOwnEffect(const char*, std::string_view contents) {
     return IsOwnEffectText(contents);
@@ -205,24 +210,25 @@ bool IsOwnMotion(const char* targetPath, std::string_view contents) {
 
 // clang-format off
 constexpr OutputKindRow kOutputKinds[] = {
-    {OutputKind::kCopy, nullptr, nullptr, CopyAsked, WriteCopy,
+    {OutputKind::kCopy, nullptr, nullptr, 0, CopyAsked, WriteCopy,
      {OutcomeReason::kCopyHeld, OutcomeReason::kCopyNotWritable, OutcomeReason::kCopyDiskFull,
       OutcomeReason::kCopyBackup, OutcomeReason::kCopyEncoderRefused, OutcomeReason::kCopyNoMemory,
       OutcomeReason::kCopyTgaTooLarge}},
     // The text writers have no encoder: a refusal is a write that failed.
-    {OutputKind::kAccessory, "x", IsOwnAccessory, AccessoryAsked, WriteAccessory,
+    {OutputKind::kAccessory, "x", IsOwnAccessory, kLongestOwnAccessoryBytes, AccessoryAsked,
+     WriteAccessory,
      {OutcomeReason::kAccessoryHeld, OutcomeReason::kAccessoryNotWritable,
       OutcomeReason::kAccessoryDiskFull, OutcomeReason::kAccessoryBackup,
       OutcomeReason::kAccessoryNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
-    {OutputKind::kPmx, "pmx", IsOwnPmx, PmxAsked, WritePmx,
+    {OutputKind::kPmx, "pmx", IsOwnPmx, kLongestOwnPmxBytes, PmxAsked, WritePmx,
      {OutcomeReason::kPmxHeld, OutcomeReason::kPmxNotWritable, OutcomeReason::kPmxDiskFull,
       OutcomeReason::kPmxBackup, OutcomeReason::kPmxNotWritable, OutcomeReason::kUnknown,
       OutcomeReason::kUnknown}},
-    {OutputKind::kEffect, "fx", IsOwnEffect, EffectAsked, WriteEffect,
+    {OutputKind::kEffect, "fx", IsOwnEffect, kLongestOwnEffectBytes, EffectAsked, WriteEffect,
      {OutcomeReason::kEffectHeld, OutcomeReason::kEffectNotWritable,
       OutcomeReason::kEffectDiskFull, OutcomeReason::kEffectBackup,
       OutcomeReason::kEffectNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},
-    {OutputKind::kMotion, "vmd", IsOwnMotion, MotionAsked, WriteMotion,
+    {OutputKind::kMotion, "vmd", IsOwnMotion, kLongestOwnMotionBytes, MotionAsked, WriteMotion,
      {OutcomeReason::kMotionHeld, OutcomeReason::kMotionNotWritable,
       OutcomeReason::kMotionDiskFull, OutcomeReason::kMotionBackup,
       OutcomeReason::kMotionNotWritable, OutcomeReason::kUnknown, OutcomeReason::kUnknown}},

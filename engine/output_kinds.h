@@ -4,6 +4,7 @@
 // output is one row plus its writer module (and its reasons' texts).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 
@@ -36,6 +37,7 @@ struct OutputKindRow {
     OutputKind kind;
     const char* extension;        // after the base path; null: the converted copy's format's
     OwnContentsTest ownContents;  // null: a file found there is always backed up
+    size_t ownLongestBytes;       // the longest file ownContents takes as ours
     OutputAsked asked;
     OutputWriter write;
     OutputReasons reasons;

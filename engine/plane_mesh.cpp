@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/animation_effect_piece.h"
 #include "image/pow2.h"
 #include "image/resample.h"
 #include "image/texture_shape.h"
@@ -161,6 +162,8 @@ bool SameStored(double written, double stored, StoredPrecision precision) {
 struct AxisMapping {
     int textureSide = 0;  // 0: no texture shape gives this side
     double share = 1.0;
+    int cells = 0;  // an animation's sheet: its cells along the axis and their side
+    int cellSide = 0;
 };
 
 // Which mappings one axis is fitted with: the texture shape's for a side alone (a shape without a
@@ -345,13 +348,20 @@ std::vector<SideRange> SideRangesOf(const AxisPlan& plan, double span, double te
     return ranges;
 }
 
-// The sides, anchors and mappings along `axis` that give the stored numbers of the corners at
-// the lowest and the highest pixel edge, and every corner on a pixel edge. The texture
-// coordinates' span over the pixel edges' span tells the side to within the stored precision for
-// each way the plan's texture follows the side; each side of those ranges is tried with the
-// three anchors.
-std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis, const AxisPlan& plan) {
-    std::vector<AxisFit> fits;
+// The stored corners at the lowest and the highest pixel edge along one axis, what is stored
+// there, and how many pixel edges lie between them.
+struct AxisSpan {
+    size_t low = 0;
+    size_t high = 0;
+    double lowPosition = 0;
+    double highPosition = 0;
+    int edges = 0;
+    double texSpan = 0;    // the texture coordinates' span from the lowest to the highest edge
+    double tolerance = 0;  // how far two stored texture coordinates may be from their numbers
+};
+
+// The span of the corners along `axis`; false when it is not a whole number of pixels.
+bool AxisSpanOf(const StoredCorners& corners, int axis, AxisSpan* span) {
     // The lowest and highest pixel edges: positions grow with x and fall with y. (Texture
     // coordinates do not always tell: a side of one pixel has 0.5 at both edges.)
     const double order = axis == 0 ? 1.0 : -1.0;
@@ -362,26 +372,75 @@ std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis, const AxisP
         if (order * corners.position[i][axis] > order * corners.position[high][axis]) high = i;
     }
     const double scale = corners.positionScale;
-    const double lowPosition = corners.position[low][axis];
-    const double highPosition = corners.position[high][axis];
-    const double edgeSpan = std::fabs(highPosition - lowPosition) / scale / kUnitsPerPixel;
-    const double span = std::round(edgeSpan);
-    if (!(span >= 1 && span <= kLongestSide && std::fabs(edgeSpan - span) <= kEdgeTolerance)) {
-        return fits;
+    span->low = low;
+    span->high = high;
+    span->lowPosition = corners.position[low][axis];
+    span->highPosition = corners.position[high][axis];
+    const double edgeSpan =
+        std::fabs(span->highPosition - span->lowPosition) / scale / kUnitsPerPixel;
+    const double edges = std::round(edgeSpan);
+    if (!(edges >= 1 && edges <= kLongestSide && std::fabs(edgeSpan - edges) <= kEdgeTolerance)) {
+        return false;
     }
-    const double texTolerance = corners.precision == StoredPrecision::kSingle ? 1.2e-7 : 6e-7;
-    const double texSpan = corners.texCoord[high][axis] - corners.texCoord[low][axis];
-    std::vector<SideRange> ranges = SideRangesOf(plan, span, texSpan, 2 * texTolerance);
+    span->edges = static_cast<int>(edges);
+    span->texSpan = corners.texCoord[high][axis] - corners.texCoord[low][axis];
+    span->tolerance = 2 * (corners.precision == StoredPrecision::kSingle ? 1.2e-7 : 6e-7);
+    return true;
+}
+
+// Tries a picture `side` pixels long along `axis`, its texture lying as `mapping` says, with
+// each of the three anchors: keeps those whose corners at the span's ends are built as stored
+// and whose corners all lie on pixel edges. False once `fits` holds `most`.
+bool TryAxisSide(const StoredCorners& corners, int axis, const AxisSpan& span, int side,
+                 const AxisMapping& mapping, size_t most, std::vector<AxisFit>* fits) {
+    const double scale = corners.positionScale;
+    const double lowTex = corners.texCoord[span.low][axis];
+    const double halfTexel = 0.5 / mapping.textureSide;
+    for (int variant = 0; variant < 3; ++variant) {
+        const AxisAnchor anchor = AxisAnchorOf(axis, variant);
+        const double lowEdge = std::round((span.lowPosition / scale - anchor.start * side) /
+                                          (anchor.end - anchor.start));
+        if (!(lowEdge >= 0 && lowEdge + span.edges <= side)) continue;
+        // A quick look at the texture coordinate before the mesh is built.
+        if (std::fabs(halfTexel + (mapping.share - 2 * halfTexel) * lowEdge / side - lowTex) >
+            1e-5) {
+            continue;
+        }
+        const int lowAt = static_cast<int>(lowEdge);
+        const auto built = EdgesAsBuilt(axis, variant, side, mapping, lowAt, lowAt + span.edges);
+        const StoredPrecision precision = corners.precision;
+        std::vector<int> edges;
+        if (!SameStored(built[0][0] * scale, span.lowPosition, precision) ||
+            !SameStored(built[0][1], lowTex, precision) ||
+            !SameStored(built[1][0] * scale, span.highPosition, precision) ||
+            !SameStored(built[1][1], corners.texCoord[span.high][axis], precision) ||
+            !EdgesOf(corners, axis, side, anchor, &edges)) {
+            continue;
+        }
+        fits->push_back(AxisFit{side, variant, mapping, std::move(edges)});
+        if (fits->size() == most) return false;
+    }
+    return true;
+}
+
+// The sides, anchors and mappings along `axis` that give the stored numbers of the corners at
+// the lowest and the highest pixel edge, and every corner on a pixel edge. The texture
+// coordinates' span over the pixel edges' span tells the side to within the stored precision for
+// each way the plan's texture follows the side; each side of those ranges is tried with the
+// three anchors.
+std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis, const AxisPlan& plan) {
+    std::vector<AxisFit> fits;
+    AxisSpan span;
+    if (!AxisSpanOf(corners, axis, &span)) return fits;
+    std::vector<SideRange> ranges = SideRangesOf(plan, span.edges, span.texSpan, span.tolerance);
     // Each side once, in rising order, the ranges merged.
     for (SideRange& range : ranges) {
-        range.first = std::max(range.first, span);
+        range.first = std::max(range.first, static_cast<double>(span.edges));
         range.last = std::min(
             {range.last, static_cast<double>(kLongestSide), range.first + double{kMostSidesTried}});
     }
     std::sort(ranges.begin(), ranges.end(),
               [](const SideRange& a, const SideRange& b) { return a.first < b.first; });
-    const int spanEdges = static_cast<int>(span);
-    std::vector<int> edges;
     int tried = 0;  // every side up to this one has been tried
     for (const SideRange& range : ranges) {
         if (!(range.first <= range.last)) continue;
@@ -391,42 +450,148 @@ std::vector<AxisFit> FitAxis(const StoredCorners& corners, int axis, const AxisP
             tried = side;
             const AxisMapping mapping = AxisMappingOf(plan, axis, side);
             if (mapping.textureSide < 1) continue;
-            const double halfTexel = 0.5 / mapping.textureSide;
-            for (int variant = 0; variant < 3; ++variant) {
-                const AxisAnchor anchor = AxisAnchorOf(axis, variant);
-                const double lowEdge = std::round((lowPosition / scale - anchor.start * side) /
-                                                  (anchor.end - anchor.start));
-                if (!(lowEdge >= 0 && lowEdge + spanEdges <= side)) continue;
-                // A quick look at the texture coordinate before the mesh is built.
-                if (std::fabs(halfTexel + (mapping.share - 2 * halfTexel) * lowEdge / side -
-                              corners.texCoord[low][axis]) > 1e-5) {
-                    continue;
-                }
-                const int lowAt = static_cast<int>(lowEdge);
-                const auto built =
-                    EdgesAsBuilt(axis, variant, side, mapping, lowAt, lowAt + spanEdges);
-                const StoredPrecision precision = corners.precision;
-                if (!SameStored(built[0][0] * scale, lowPosition, precision) ||
-                    !SameStored(built[0][1], corners.texCoord[low][axis], precision) ||
-                    !SameStored(built[1][0] * scale, highPosition, precision) ||
-                    !SameStored(built[1][1], corners.texCoord[high][axis], precision) ||
-                    !EdgesOf(corners, axis, side, anchor, &edges)) {
-                    continue;
-                }
-                fits.push_back(AxisFit{side, variant, mapping, edges});
-                if (fits.size() == kMostAxisFits) return fits;
+            if (!TryAxisSide(corners, axis, span, side, mapping, kMostAxisFits, &fits)) {
+                return fits;
             }
         }
     }
     return fits;
 }
 
+// An animation's sheet: its largest side is one the options offer, the largest when none is
+// asked for.
+constexpr int kSheetLargestSides[] = {2048, 4096, 8192};
+constexpr int kLongestSheetSide = 8192;
+// The most fits of one axis of an animation's plane kept. One frame's side with its anchor is
+// usually one or two, but on a large sheet six decimals leave many cell sides and sheets alike.
+constexpr size_t kMostAnimationAxisFits = 4096;
+// The most sides with their anchors of one axis whose sheets are tried. A cell of one column or
+// row of a scaled sheet gives a frame of many sides the same two stored edges, though few of
+// those frames have a sheet whose first cell it is.
+constexpr size_t kMostAnimationSides = 256;
+
+// The share of a sheet's texture one cell covers along an axis, as FrameCellMapping computes it:
+// the cell's share of the sheet times the sheet's share of the texture (1 unpadded).
+double CellShare(int cellSide, int sheetSide, int textureSide) {
+    const double sheetShare =
+        textureSide == sheetSide ? 1.0 : static_cast<double>(sheetSide) / textureSide;
+    return sheetShare * (cellSide / static_cast<double>(sheetSide));
+}
+
+// Where the lowest pixel edge of a span lies for a side along an axis with one anchor: at
+// `at + by * side`, rounded.
+struct LowEdgeOfSide {
+    double at;
+    double by;
+};
+
+// Whether a side from `first` to `last`, with one of the anchors, can give the texture coordinate
+// stored at the span's lowest edge, the texture coordinates starting half a texel in and spanning
+// `texelSpan` over the side: TryAxisSide's quick look, for a range of sides at once.
+bool MayStartAsStored(const LowEdgeOfSide (&anchors)[3], double lowTex, int first, int last,
+                      double halfTexel, double texelSpan) {
+    for (const LowEdgeOfSide& edge : anchors) {
+        const double lowest = std::max(0.0, edge.at + edge.by * first - 0.5);
+        const double highest = edge.at + edge.by * last + 0.5;
+        if (!(highest >= 0)) continue;
+        const double least = halfTexel + texelSpan * lowest / last;
+        const double most = halfTexel + texelSpan * highest / first;
+        if (lowTex >= least - 1e-5 && lowTex <= most + 1e-5) return true;
+    }
+    return false;
+}
+
+// The fits along `axis` of an animation's first cell: the texture is the sheet, as it is or
+// padded to a power of two, of `cells` cells along the axis each `cellSide` texels long; the
+// frame's side is the cell's, or larger when the frames were scaled down into the sheet, as the
+// texture coordinates' span over the pixel edges' span tells.
+std::vector<AxisFit> FitAnimationAxis(const StoredCorners& corners, int axis) {
+    std::vector<AxisFit> fits;
+    AxisSpan span;
+    if (!AxisSpanOf(corners, axis, &span)) return fits;
+    LowEdgeOfSide anchors[3];
+    for (int variant = 0; variant < 3; ++variant) {
+        const AxisAnchor anchor = AxisAnchorOf(axis, variant);
+        const double step = anchor.end - anchor.start;
+        anchors[variant] = {span.lowPosition / corners.positionScale / step, -anchor.start / step};
+    }
+    const double lowTex = corners.texCoord[span.low][axis];
+    // The sides per unit of texture coordinates the span allows, at least and at most.
+    const double leastSides = span.edges / (span.texSpan + span.tolerance);
+    // (Coordinates that span nothing are a cell one texel across, or a frame too large for its
+    // cell to be told.)
+    const double mostSides =
+        span.texSpan > span.tolerance ? span.edges / (span.texSpan - span.tolerance) : 0.0;
+    for (int cells = 1; cells <= kMaxEffectFrames; ++cells) {
+        // A cell spans less than 1 / cells of the texture, and its frame, at least as long as the
+        // cell and the span, at most mostSides / cells.
+        const double longestFrame = mostSides / cells + 2;
+        if (longestFrame < span.edges && cells > 1) break;
+        const int longestCell = static_cast<int>(
+            std::min(static_cast<double>(kLongestSheetSide / cells), longestFrame));
+        for (int cellSide = 1; cellSide <= longestCell; ++cellSide) {
+            const int sheetSide = cells * cellSide;
+            const int padded = static_cast<int>(std::bit_ceil(static_cast<unsigned>(sheetSide)));
+            for (const int textureSide : {sheetSide, padded}) {
+                // The texture coordinates span the cell less a texel over the frame's side.
+                const double halfTexel = 0.5 / textureSide;
+                const double texelSpan = (cellSide - 1) * (2 * halfTexel);
+                int first = std::max(cellSide, span.edges);
+                int last = first;
+                if (texelSpan > 0) {
+                    first =
+                        std::max(first, static_cast<int>(std::ceil(texelSpan * leastSides)) - 1);
+                    last = static_cast<int>(
+                        std::min({std::floor(texelSpan * mostSides) + 1, double{kLongestSide},
+                                  static_cast<double>(first) + kMostSidesTried}));
+                } else if (cellSide != span.edges) {
+                    // A cell one texel across gives every edge the same coordinate: only a frame
+                    // of that one pixel, unscaled, is read back.
+                    continue;
+                }
+                if (first <= last &&
+                    MayStartAsStored(anchors, lowTex, first, last, halfTexel, texelSpan)) {
+                    const AxisMapping mapping{
+                        textureSide, CellShare(cellSide, sheetSide, textureSide), cells, cellSide};
+                    for (int side = first; side <= last; ++side) {
+                        if (!TryAxisSide(corners, axis, span, side, mapping, kMostAnimationAxisFits,
+                                         &fits)) {
+                            return fits;
+                        }
+                    }
+                }
+                if (padded == sheetSide) break;  // a sheet of a power-of-two side is not padded
+            }
+        }
+    }
+    return fits;
+}
+
+bool SameMapping(const TextureMapping& a, const TextureMapping& b) {
+    return a.u == b.u && a.v == b.v && a.width == b.width && a.height == b.height && a.u0 == b.u0 &&
+           a.v0 == b.v0;
+}
+
+// The pieces whose corners the two axes' pixel edges give; false when the corners of some quad
+// (top-left, top-right, bottom-right, bottom-left) do not make a rectangle.
+bool PiecesOf(const AxisFit& x, const AxisFit& y, std::vector<PixelRect>* pieces) {
+    pieces->clear();
+    for (size_t q = 0; q + 3 < x.edges.size(); q += 4) {
+        const PixelRect piece{x.edges[q], y.edges[q], x.edges[q + 1], y.edges[q + 2]};
+        if (!(piece.left < piece.right && piece.top < piece.bottom &&
+              x.edges[q + 2] == piece.right && x.edges[q + 3] == piece.left &&
+              y.edges[q + 1] == piece.top && y.edges[q + 3] == piece.bottom)) {
+            return false;
+        }
+        pieces->push_back(piece);
+    }
+    return true;
+}
+
 // The layouts of the fits of both axes whose corners make quads, with the shape's mapping for
 // their sides.
-void AddLayouts(const StoredCorners& corners, const std::vector<AxisFit>& across,
-                const std::vector<AxisFit>& down, const TextureShape& shape,
-                std::vector<PlaneLayout>* layouts) {
-    const size_t count = corners.position.size();
+void AddLayouts(const std::vector<AxisFit>& across, const std::vector<AxisFit>& down,
+                const TextureShape& shape, std::vector<PlaneLayout>* layouts) {
     for (const AxisFit& x : across) {
         for (const AxisFit& y : down) {
             PlaneLayout layout;
@@ -445,23 +610,88 @@ void AddLayouts(const StoredCorners& corners, const std::vector<AxisFit>& across
                 std::any_of(layouts->begin(), layouts->end(), [&](const PlaneLayout& l) {
                     return l.width == layout.width && l.height == layout.height &&
                            l.textureOrigin == layout.textureOrigin &&
-                           l.texture.width == layout.texture.width &&
-                           l.texture.height == layout.texture.height &&
-                           l.texture.u == layout.texture.u && l.texture.v == layout.texture.v;
+                           SameMapping(l.texture, layout.texture);
                 });
-            if (known) continue;
-            bool quads = true;
-            // The corners of a quad: top-left, top-right, bottom-right, bottom-left.
-            for (size_t q = 0; q < count && quads; q += 4) {
-                const PixelRect piece{x.edges[q], y.edges[q], x.edges[q + 1], y.edges[q + 2]};
-                quads = piece.left < piece.right && piece.top < piece.bottom &&
-                        x.edges[q + 2] == piece.right && x.edges[q + 3] == piece.left &&
-                        y.edges[q + 1] == piece.top && y.edges[q + 3] == piece.bottom;
-                layout.pieces.push_back(piece);
-            }
-            if (quads) layouts->push_back(std::move(layout));
+            if (!known && PiecesOf(x, y, &layout.pieces)) layouts->push_back(std::move(layout));
         }
     }
+}
+
+// The texture an animation's sheet lies in, as the conversion shapes it: the sheet itself, or
+// the sheet padded to power-of-two sides (itself when both are powers of two already).
+TextureMapping SheetTextureOf(const SpriteSheetLayout& sheet, bool padded) {
+    if (!padded) return TextureMapping{};
+    const int width = NextPowerOfTwo(sheet.sheetWidth);
+    const int height = NextPowerOfTwo(sheet.sheetHeight);
+    if (width == sheet.sheetWidth && height == sheet.sheetHeight) return TextureMapping{};
+    const PaddedExtent extent =
+        PictureExtentInCanvas(sheet.sheetWidth, sheet.sheetHeight, width, height);
+    return TextureMapping{extent.u, extent.v, width, height};
+}
+
+bool SameSheet(const SpriteSheetLayout& a, const SpriteSheetLayout& b) {
+    return a.frameCount == b.frameCount && a.columns == b.columns && a.rows == b.rows &&
+           a.cellWidth == b.cellWidth && a.cellHeight == b.cellHeight;
+}
+
+// The first fit of each side and anchor, at most kMostAnimationSides of them.
+std::vector<const AxisFit*> DistinctSides(const std::vector<AxisFit>& fits) {
+    std::vector<const AxisFit*> distinct;
+    for (const AxisFit& fit : fits) {
+        const bool known = std::any_of(distinct.begin(), distinct.end(), [&](const AxisFit* d) {
+            return d->side == fit.side && d->variant == fit.variant;
+        });
+        if (known) continue;
+        distinct.push_back(&fit);
+        if (distinct.size() == kMostAnimationSides) break;
+    }
+    return distinct;
+}
+
+// The sheet's grid counts and textures that `fits` of one side and anchor allow along their axis.
+struct AxisSheets {
+    std::vector<bool> cells = std::vector<bool>(kMaxEffectFrames + 1, false);
+    std::vector<AxisMapping> mappings;
+};
+
+AxisSheets SheetsOfSide(const std::vector<AxisFit>& fits, const AxisFit& of) {
+    AxisSheets sheets;
+    for (const AxisFit& fit : fits) {
+        if (fit.side != of.side || fit.variant != of.variant) continue;
+        sheets.cells[static_cast<size_t>(fit.mapping.cells)] = true;
+        sheets.mappings.push_back(fit.mapping);
+    }
+    return sheets;
+}
+
+bool AllowsCell(const AxisSheets& sheets, int cells, int textureSide, double share) {
+    return sheets.cells[static_cast<size_t>(cells)] &&
+           std::any_of(sheets.mappings.begin(), sheets.mappings.end(), [&](const AxisMapping& m) {
+               return m.cells == cells && m.textureSide == textureSide && m.share == share;
+           });
+}
+
+// The frame counts whose sheets can have the columns and rows the two axes allow: rows of
+// `columns` cells, the last one at least partly filled.
+std::vector<int> FrameCountsOf(const AxisSheets& across, const AxisSheets& down, int frameCount) {
+    std::vector<bool> possible(kMaxEffectFrames + 1, false);
+    for (int columns = 1; columns <= kMaxEffectFrames; ++columns) {
+        if (!across.cells[static_cast<size_t>(columns)]) continue;
+        for (int rows = 1; (rows - 1) * columns < kMaxEffectFrames; ++rows) {
+            if (!down.cells[static_cast<size_t>(rows)]) continue;
+            for (int n = (rows - 1) * columns + 1; n <= std::min(rows * columns, kMaxEffectFrames);
+                 ++n) {
+                possible[static_cast<size_t>(n)] = true;
+            }
+        }
+    }
+    std::vector<int> counts;
+    for (int n = 2; n <= kMaxEffectFrames; ++n) {
+        if (possible[static_cast<size_t>(n)] && (frameCount == 0 || n == frameCount)) {
+            counts.push_back(n);
+        }
+    }
+    return counts;
 }
 
 // The texture shapes the options can ask for: as it is, padded or scaled to powers of two (a DDS
@@ -481,6 +711,21 @@ std::vector<TextureShape> TextureShapes() {
 }
 
 }  // namespace
+
+TextureMapping FrameCellMapping(const SpriteSheetLayout& layout, int index,
+                                const TextureMapping& sheet) {
+    const double sheetWidth = layout.sheetWidth;
+    const double sheetHeight = layout.sheetHeight;
+    const int column = index % layout.columns;
+    const int row = index / layout.columns;
+    // The cell's share of the sheet, times the sheet's share of the texture.
+    return TextureMapping{sheet.u * (layout.cellWidth / sheetWidth),
+                          sheet.v * (layout.cellHeight / sheetHeight),
+                          sheet.width > 0 ? sheet.width : layout.sheetWidth,
+                          sheet.height > 0 ? sheet.height : layout.sheetHeight,
+                          sheet.u * (column * layout.cellWidth / sheetWidth),
+                          sheet.v * (row * layout.cellHeight / sheetHeight)};
+}
 
 PlaneMaterial PlaneMaterialOf(const ConversionOptions& options) {
     PlaneMaterial material{};
@@ -537,7 +782,7 @@ std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners) {
             const AxisPlan plan{shape, AxisRole::kAlone, 0};
             const std::vector<AxisFit> across = FitAxis(corners, 0, plan);
             if (across.empty()) continue;
-            AddLayouts(corners, across, FitAxis(corners, 1, plan), shape, &layouts);
+            AddLayouts(across, FitAxis(corners, 1, plan), shape, &layouts);
             continue;
         }
         // A largest side changes the texture only of a picture whose longer side is above it.
@@ -548,9 +793,62 @@ std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners) {
                     FitAxis(corners, 1 - longer, AxisPlan{shape, AxisRole::kShorter, fit.side});
                 const std::vector<AxisFit> one = {fit};
                 if (longer == 0) {
-                    AddLayouts(corners, one, shorter, shape, &layouts);
+                    AddLayouts(one, shorter, shape, &layouts);
                 } else {
-                    AddLayouts(corners, shorter, one, shape, &layouts);
+                    AddLayouts(shorter, one, shape, &layouts);
+                }
+            }
+        }
+    }
+    return layouts;
+}
+
+std::vector<PlaneLayout> AnimationPlaneLayoutsOf(const StoredCorners& corners, int frameCount) {
+    std::vector<PlaneLayout> layouts;
+    const size_t count = corners.position.size();
+    if (count == 0 || count % 4 != 0 || corners.texCoord.size() != count) return layouts;
+    if (frameCount != 0 && (frameCount < 2 || frameCount > kMaxEffectFrames)) return layouts;
+    const std::vector<AxisFit> across = FitAnimationAxis(corners, 0);
+    if (across.empty()) return layouts;
+    const std::vector<AxisFit> down = FitAnimationAxis(corners, 1);
+    std::vector<PixelRect> pieces;
+    for (const AxisFit* x : DistinctSides(across)) {
+        const AxisSheets acrossSheets = SheetsOfSide(across, *x);
+        for (const AxisFit* y : DistinctSides(down)) {
+            if (!PiecesOf(*x, *y, &pieces)) continue;
+            const AxisSheets downSheets = SheetsOfSide(down, *y);
+            // Every sheet the conversion lays out for the frame's size and a frame count the
+            // axes allow, as it is and padded; kept when its first cell is what both axes hold.
+            for (const int frames : FrameCountsOf(acrossSheets, downSheets, frameCount)) {
+                for (const int largestSide : kSheetLargestSides) {
+                    SpriteSheetLayout sheet;
+                    if (!ChooseSpriteSheetLayout(x->side, y->side, frames, largestSide, &sheet) ||
+                        !acrossSheets.cells[static_cast<size_t>(sheet.columns)] ||
+                        !downSheets.cells[static_cast<size_t>(sheet.rows)]) {
+                        continue;
+                    }
+                    for (const bool padded : {false, true}) {
+                        const TextureMapping sheetTexture = SheetTextureOf(sheet, padded);
+                        if (padded && sheetTexture.width == 0) continue;  // as it is
+                        const TextureMapping cell = FrameCellMapping(sheet, 0, sheetTexture);
+                        if (!AllowsCell(acrossSheets, sheet.columns, cell.width, cell.u) ||
+                            !AllowsCell(downSheets, sheet.rows, cell.height, cell.v)) {
+                            continue;
+                        }
+                        const int origin = OriginOfVariants(x->variant, y->variant);
+                        // One layout for each first cell, or with a frame count for each sheet.
+                        const bool known =
+                            std::any_of(layouts.begin(), layouts.end(), [&](const PlaneLayout& l) {
+                                return l.width == x->side && l.height == y->side &&
+                                       l.textureOrigin == origin && SameMapping(l.texture, cell) &&
+                                       (frameCount == 0 ||
+                                        (SameSheet(l.sheet, sheet) &&
+                                         SameMapping(l.sheetTexture, sheetTexture)));
+                            });
+                        if (known) continue;
+                        layouts.push_back(PlaneLayout{x->side, y->side, origin, pieces, cell, sheet,
+                                                      sheetTexture});
+                    }
                 }
             }
         }

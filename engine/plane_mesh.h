@@ -8,6 +8,7 @@
 
 #include "engine/conversion_options.h"
 #include "engine/outline_mesh.h"
+#include "image/sprite_sheet.h"
 
 // Quads of four corners each, top-left, top-right, bottom-right, bottom-left, in accessory units,
 // and the material's values.
@@ -31,6 +32,13 @@ struct TextureMapping {
     double u0 = 0.0;  // the share's left and top edges in texture coordinates
     double v0 = 0.0;
 };
+
+// How frame `index`'s cell of an animation's sprite sheet lies on the plane, for the sheet lying
+// in its texture as `sheet` says (the sheet itself by default, or padded to power-of-two sides):
+// the cell's share of the sheet, from its top-left corner, times the sheet's share of the
+// texture. The first frame's is the accessory's.
+TextureMapping FrameCellMapping(const SpriteSheetLayout& layout, int index,
+                                const TextureMapping& sheet = {});
 
 // The material's values of the options' host version, lighting and shadows.
 struct PlaneMaterial {
@@ -63,12 +71,16 @@ struct StoredCorners {
 
 // A picture's plane as BuildPlaneMesh lays it out: the picture's size, the origin the options
 // choose, the pieces (one whole-picture piece for the rectangle) and how the texture lies on it.
+// An animation's plane is one frame's, the texture its first cell (FrameCellMapping) of the sheet
+// laid out as `sheet` says, lying in its texture as `sheetTexture` says.
 struct PlaneLayout {
     int width = 0;
     int height = 0;
     int textureOrigin = kOriginCenter;
     std::vector<PixelRect> pieces;
     TextureMapping texture;
+    SpriteSheetLayout sheet;  // frameCount 0: a still picture's plane
+    TextureMapping sheetTexture;
 };
 
 // The layouts whose BuildPlaneMesh corners, stored as `corners` are, give the stored numbers,
@@ -77,6 +89,14 @@ struct PlaneLayout {
 // tried are the ones the texture's shape options give for the layout's size (ShapedTextureSides:
 // padded or scaled to powers of two, a largest side, both). Linear in the corners.
 std::vector<PlaneLayout> PlaneLayoutsOf(const StoredCorners& corners);
+
+// The layouts of an animation's plane whose corners, stored as `corners` are, give the stored
+// numbers: the frame's size, the origin, the pieces, and a sheet of `frameCount` frames (0: of
+// any count from 2 that gives the first cell; one layout for each first cell) as the conversion
+// lays it out within one of the largest sides offered (2048, 4096, 8192), as it is or padded to
+// powers of two. The corners are the first frame's, textured by its cell. None for corners no
+// such sheet gives, or whose pieces are too thin a sliver of the frame to be told.
+std::vector<PlaneLayout> AnimationPlaneLayoutsOf(const StoredCorners& corners, int frameCount = 0);
 
 // Every combination of the options that shape the plane's material (host version, lighting,
 // self-shadow level, cast shadow), for reading a written material back.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/utf8_text.h"
+#include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
 #include "engine/name_rules.h"
 #include "engine/picture_formats.h"
@@ -37,10 +38,6 @@ constexpr uint8_t kMorphKindMaterial = 8;
 constexpr uint8_t kMaterialMorphMultiply = 0;
 constexpr uint8_t kFrameItemBone = 0;
 constexpr uint8_t kFrameItemMorph = 1;
-
-// A file longer than the largest model the writer makes (an animation's 512 frames of an outline's
-// 1024 corners each, with its morphs, the longest names) cannot be one of ours and is not read.
-constexpr size_t kLongestOwnPmxBytes = size_t{64} << 20;
 
 // The material's look for the options, as the accessory's: its shadows and its lighting.
 struct PmxMaterial {
@@ -332,7 +329,8 @@ constexpr size_t kVertexWeightBytes = 1 + 1 + 4;
 
 bool ReadPmxCorners(PmxReader* reader, StoredCorners* corners) {
     uint32_t count = 0;
-    if (!reader->Int(&count) || count == 0 || count % 4 != 0 || count > kMaxOutlinePieces * 4) {
+    if (!reader->Int(&count) || count == 0 || count % 4 != 0 ||
+        count > kMaxOutlinePieces * 4 * kMaxEffectFrames) {
         return false;
     }
     corners->positionScale = kPmxUnitsPerAccessoryUnit;
@@ -353,6 +351,32 @@ bool ReadPmxCorners(PmxReader* reader, StoredCorners* corners) {
         corners->texCoord[i] = {u, v};
     }
     return true;
+}
+
+// The number of frames whose planes the corners hold, keeping the first frame's corners only: a
+// model's planes after the first quad with every corner at the origin are an animation's
+// frames, each as many corners as the first and all collapsed. 1 for a still picture's corners
+// (no quad of a plane is collapsed), 0 for corners that are neither.
+int FrameCountOfCorners(StoredCorners* corners) {
+    const size_t count = corners->position.size();
+    const auto collapsed = [&](size_t corner) {
+        return corners->position[corner][0] == 0 && corners->position[corner][1] == 0;
+    };
+    size_t perFrame = 0;
+    while (perFrame < count && !(collapsed(perFrame) && collapsed(perFrame + 1) &&
+                                 collapsed(perFrame + 2) && collapsed(perFrame + 3))) {
+        perFrame += 4;
+    }
+    if (perFrame == count) return 1;
+    if (perFrame == 0 || count % perFrame != 0 || count / perFrame > size_t{kMaxEffectFrames}) {
+        return 0;
+    }
+    for (size_t i = perFrame; i < count; ++i) {
+        if (!collapsed(i)) return 0;
+    }
+    corners->position.resize(perFrame);
+    corners->texCoord.resize(perFrame);
+    return static_cast<int>(count / perFrame);
 }
 
 // Reads the fields the writer fills from the picture and the options, up to the material's
@@ -500,12 +524,23 @@ bool IsOwnPmxContents(std::string_view contents, PmxNames* names) {
     if (!ReadPmx(contents, &reading) || !MaterialOptionsOf(reading.material, &options)) {
         return false;
     }
-    for (const PlaneLayout& layout : PlaneLayoutsOf(reading.corners)) {
+    // An animation's model holds its plane once for every frame, all but the first's collapsed:
+    // the first frame's corners tell the layout, the frame count the sheet.
+    const int frameCount = FrameCountOfCorners(&reading.corners);
+    if (frameCount == 0) return false;
+    const std::vector<PlaneLayout> layouts =
+        frameCount > 1 ? AnimationPlaneLayoutsOf(reading.corners, frameCount)
+                       : PlaneLayoutsOf(reading.corners);
+    for (const PlaneLayout& layout : layouts) {
         if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
         options.textureOrigin = layout.textureOrigin;
+        PmxFrames frames;
+        for (int i = 0; i < layout.sheet.frameCount; ++i) {
+            frames.cells.push_back(FrameCellMapping(layout.sheet, i, layout.sheetTexture));
+        }
         if (PmxModelBytesNamed(reading.modelName, reading.textureName, layout.width, layout.height,
-                               options, layout.pieces, reading.programVersion,
-                               layout.texture) == contents) {
+                               options, layout.pieces, reading.programVersion, layout.texture,
+                               frames) == contents) {
             if (names != nullptr) *names = PmxNames{reading.modelName, reading.textureName};
             return true;
         }

@@ -3,6 +3,7 @@
 // are kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ bool WritePmxModelStream(FILE* stream, std::string_view modelName, std::string_v
 // The model's English name for a UTF-8 name: its printable ASCII characters as they are, every
 // other character as "_".
 std::u16string AsciiFormOfName(std::string_view utf8Name);
+
+// A file longer than the largest model the writer makes (an animation's 512 frames of an outline's
+// 1024 corners each, with its morphs, the longest names) cannot be one of ours and is not read.
+constexpr size_t kLongestOwnPmxBytes = size_t{64} << 20;
 
 // True when `contents` (the bytes of an existing file) are byte for byte a model this writer
 // writes for some picture and options: the names, the program version in the comment, the

@@ -6,6 +6,7 @@
 // builds only; the own-file check of the effect runs on every build.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/animation_effect_piece.h"
 #include "engine/convert_file.h"
 #include "engine/effect_writer.h"
+#include "engine/plane_mesh.h"
 #include "image/animation_frames.h"
 #include "image/resample.h"
 #include "image/sprite_sheet.h"
@@ -287,6 +289,72 @@ TEST(AnimationConversion, AStillPictureIsUnaffected) {
     }
 }
 
+// An animation dropped again with the same options finds its accessory, model, effect and motion
+// its own: none is backed up, and each is as the first drop left it (the sheet, as every copy,
+// is backed up). Whole or cut to an outline, at other origins, padded, as DDS, frames scaled
+// down to a largest side, and a model of 40 frames of many pieces, past a megabyte.
+TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
+    std::string checkered = "-delay 5 -loop 0 ";
+    for (int i = 0; i < 40; ++i) {
+        checkered += "'(' -size 200x200 pattern:checkerboard -transparent '#999999' -fill 'rgb(" +
+                     std::to_string(i * 6) + ",0,0)' -draw 'point 1,1' ')' ";
+    }
+    const std::string threeFrames =
+        "-dispose Background -delay 20 " + kFirstFrame + kSecondFrame + kThirdFrame;
+    const struct {
+        const char* name;
+        std::string convertArguments;
+        bool webp;
+        int fitOutline;
+        int origin;
+        int powerOfTwo;
+        int outputFormat;
+        int largestSide;
+    } drops[] = {
+        {"as it is", threeFrames, false, 0, kOriginCenter, 0, kFormatPng, 0},
+        {"WebP", threeFrames, true, 0, kOriginCenter, 0, kFormatPng, 0},
+        {"outline, bottom left", threeFrames, false, 1, kOriginBottomLeft, 0, kFormatPng, 0},
+        {"padded TGA", threeFrames, false, 0, kOriginLeft, 1, kFormatTga, 0},
+        {"DDS with an outline, top right", threeFrames, true, 1, kOriginTopRight, 0, kFormatDds, 0},
+        {"frames scaled to the largest side",
+         "-delay 10 -size 1500x1000 xc:red xc:lime '(' xc:blue -fill none -draw 'point 9,9' ')' ",
+         false, 0, kOriginTop, 0, kFormatPng, 2048},
+        {"40 frames of many pieces", checkered, false, 1, kOriginCenter, 0, kFormatPng, 0},
+    };
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        TempDir dir;
+        const std::string gif = dir.File("anim.gif");
+        const std::string webp = dir.File("anim.webp");
+        ASSERT_EQ(MakeGifAndWebp(drop.convertArguments, gif, webp), "");
+        std::filesystem::remove(PathOfUtf8(drop.webp ? gif : webp));
+        const std::string picture = drop.webp ? webp : gif;
+        ConversionOptions options = Animate();
+        options.makePmx = 1;
+        options.convertImage = 1;
+        options.fitOutline = drop.fitOutline;
+        options.textureOrigin = drop.origin;
+        options.powerOfTwo = drop.powerOfTwo;
+        options.outputFormat = drop.outputFormat;
+        options.largestSide = drop.largestSide;
+        ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
+        std::map<std::string, Bytes> first;
+        for (const char* extension : {".x", ".pmx", ".fx", ".vmd"}) {
+            first[extension] = ReadFileBytes(dir.File(std::string("anim") + extension));
+            ASSERT_FALSE(first[extension].empty()) << extension;
+        }
+        if (std::string(drop.name) == "40 frames of many pieces") {
+            ASSERT_GT(first[".pmx"].size(), size_t{1} << 20);
+        }
+        ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
+        for (const auto& [extension, bytes] : first) {
+            SCOPED_TRACE(extension);
+            EXPECT_FALSE(FileExists(dir.File("anim" + extension + ".org")));
+            EXPECT_TRUE(ReadFileBytes(dir.File("anim" + extension)) == bytes);
+        }
+    }
+}
+
 #endif  // _WIN32
 
 // The effect's own-file check takes an animated effect only as this program writes it for some
@@ -323,4 +391,27 @@ TEST(AnimationConversion, AnEditedAnimatedEffectIsTheUsers) {
         }
         EXPECT_FALSE(IsOwnEffectText(text.substr(0, text.size() - 1)));
     }
+}
+
+// Each frame's cell lies on the plane where the sheet holds it, in the sheet itself or in a
+// texture padded to larger sides: the cell's share of the texture, from its top-left corner.
+TEST(AnimationConversion, EachCellLiesWhereTheSheetHoldsIt) {
+    SpriteSheetLayout layout;
+    ASSERT_TRUE(ChooseSpriteSheetLayout(13, 7, 5, kSpriteSheetLargestSide, &layout));
+    ASSERT_EQ(layout.columns, 2);  // 26 x 21
+    const TextureMapping own = FrameCellMapping(layout, 3);
+    EXPECT_DOUBLE_EQ(own.u0, 13.0 / 26);
+    EXPECT_DOUBLE_EQ(own.v0, 7.0 / 21);
+    EXPECT_DOUBLE_EQ(own.u, 13.0 / 26);
+    EXPECT_DOUBLE_EQ(own.v, 7.0 / 21);
+    EXPECT_EQ(own.width, 26);
+    EXPECT_EQ(own.height, 21);
+    const TextureMapping padded =
+        FrameCellMapping(layout, 3, TextureMapping{26.0 / 32, 21.0 / 32, 32, 32});
+    EXPECT_DOUBLE_EQ(padded.u0, 13.0 / 32);
+    EXPECT_DOUBLE_EQ(padded.v0, 7.0 / 32);
+    EXPECT_DOUBLE_EQ(padded.u, 13.0 / 32);
+    EXPECT_DOUBLE_EQ(padded.v, 7.0 / 32);
+    EXPECT_EQ(padded.width, 32);
+    EXPECT_EQ(padded.height, 32);
 }

@@ -97,20 +97,23 @@ std::vector<OutputCase> OneOutputEach() {
     animated.animate = 1;
     animated.makeAccessory = 0;
     animated.makePmx = 1;
+    ConversionOptions animatedAccessory;
+    animatedAccessory.animate = 1;
     return {{OutputKind::kCopy, "pic.tga", copy},
             {OutputKind::kAccessory, "pic.x", accessory},
             {OutputKind::kEffect, "pic.fx", effect},
             {OutputKind::kPmx, "pic.pmx", pmx},
             {OutputKind::kCopy, "pic.png", animated, "pic.gif"},
             {OutputKind::kEffect, "pic.fx", animated, "pic.gif"},
+            {OutputKind::kAccessory, "pic.x", animatedAccessory, "pic.gif"},
             {OutputKind::kPmx, "pic.pmx", animated, "pic.gif"},
             {OutputKind::kMotion, "pic.vmd", animated, "pic.gif"}};
 }
 
 // What this program wrote at the target under other options: a copy of another picture, an
 // accessory of another size and origin naming the picture's copy, the billboard effect, the
-// model of another size naming it; for an animation, the billboard effect and the model of
-// another animation, and another motion.
+// model of another size naming it; for an animation, the billboard effect, the accessory and the
+// model of another animation, and another motion.
 Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
     const std::string path = dir.File("own.tmp");
     SpriteSheetLayout layout;
@@ -126,7 +129,13 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginBottomLeft;
             options.mmdVersion = 5;
-            EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "pic.tga", 640, 3, options));
+            if (IsAnimated(output)) {
+                const StdioFile file = OpenFile(path.c_str(), "wb");
+                EXPECT_TRUE(WriteAccessoryTextStream(file.get(), "pic.png", 7, 5, options, {},
+                                                     FrameCellMapping(layout, 0)));
+            } else {
+                EXPECT_TRUE(WriteAccessoryFile(path.c_str(), "pic.tga", 640, 3, options));
+            }
             break;
         }
         case OutputKind::kEffect:
@@ -143,12 +152,8 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
             if (IsAnimated(output)) {
-                PictureAnimation animation;
-                animation.layout = layout;
                 PmxFrames frames;
-                for (int i = 0; i < 4; ++i) {
-                    frames.cells.push_back(FrameCellMapping(animation, i));
-                }
+                for (int i = 0; i < 4; ++i) frames.cells.push_back(FrameCellMapping(layout, i));
                 const StdioFile file = OpenFile(path.c_str(), "wb");
                 EXPECT_TRUE(WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, {},
                                                 frames));
@@ -269,12 +274,8 @@ TEST(OutputStep, ReplacesTheTargetAndBacksUpWhatIsNotOurs) {
             const Converted converted = ConvertRecorded(picture, output.options);
             EXPECT_EQ(converted.result, 0);
             std::map<std::string, Bytes> expected = fresh;
-            // The exact check of a model does not read an animation's frames back yet: such a
-            // model of this program's is kept as a backup, so nothing of it is lost.
-            const bool ownKept = output.kind == OutputKind::kCopy ||
-                                 (output.kind == OutputKind::kPmx && IsAnimated(output));
-            const bool backedUp =
-                existing == Existing::kForeign || (existing == Existing::kOwn && ownKept);
+            const bool backedUp = existing == Existing::kForeign ||
+                                  (existing == Existing::kOwn && output.kind == OutputKind::kCopy);
             if (backedUp) expected[std::string(output.target) + ".org"] = before;
             EXPECT_TRUE(FolderFiles(dir.path()) == expected);
         }
@@ -374,8 +375,9 @@ TEST(OutputStep, AFailedMoveTakesBackItsBackup) {
     WriteFileBytes(target, kForeignBytes);
     {
         PendingOutput pending;
-        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target,
-                                             OutputKindOf(OutputKind::kAccessory).ownContents},
+        const OutputKindRow& accessory = OutputKindOf(OutputKind::kAccessory);
+        ASSERT_EQ(PrepareOutput(OutputTarget{OutputKind::kAccessory, target, accessory.ownContents,
+                                             accessory.ownLongestBytes},
                                 &pending),
                   OutputFailure::kNone);
         EXPECT_TRUE(pending.backUp);

@@ -137,6 +137,35 @@ std::vector<PixelRect> OutlineOfBlocks(int width, int height) {
     return TraceOutline(rgba.data(), width, height).pieces;
 }
 
+// Five combinations of the origin and the material's options, which reach every anchor variant
+// of both axes.
+std::vector<ConversionOptions> FewShapingOptions() {
+    std::vector<ConversionOptions> shaping;
+    for (const int origin :
+         {kOriginTopRight, kOriginTop, kOriginCenter, kOriginLeft, kOriginBottomLeft}) {
+        ConversionOptions options;
+        options.textureOrigin = origin;
+        options.mmdVersion = origin % 2 == 0 ? 5 : 7;
+        options.selfShadowLevel = origin % 3;
+        shaping.push_back(options);
+    }
+    return shaping;
+}
+
+// The accessory with the last digit of its first corner's v changed.
+std::string WithFirstVChanged(std::string accessory) {
+    const size_t count = accessory.find(';', accessory.find("MeshTextureCoords {"));
+    const size_t v = accessory.find(';', accessory.find("; ", count + 1) + 2);
+    accessory[v - 1] = accessory[v - 1] == '1' ? '2' : '1';
+    return accessory;
+}
+
+// Where the vertices of a model named "sign" by version "1.0" start: after the 17 bytes of the
+// header, the four texts and the count. Each vertex is its position, normal, texture coordinate,
+// weight type, bone and edge scale.
+constexpr size_t kFirstVertexOfSign = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
+constexpr size_t kVertexBytes = 12 + 12 + 8 + 1 + 1 + 4;
+
 // Every accessory and model written with a shaped texture (padded or scaled to powers of two, a
 // largest side, both: the mappings the options give, which a DDS copy's also are) reads back as
 // its own, whole or cut to an outline; one texture coordinate changed makes it the user's.
@@ -148,15 +177,7 @@ TEST(OwnFiles, ShapedTexturesAreTheirOwn) {
     } sizes[] = {{1, 1, false},       {3, 2, false},     {640, 3, false},     {1600, 900, false},
                  {4093, 4096, false}, {30000, 7, false}, {9000, 5000, false}, {5000, 9001, false},
                  {700, 700, true},    {300, 1000, true}, {2500, 1300, true}};
-    std::vector<ConversionOptions> shaping;
-    for (const int origin :
-         {kOriginTopRight, kOriginTop, kOriginCenter, kOriginLeft, kOriginBottomLeft}) {
-        ConversionOptions options;
-        options.textureOrigin = origin;
-        options.mmdVersion = origin % 2 == 0 ? 5 : 7;
-        options.selfShadowLevel = origin % 3;
-        shaping.push_back(options);
-    }
+    const std::vector<ConversionOptions> shaping = FewShapingOptions();
     TempDir dir;
     const std::string path = dir.File("own.x");
     for (const auto& size : sizes) {
@@ -185,18 +206,87 @@ TEST(OwnFiles, ShapedTexturesAreTheirOwn) {
                     ASSERT_TRUE(IsOwnPmxContents(model));
 
                     // The first corner's v: its last digit, and a bit of the model's.
-                    std::string editedAccessory = accessory;
-                    const size_t count = accessory.find(';', accessory.find("MeshTextureCoords {"));
-                    const size_t v = accessory.find(';', accessory.find("; ", count + 1) + 2);
-                    editedAccessory[v - 1] = editedAccessory[v - 1] == '1' ? '2' : '1';
-                    EXPECT_FALSE(IsOwnAccessoryText(editedAccessory));
+                    EXPECT_FALSE(IsOwnAccessoryText(WithFirstVChanged(accessory)));
                     std::string editedModel = model;
                     // The first vertex's v, after its position and normal.
-                    const size_t firstVertex = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
-                    editedModel[firstVertex + 6 * 4 + 4] ^= 0x01;
+                    editedModel[kFirstVertexOfSign + 6 * 4 + 4] ^= 0x01;
                     EXPECT_FALSE(IsOwnPmxContents(editedModel));
                 }
             }
+        }
+    }
+}
+
+// An animation's accessory (one frame's plane on the first cell of its sheet) and model (every
+// frame's plane, each on its cell, all but the first collapsed), as the conversion writes them,
+// read back as their own: frame sizes, frame counts up to the most, each largest side offered, the
+// sheet as it is and padded to powers of two, frames scaled down into the sheet, outlines. A
+// texture coordinate of the first cell, or of the last frame's, changed makes either the user's.
+TEST(OwnFiles, AnimationFilesAreTheirOwn) {
+    const struct {
+        int width;
+        int height;
+        int frames;
+        int largestSide;
+        bool padded;
+        bool outline;
+    } animations[] = {
+        {60, 40, 3, 8192, false, false},     {60, 40, 3, 8192, true, false},
+        {1, 1, 2, 8192, false, false},       {16, 16, 512, 8192, true, false},
+        {640, 480, 300, 2048, false, false},  // scaled down into the sheet
+        {5000, 4000, 3, 8192, true, false},   // scaled, and padded
+        {9000, 20, 2, 4096, false, false},    // frames wider than the sheet
+        {300, 200, 7, 8192, false, true},    {640, 480, 40, 2048, true, true},
+    };
+    TempDir dir;
+    const std::string path = dir.File("own.x");
+    for (const auto& animation : animations) {
+        SpriteSheetLayout sheet;
+        ASSERT_TRUE(ChooseSpriteSheetLayout(animation.width, animation.height, animation.frames,
+                                            animation.largestSide, &sheet));
+        TextureMapping sheetTexture;
+        const int textureWidth = NextPowerOfTwo(sheet.sheetWidth);
+        const int textureHeight = NextPowerOfTwo(sheet.sheetHeight);
+        if (animation.padded &&
+            (textureWidth != sheet.sheetWidth || textureHeight != sheet.sheetHeight)) {
+            const PaddedExtent extent = PictureExtentInCanvas(sheet.sheetWidth, sheet.sheetHeight,
+                                                              textureWidth, textureHeight);
+            sheetTexture = TextureMapping{extent.u, extent.v, textureWidth, textureHeight};
+        }
+        PmxFrames frames;
+        for (int i = 0; i < animation.frames; ++i) {
+            frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
+        }
+        const std::vector<PixelRect> pieces =
+            animation.outline ? OutlineOfBlocks(animation.width, animation.height)
+                              : std::vector<PixelRect>{};
+        for (const ConversionOptions& options : FewShapingOptions()) {
+            SCOPED_TRACE(std::to_string(animation.width) + "x" + std::to_string(animation.height) +
+                         " frames " + std::to_string(animation.frames) + " largest " +
+                         std::to_string(animation.largestSide) + " padded " +
+                         std::to_string(animation.padded) + " outline " +
+                         std::to_string(animation.outline) + " origin " +
+                         std::to_string(options.textureOrigin));
+            StdioFile file = OpenFile(path.c_str(), "wb");
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(WriteAccessoryTextStream(file.get(), "anim.png", animation.width,
+                                                 animation.height, options, pieces,
+                                                 frames.cells[0]));
+            ASSERT_EQ(std::fclose(file.release()), 0);
+            const std::string accessory = AsString(ReadFileBytes(path));
+            const std::string model =
+                PmxModelBytesNamed("sign", "anim.png", animation.width, animation.height, options,
+                                   pieces, "1.0", {}, frames);
+            EXPECT_TRUE(IsOwnAccessoryText(accessory));
+            EXPECT_TRUE(IsOwnPmxContents(model));
+
+            EXPECT_FALSE(IsOwnAccessoryText(WithFirstVChanged(accessory)));
+            // The last vertex's v: a collapsed frame's, read from its cell alone.
+            std::string editedModel = model;
+            const size_t vertices = frames.cells.size() * std::max<size_t>(1, pieces.size()) * 4;
+            const size_t lastVertex = kFirstVertexOfSign + (vertices - 1) * kVertexBytes;
+            editedModel[lastVertex + 6 * 4 + 4] ^= 0x01;
+            EXPECT_FALSE(IsOwnPmxContents(editedModel));
         }
     }
 }
@@ -223,8 +313,7 @@ TEST(OwnFiles, AnyEditMakesTheFileTheUsers) {
     modelVertex[modelVertex.size() / 3] ^= 0x01;
     // The first vertex's x, after the 17 bytes of the header, the four texts and the count.
     std::string modelNan = model;
-    const size_t firstVertex = 17 + 4 + 8 + 4 + 8 + 4 + 24 + 4 + 24 + 4;
-    modelNan.replace(firstVertex, 4, std::string("\x00\x00\xc0\x7f", 4));
+    modelNan.replace(kFirstVertexOfSign, 4, std::string("\x00\x00\xc0\x7f", 4));
     // Six pixels cells: a piece of five is no cell of the grid.
     const std::vector<PixelRect> offGrid = {PixelRect{0, 0, 5, 6}, PixelRect{12, 12, 18, 18}};
     const std::vector<PixelRect> onGrid = {PixelRect{0, 0, 6, 6}, PixelRect{12, 12, 18, 18}};
