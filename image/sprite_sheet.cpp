@@ -59,16 +59,6 @@ bool ChooseSpriteSheetLayout(int frameWidth, int frameHeight, int frameCount, in
     return found;
 }
 
-TextureRect SpriteCellRect(const SpriteSheetLayout& layout, int index, int textureWidth,
-                           int textureHeight) {
-    const int column = index % layout.columns;
-    const int row = index / layout.columns;
-    const double width = textureWidth;
-    const double height = textureHeight;
-    return {column * layout.cellWidth / width, row * layout.cellHeight / height,
-            (column + 1) * layout.cellWidth / width, (row + 1) * layout.cellHeight / height};
-}
-
 SpriteSheet BuildSpriteSheet(const AnimationFrames& frames, int largestSide) {
     SpriteSheet sheet;
     if (!ChooseSpriteSheetLayout(frames.width, frames.height, frames.frameCount, largestSide,

@@ -30,17 +30,6 @@ struct SpriteSheetLayout {
 bool ChooseSpriteSheetLayout(int frameWidth, int frameHeight, int frameCount, int largestSide,
                              SpriteSheetLayout* layout);
 
-// A rectangle of a texture in texture coordinates (0 to 1, v from the top).
-struct TextureRect {
-    double u0, v0, u1, v1;
-};
-constexpr TextureRect kWholeTexture = {0, 0, 1, 1};
-
-// Frame `index`'s cell in a texture of textureWidth x textureHeight that holds the sheet at its
-// top-left (the sheet itself, or the sheet padded to larger sides).
-TextureRect SpriteCellRect(const SpriteSheetLayout& layout, int index, int textureWidth,
-                           int textureHeight);
-
 struct SpriteSheet {
     int code = kImageOk;  // kImageOk, kImageTooLarge (no layout fits), kImageNoMemory
     SpriteSheetLayout layout;

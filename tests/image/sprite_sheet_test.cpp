@@ -76,14 +76,11 @@ TEST(SpriteSheet, TheGridIsNearSquareAndScalesOnlyPastTheLargestSide) {
     EXPECT_FALSE(ChooseSpriteSheetLayout(1, 1, 0, 8192, &layout));
 }
 
-// Cell i of the sheet, as a picture of its own.
+// Cell i of the sheet (left to right, then top to bottom), as a picture of its own.
 Bytes Cell(const SpriteSheet& sheet, int index) {
     const SpriteSheetLayout& l = sheet.layout;
-    const TextureRect rect = SpriteCellRect(l, index, l.sheetWidth, l.sheetHeight);
-    const int left = int(std::lround(rect.u0 * l.sheetWidth));
-    const int top = int(std::lround(rect.v0 * l.sheetHeight));
-    EXPECT_EQ(std::lround(rect.u1 * l.sheetWidth) - left, l.cellWidth);
-    EXPECT_EQ(std::lround(rect.v1 * l.sheetHeight) - top, l.cellHeight);
+    const int left = index % l.columns * l.cellWidth;
+    const int top = index / l.columns * l.cellHeight;
     Bytes cell;
     for (int y = top; y < top + l.cellHeight; ++y) {
         const uint8_t* row =
@@ -103,15 +100,9 @@ TEST(SpriteSheet, EveryCellHoldsItsFrameAtFullSize) {
         EXPECT_EQ(Cell(sheet, i), Bytes(frame, frame + 13 * 7 * 4)) << "frame " << i;
     }
     // The sixth cell of the 2 x 3 grid (26 x 21, nearer square than 39 x 14) is empty.
-    ASSERT_EQ(sheet.layout.columns * sheet.layout.rows, 6);
+    ASSERT_EQ(sheet.layout.columns, 2);
+    ASSERT_EQ(sheet.layout.rows, 3);
     EXPECT_EQ(Cell(sheet, 5), Bytes(13 * 7 * 4, 0));
-    // In a texture padded to larger sides the cells keep their pixels.
-    EXPECT_EQ(sheet.layout.columns, 2);
-    const TextureRect padded = SpriteCellRect(sheet.layout, 3, 32, 32);
-    EXPECT_DOUBLE_EQ(padded.u0, 13.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.v0, 7.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.u1, 26.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.v1, 14.0 / 32);
 }
 
 // 300 frames scaled together into a small sheet: each cell is its frame resampled to the cell
