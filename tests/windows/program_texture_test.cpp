@@ -142,11 +142,8 @@ TEST_F(ProgramTextureTest, ThePaddedAccessoryDrawsThePictureToThePixel) {
         ASSERT_EQ(drawn.failure, "");
         const std::string difference =
             FirstTexelDifference(picture, width, height, drawn.rgba, static_cast<unsigned>(width));
-        if (entry.exact) {
-            EXPECT_EQ(difference, "");
-        } else {
-            EXPECT_NE(difference, "");
-        }
+        // Exact: no texel differs; else the stretched texture shows somewhere.
+        EXPECT_EQ(difference.empty(), entry.exact) << difference;
     }
 }
 
