@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/platform.h"
 #include "engine/pmx_writer.h"
 
 namespace {
@@ -72,11 +73,16 @@ std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table, int endlessSec
     return out;
 }
 
+std::string MotionModelName(std::string_view modelName) {
+    std::string name;
+    if (ShiftJisFromUtf8(std::string(modelName).c_str(), &name)) return name;
+    for (const char16_t unit : AsciiFormOfName(modelName)) name.push_back(static_cast<char>(unit));
+    return name;
+}
+
 std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,
                                  int endlessSeconds) {
-    std::string name;
-    for (const char16_t unit : AsciiFormOfName(modelName)) name.push_back(static_cast<char>(unit));
-    return VmdMotionBytes(name, AnimationMorphKeys(table, endlessSeconds));
+    return VmdMotionBytes(MotionModelName(modelName), AnimationMorphKeys(table, endlessSeconds));
 }
 
 namespace {
@@ -106,13 +112,13 @@ bool IsFrameMorphName(std::string_view name) {
 bool IsOwnMotionContents(std::string_view contents, std::string* modelNameRead) {
     constexpr size_t kHeader = 30 + kVmdModelNameBytes;
     constexpr size_t kKeyBytes = kVmdMorphNameBytes + 8;
-    if (contents.size() > kLongestOwnMotionBytes || contents.size() < kHeader + 8 + 16)
+    if (contents.size() > kLongestOwnMotionBytes || contents.size() < kHeader + 8 + 16) {
         return false;
+    }
     const std::string_view field = contents.substr(30, kVmdModelNameBytes);
     const std::string modelName(field.substr(0, field.find('\0')));
-    for (const char c : modelName) {
-        if (c < 0x20 || c >= 0x7F) return false;
-    }
+    // Whole Shift_JIS characters, as the writer cuts them.
+    if (ShiftJisPrefix(modelName, kVmdModelNameBytes) != modelName) return false;
     if (Le32At(contents, kHeader) != 0) return false;  // no bone keys
     const uint64_t count = Le32At(contents, kHeader + 4);
     if (count > (contents.size() - kHeader - 8) / kKeyBytes) return false;

@@ -33,9 +33,13 @@ int TimelineFrameOfMs(int64_t ms);
 std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table,
                                          int endlessSeconds = kEndlessAnimationSeconds);
 
+// The name field of the motion for the model named `modelName` (UTF-8): the name in Shift_JIS,
+// as the host reads it, or its printable ASCII form (AsciiFormOfName) when a character has no
+// form there. (The host loads a model's motion onto the model chosen whatever it names.)
+std::string MotionModelName(std::string_view modelName);
+
 // The motion file of the animation for the model named `modelName` (UTF-8): VmdMotionBytes of
-// its keys, the model's name as its printable ASCII form (AsciiFormOfName: the file's name field
-// is Shift_JIS, and the host loads a model's motion onto the model chosen whatever it names).
+// its keys, named by MotionModelName (cut to its field as VmdMotionBytes cuts it).
 std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,
                                  int endlessSeconds);
 
@@ -44,7 +48,7 @@ std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& t
 constexpr size_t kLongestOwnMotionBytes = size_t{64} << 20;
 
 // True when `contents` are a motion file this writer writes: read back as a motion (its model's
-// name printable ASCII, morph keys only, each naming a frame's morph with the weight 0 or 1),
-// it is made again byte for byte by VmdMotionBytes from what was read. Only such a file is
+// name whole Shift_JIS characters, morph keys only, each naming a frame's morph with the weight 0
+// or 1), it is made again byte for byte by VmdMotionBytes from what was read. Only such a file is
 // replaced without a backup. Gives the model's name read when asked.
 bool IsOwnMotionContents(std::string_view contents, std::string* modelName = nullptr);

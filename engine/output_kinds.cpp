@@ -192,20 +192,39 @@ bool IsOwnEffect(const char*, std::string_view contents) {
     return IsOwnEffectText(contents);
 }
 
-// A motion names its model by the printable ASCII form of the picture's base name, which the
-// target's name gives too (letters' case aside: the target's are lowered).
+// Whether two Shift_JIS names are the same but for the case of their single-byte letters.
+bool SameShiftJisNameAnyCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto c = static_cast<unsigned char>(a[i]);
+        if (IsShiftJisLeadByte(c)) {
+            // A character of two bytes: its second byte is no letter, whatever its value.
+            if (i + 1 >= a.size() || a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (lower(c) != lower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A motion names its model by the picture's base name (MotionModelName: in Shift_JIS, or its
+// printable ASCII form, as every motion of earlier versions did), which the target's name gives
+// too (letters' case aside: the target's are lowered), cut to the field.
 bool IsOwnMotion(const char* targetPath, std::string_view contents) {
     std::string modelName;
     if (!IsOwnMotionContents(contents, &modelName)) return false;
     const std::string_view target = LastPathComponent(targetPath);
-    const std::u16string base = AsciiFormOfName(target.substr(0, target.rfind('.')));
-    // The field holds the form's first kVmdModelNameBytes characters, all of one byte.
-    if (modelName.size() != std::min(base.size(), kVmdModelNameBytes)) return false;
-    for (size_t i = 0; i < modelName.size(); ++i) {
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 0x20 : c; };
-        if (lower(base[i]) != lower(static_cast<unsigned char>(modelName[i]))) return false;
+    const std::string_view base = target.substr(0, target.rfind('.'));
+    std::string ascii;
+    for (const char16_t unit : AsciiFormOfName(base)) ascii.push_back(static_cast<char>(unit));
+    for (const std::string& name : {MotionModelName(base), ascii}) {
+        if (SameShiftJisNameAnyCase(ShiftJisPrefix(name, kVmdModelNameBytes), modelName)) {
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 // clang-format off

@@ -35,6 +35,11 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes);
 // they are not well-formed there (Windows only).
 bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text);
 
+// The Shift_JIS (code page 932) bytes of UTF-8 `text`, whatever the system's code page (the
+// host reads a motion file's names so), without any best-fit substitute. False when a character
+// has no form there or the text is not well-formed UTF-8.
+bool ShiftJisFromUtf8(const char* text, std::string* bytes);
+
 // What the output step finds at a target's path, and why one of its file operations failed.
 enum class PlatformTargetState {
     kAbsent,       // nothing there yet

@@ -1,6 +1,7 @@
 // POSIX platform services: the filesystem library; names pass as the bytes they are.
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/name_rules.h"
 #include "engine/platform.h"
@@ -57,6 +59,25 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
 
 bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text) {
     *text = bytes;
+    return true;
+}
+
+bool ShiftJisFromUtf8(const char* text, std::string* bytes) {
+    bytes->clear();
+    const iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    // Each character of UTF-8 takes at most as many bytes in Shift_JIS as in UTF-8, and at most 2.
+    size_t inLeft = std::strlen(text);
+    std::string out(inLeft, '\0');
+    char* in = const_cast<char*>(text);
+    char* at = out.data();
+    size_t outLeft = out.size();
+    const bool converted =
+        iconv(converter, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    iconv_close(converter);
+    if (!converted) return false;
+    out.resize(out.size() - outLeft);
+    *bytes = std::move(out);
     return true;
 }
 

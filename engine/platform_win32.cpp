@@ -63,16 +63,15 @@ bool PlatformListFolderFiles(const char* path, std::vector<std::string>* names) 
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
+namespace {
+
+// The bytes of UTF-8 `text` in `codePage`, without any best-fit substitute, that give the text
+// back when read in it.
+bool CodePageFromUtf8(UINT codePage, const char* text, std::string* bytes) {
     bytes->clear();
     if (*text == '\0') return true;
     const std::wstring wide = WideOfUtf8(text);
     if (wide.empty()) return false;
-    const UINT codePage = GetACP();
-    if (codePage == CP_UTF8) {
-        *bytes = text;
-        return true;
-    }
     const int wideLength = static_cast<int>(wide.size());
     BOOL usedDefault = FALSE;
     const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
@@ -90,6 +89,22 @@ bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
     MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes->data(), length, back.data(),
                         backLength);
     return back == wide;
+}
+
+}  // namespace
+
+bool SystemCodePageFromUtf8(const char* text, std::string* bytes) {
+    const UINT codePage = GetACP();
+    if (codePage != CP_UTF8) return CodePageFromUtf8(codePage, text, bytes);
+    bytes->clear();
+    if (*text == '\0') return true;
+    if (WideOfUtf8(text).empty()) return false;
+    *bytes = text;
+    return true;
+}
+
+bool ShiftJisFromUtf8(const char* text, std::string* bytes) {
+    return CodePageFromUtf8(932, text, bytes);
 }
 
 bool Utf8FromSystemCodePage(std::string_view bytes, std::string* text) {

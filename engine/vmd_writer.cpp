@@ -22,11 +22,11 @@ void AppendFloat(std::string* out, float value) {
     AppendLe32(out, bits);
 }
 
+}  // namespace
+
 bool IsShiftJisLeadByte(unsigned char value) {
     return (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
 }
-
-}  // namespace
 
 std::string ShiftJisPrefix(std::string_view text, size_t limit) {
     size_t end = 0;

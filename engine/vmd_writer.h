@@ -19,6 +19,9 @@ struct MorphKey {
     float weight;      // 0 to 1
 };
 
+// Whether a byte of Shift_JIS text starts a character of two bytes.
+bool IsShiftJisLeadByte(unsigned char value);
+
 // The longest start of Shift_JIS `text` that fits in `limit` bytes without cutting a character
 // in two.
 std::string ShiftJisPrefix(std::string_view text, size_t limit);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_motion.h"
 #include "engine/convert_file.h"
 #include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
@@ -289,6 +290,39 @@ TEST(OwnFiles, AnimationFilesAreTheirOwn) {
             EXPECT_FALSE(IsOwnPmxContents(editedModel));
         }
     }
+}
+
+// A motion names its model by the picture's base name in Shift_JIS, as the host reads it (cut to
+// the field between characters), or by its ASCII form when the name has no form there. Either is
+// ours at a target of that name in any case of its letters, and so is a motion of an earlier
+// version, which named every model by the ASCII form; at a target of another name it is not.
+TEST(OwnFiles, AMotionNamesItsModelInShiftJis) {
+    const FrameTable table = MakeFrameTable({100, 200}, 0);
+    const std::string kanban = "\x8A\xC5\x94\xC2";  // 看板
+    const struct {
+        const char* name;
+        std::string field;
+        const char* target;
+    } motions[] = {
+        {"看板", kanban, "/a/看板.vmd"},
+        {"Sign", "Sign", "/a/sign.vmd"},
+        {"看板看板看板看板看板看板", kanban + kanban + kanban + kanban + kanban,
+         "/a/看板看板看板看板看板看板.vmd"},
+        {"Sign\xF0\x9F\x99\x82", "Sign_", "/a/sign\xF0\x9F\x99\x82.vmd"},  // an emoji
+    };
+    for (const auto& motion : motions) {
+        SCOPED_TRACE(motion.target);
+        const std::string bytes = AnimationMotionBytes(motion.name, table, 60);
+        ASSERT_GT(bytes.size(), 50u);
+        std::string field = motion.field;
+        field.resize(20, '\0');
+        EXPECT_EQ(bytes.substr(30, 20), field);
+        EXPECT_TRUE(OwnAt(OutputKind::kMotion, motion.target, bytes));
+        EXPECT_FALSE(OwnAt(OutputKind::kMotion, "/a/other.vmd", bytes));
+    }
+    const std::string earlier = VmdMotionBytes("__", AnimationMorphKeys(table, 60));
+    EXPECT_TRUE(OwnAt(OutputKind::kMotion, "/a/看板.vmd", earlier));
+    EXPECT_FALSE(OwnAt(OutputKind::kMotion, "/a/看.vmd", earlier));
 }
 
 // Edits a user makes in a text or model editor, each of which makes the file the user's.

@@ -111,8 +111,8 @@ TEST(VmdMotion, MmdParserReadsEveryKeyAndTheKeysStepFromFrameToFrame) {
         SCOPED_TRACE(c.name);
         const FrameTable table = MakeFrameTable(c.delays, c.plays);
         const std::vector<MorphKey> keys = AnimationMorphKeys(table, c.endlessSeconds);
-        // 看板, the model's name, in Shift_JIS.
-        const std::string bytes = VmdMotionBytes("\x8A\xC5\x94\xC2", keys);
+        // The model's name, 看板, as the motion writes it.
+        const std::string bytes = AnimationMotionBytes("看板", table, c.endlessSeconds);
         ASSERT_FALSE(bytes.empty());
         const std::string path = dir.File("m" + std::to_string(index++) + ".vmd");
         WriteFileBytes(path, Bytes(bytes.begin(), bytes.end()));
