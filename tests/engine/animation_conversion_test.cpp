@@ -399,19 +399,24 @@ TEST(AnimationConversion, EachCellLiesWhereTheSheetHoldsIt) {
     SpriteSheetLayout layout;
     ASSERT_TRUE(ChooseSpriteSheetLayout(13, 7, 5, kSpriteSheetLargestSide, &layout));
     ASSERT_EQ(layout.columns, 2);  // 26 x 21
-    const TextureMapping own = FrameCellMapping(layout, 3);
-    EXPECT_DOUBLE_EQ(own.u0, 13.0 / 26);
-    EXPECT_DOUBLE_EQ(own.v0, 7.0 / 21);
-    EXPECT_DOUBLE_EQ(own.u, 13.0 / 26);
-    EXPECT_DOUBLE_EQ(own.v, 7.0 / 21);
-    EXPECT_EQ(own.width, 26);
-    EXPECT_EQ(own.height, 21);
-    const TextureMapping padded =
-        FrameCellMapping(layout, 3, TextureMapping{26.0 / 32, 21.0 / 32, 32, 32});
-    EXPECT_DOUBLE_EQ(padded.u0, 13.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.v0, 7.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.u, 13.0 / 32);
-    EXPECT_DOUBLE_EQ(padded.v, 7.0 / 32);
-    EXPECT_EQ(padded.width, 32);
-    EXPECT_EQ(padded.height, 32);
+    const struct {
+        const char* texture;
+        TextureMapping cell;
+        int width;
+        int height;
+    } cases[] = {
+        {"the sheet", FrameCellMapping(layout, 3), 26, 21},
+        {"padded", FrameCellMapping(layout, 3, TextureMapping{26.0 / 32, 21.0 / 32, 32, 32}), 32,
+         32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        // The fourth cell is the second row's second: 13 pixels across and 7 down from the corner.
+        EXPECT_DOUBLE_EQ(c.cell.u0, 13.0 / c.width);
+        EXPECT_DOUBLE_EQ(c.cell.v0, 7.0 / c.height);
+        EXPECT_DOUBLE_EQ(c.cell.u, 13.0 / c.width);
+        EXPECT_DOUBLE_EQ(c.cell.v, 7.0 / c.height);
+        EXPECT_EQ(c.cell.width, c.width);
+        EXPECT_EQ(c.cell.height, c.height);
+    }
 }
