@@ -28,9 +28,12 @@ std::string AccessoryBytes(int side, const std::vector<PixelRect>& pieces,
     return bytes;
 }
 
+// A write time of 0: not measured.
 void Report(const char* what, size_t bytes, bool own, double checkMs, double writeMs) {
-    std::printf("%-28s %8zu bytes  own %d  check %8.1f us  write %8.1f us\n", what, bytes,
-                own ? 1 : 0, checkMs * 1000, writeMs * 1000);
+    std::printf("%-28s %8zu bytes  own %d  check %8.1f us", what, bytes, own ? 1 : 0,
+                checkMs * 1000);
+    if (writeMs > 0) std::printf("  write %8.1f us", writeMs * 1000);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -76,11 +79,18 @@ int main() {
     PmxFrames frames;
     for (int i = 0; i < kFrames; ++i)
         frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
-    std::vector<PixelRect> blocks = {PixelRect{40, 40, 120, 80}, PixelRect{160, 120, 280, 180}};
+    // Two blocks of a frame's visible pixels, traced as the conversion traces them.
+    std::vector<uint8_t> frame(size_t{300} * 200 * 4, 0);
+    for (const PixelRect block : {PixelRect{40, 40, 120, 80}, PixelRect{160, 120, 280, 180}}) {
+        for (int y = block.top; y < block.bottom; ++y) {
+            for (int x = block.left; x < block.right; ++x)
+                frame[(size_t(y) * 300 + x) * 4 + 3] = 255;
+        }
+    }
+    const std::vector<PixelRect> blocks = TraceOutline(frame.data(), 300, 200).pieces;
     constexpr int kSlowRuns = 20;
     for (const auto& pieces : {std::vector<PixelRect>{}, blocks}) {
         const char* what = pieces.empty() ? "animation" : "animation, outline";
-        // The frame is 300 x 200, a square accessory's side is its width: the accessory's own.
         FILE* stream = std::tmpfile();
         if (stream == nullptr) return 1;
         WriteAccessoryTextStream(stream, "sign.png", 300, 200, ConversionOptions(), pieces,
