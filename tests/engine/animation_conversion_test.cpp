@@ -292,7 +292,8 @@ TEST(AnimationConversion, AStillPictureIsUnaffected) {
 // An animation dropped again with the same options finds its accessory, model, effect and motion
 // its own: none is backed up, and each is as the first drop left it (the sheet, as every copy,
 // is backed up). Whole or cut to an outline, at other origins, padded, as DDS, frames scaled
-// down to a largest side, and a model of 40 frames of many pieces, past a megabyte.
+// down to a largest side, a model of 40 frames of many pieces, past a megabyte, and a motion of
+// an hour, of megabytes.
 TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
     std::string checkered = "-delay 5 -loop 0 ";
     for (int i = 0; i < 40; ++i) {
@@ -310,6 +311,7 @@ TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
         int powerOfTwo;
         int outputFormat;
         int largestSide;
+        int animateSeconds = 60;
     } drops[] = {
         {"as it is", threeFrames, false, 0, kOriginCenter, 0, kFormatPng, 0},
         {"WebP", threeFrames, true, 0, kOriginCenter, 0, kFormatPng, 0},
@@ -320,6 +322,10 @@ TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
          "-delay 10 -size 1500x1000 xc:red xc:lime '(' xc:blue -fill none -draw 'point 9,9' ')' ",
          false, 0, kOriginTop, 0, kFormatPng, 2048},
         {"40 frames of many pieces", checkered, false, 1, kOriginCenter, 0, kFormatPng, 0},
+        // Frames of 40 ms without end for an hour: a motion of megabytes.
+        {"an hour of an endless animation",
+         "-loop 0 -delay 4 -size 8x8 xc:red xc:lime xc:blue xc:yellow ", false, 0, kOriginCenter, 0,
+         kFormatPng, 0, 3600},
     };
     for (const auto& drop : drops) {
         SCOPED_TRACE(drop.name);
@@ -337,6 +343,7 @@ TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
         options.powerOfTwo = drop.powerOfTwo;
         options.outputFormat = drop.outputFormat;
         options.largestSide = drop.largestSide;
+        options.animateSeconds = drop.animateSeconds;
         ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
         std::map<std::string, Bytes> first;
         for (const char* extension : {".x", ".pmx", ".fx", ".vmd"}) {
@@ -345,6 +352,9 @@ TEST(AnimationConversion, ADropAgainBacksUpNoAccessoryModelEffectOrMotion) {
         }
         if (std::string(drop.name) == "40 frames of many pieces") {
             ASSERT_GT(first[".pmx"].size(), size_t{1} << 20);
+        }
+        if (drop.animateSeconds == 3600) {
+            ASSERT_GT(first[".vmd"].size(), size_t{4} << 20);
         }
         ASSERT_EQ(ConvertRecorded(picture, options).result, 0);
         for (const auto& [extension, bytes] : first) {
