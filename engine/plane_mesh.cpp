@@ -531,16 +531,21 @@ std::vector<AxisFit> FitAnimationAxis(const StoredCorners& corners, int axis) {
             std::min(static_cast<double>(kLongestSheetSide / cells), longestFrame));
         for (int cellSide = 1; cellSide <= longestCell; ++cellSide) {
             const int sheetSide = cells * cellSide;
+            // The sheet as it is and padded to a power of two, once when its side is one.
             const int padded = static_cast<int>(std::bit_ceil(static_cast<unsigned>(sheetSide)));
-            for (const int textureSide : {sheetSide, padded}) {
+            const int textureSides[] = {sheetSide, padded};
+            for (size_t t = 0; t < (padded == sheetSide ? 1u : 2u); ++t) {
+                const int textureSide = textureSides[t];
                 // The texture coordinates span the cell less a texel over the frame's side.
                 const double halfTexel = 0.5 / textureSide;
                 const double texelSpan = (cellSide - 1) * (2 * halfTexel);
                 int first = std::max(cellSide, span.edges);
                 int last = first;
                 if (texelSpan > 0) {
-                    first =
-                        std::max(first, static_cast<int>(std::ceil(texelSpan * leastSides)) - 1);
+                    // (Coordinates that span almost nothing ask for sides beyond any picture.)
+                    const double least = std::ceil(texelSpan * leastSides) - 1;
+                    if (!(least <= kLongestSide)) continue;
+                    first = std::max(first, static_cast<int>(std::max(least, 0.0)));
                     last = static_cast<int>(
                         std::min({std::floor(texelSpan * mostSides) + 1, double{kLongestSide},
                                   static_cast<double>(first) + kMostSidesTried}));
@@ -560,7 +565,6 @@ std::vector<AxisFit> FitAnimationAxis(const StoredCorners& corners, int axis) {
                         }
                     }
                 }
-                if (padded == sheetSide) break;  // a sheet of a power-of-two side is not padded
             }
         }
     }
