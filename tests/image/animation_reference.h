@@ -1,5 +1,6 @@
-// Every frame of an animation as an independent decoder composites it: Pillow's frame sequence
-// or ImageMagick's -coalesce, run by the system's python3 over tests/oracles/anim_frames.py.
+// Every frame of an animation as an independent decoder composites it: Pillow's frame sequence,
+// ImageMagick's -coalesce or the APNG disassembler's frames, run by the system's python3 over
+// tests/oracles/anim_frames.py.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +54,7 @@ inline std::string MakeGifAndWebp(const std::string& convertArguments, const std
     return made.exitCode == 0 ? "" : "failed: " + made.output;
 }
 
-// `decoder` is "pillow" or "magick".
+// `decoder` is "pillow", "magick" or "apngdis".
 inline ReferenceAnimation DecodeAnimationWithReference(const std::string& decoder,
                                                        const std::string& path) {
     TempDir dir;
@@ -104,4 +105,14 @@ inline std::string FirstVisibleDifference(int width, int height, const uint8_t* 
                rgba(theirs);
     }
     return "";
+}
+
+// Makes the animated PNG `name` of tests/oracles/make_apng.py's cases at `path`. The script's
+// output when it fails, else "".
+inline std::string MakeApng(const std::string& name, const std::string& path) {
+    const CommandResult made =
+        RunCommand("/usr/bin/python3 " +
+                   ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/make_apng.py") +
+                   " " + ShellQuote(name) + " " + ShellQuote(path) + " 2>&1");
+    return made.exitCode == 0 ? "" : "failed: " + made.output;
 }

@@ -1,0 +1,172 @@
+// The animated PNG reader: every frame of the animations tests/oracles/make_apng.py assembles
+// composites as the APNG disassembler gives it and, where Pillow 9.4 follows the format, as
+// Pillow's frame sequence does, with the delays and the plays acTL declares; damaged files are
+// refused with their reason.
+#include "image/png_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/picture_header.h"
+#include "image/png_file.h"
+#include "tests/image/animation_reference.h"
+#include "tests/image/picture_io.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+enum PillowAgrees { kPillowAgrees, kPillowTimingOnly, kPillowFails };
+
+struct ApngCase {
+    const char* name;  // a case of make_apng.py
+    int frames;
+    // What of Pillow 9.4's frames follows the format: it lays a translucent pixel over a
+    // translucent one blending alpha like a colour, lays a palette frame's translucent entry
+    // over the canvas as another entry, and cannot decode an interlaced frame's fdAT data.
+    PillowAgrees pillow = kPillowAgrees;
+    // The oracles give the default image outside the animation as a first frame of its own.
+    bool oraclesAddDefaultImage = false;
+};
+
+const ApngCase kApngCases[] = {
+    {"dispose none", 3},
+    {"dispose background", 3},
+    {"dispose previous", 3},
+    {"dispose previous first", 3},
+    {"blend source", 3},
+    {"blend over translucent", 2, kPillowTimingOnly},
+    {"opaque canvas", 3},
+    {"default image outside", 3, kPillowAgrees, true},
+    {"zero delays", 3},
+    {"one frame", 1},
+    {"palette with tRNS", 3, kPillowTimingOnly},
+    {"16-bit RGBA", 3},
+    {"interlaced", 3, kPillowFails},
+};
+
+// The reference's frames without the default image it adds.
+ReferenceAnimation AnimationOf(ReferenceAnimation reference, bool dropFirst) {
+    if (dropFirst && !reference.frames.empty()) {
+        reference.frames.erase(reference.frames.begin());
+        reference.durationsMs.erase(reference.durationsMs.begin());
+    }
+    return reference;
+}
+
+void ExpectFramesAs(const AnimationFrames& read, const ReferenceAnimation& reference,
+                    bool comparePixels) {
+    ASSERT_TRUE(reference.decoded);
+    ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
+    EXPECT_EQ(read.width, reference.width);
+    EXPECT_EQ(read.height, reference.height);
+    ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
+    EXPECT_EQ(read.plays, reference.loop);  // acTL's plays, as Pillow gives them
+    for (int i = 0; i < read.frameCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));
+        if (!comparePixels) continue;
+        EXPECT_EQ(FirstVisibleDifference(read.width, read.height, FramePixels(read, i),
+                                         reference.frames[size_t(i)]),
+                  "");
+    }
+}
+
+}  // namespace
+
+TEST(PngFrames, FramesCompositeAsTheApngDisassemblerAndPillowDo) {
+    TempDir dir;
+    int index = 0;
+    for (const ApngCase& c : kApngCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("made" + std::to_string(index++) + ".png");
+        ASSERT_EQ(MakeApng(c.name, path), "");
+        const AnimationFrames read = ReadPngFrames(path.c_str());
+        EXPECT_EQ(read.frameCount, c.frames);
+        ExpectFramesAs(
+            read, AnimationOf(DecodeAnimationWithReference("apngdis", path), c.oraclesAddDefaultImage),
+            true);
+        if (c.pillow != kPillowFails) {
+            ExpectFramesAs(read,
+                           AnimationOf(DecodeAnimationWithReference("pillow", path),
+                                       c.oraclesAddDefaultImage),
+                           c.pillow == kPillowAgrees);
+        }
+        uint64_t probed = 0;
+        EXPECT_TRUE(ProbeFrameCountOfFile(path.c_str(), ProbePngFrameCount, &probed));
+        EXPECT_EQ(probed, uint64_t(c.frames));
+    }
+}
+
+// A PNG without acTL is one frame, the picture LoadPng reads, that plays once; the probe counts
+// one frame.
+TEST(PngFrames, AStillPngIsOneFrameAsThePictureReaderReadsIt) {
+    TempDir dir;
+    const std::string path = dir.File("still.png");
+    ASSERT_EQ(RunCommand("/usr/bin/convert -size 7x3 xc:orange -fill 'rgba(0,0,255,0.5)' -draw "
+                         "'point 2,1' PNG32:" +
+                         ShellQuote(path))
+                  .exitCode,
+              0);
+    const AnimationFrames read = ReadPngFrames(path.c_str());
+    ASSERT_EQ(read.code, kImageOk);
+    EXPECT_EQ(read.frameCount, 1);
+    EXPECT_EQ(read.plays, 1);
+    EXPECT_EQ(read.delaysMs, std::vector<int>{kShortDelayPlaysAsMs});
+    const PictureResult still = LoadPng(path.c_str());
+    ASSERT_EQ(still.code, kImageOk);
+    EXPECT_EQ(Bytes(FramePixels(read, 0), FramePixels(read, 0) + 7 * 3 * 4),
+              Bytes(still.pixels.get(), still.pixels.get() + 7 * 3 * 4));
+    uint64_t probed = 0;
+    EXPECT_TRUE(ProbeFrameCountOfFile(path.c_str(), ProbePngFrameCount, &probed));
+    EXPECT_EQ(probed, 1u);
+}
+
+// A damaged animation is refused whole, with the reader's reason, as the format says of frames
+// that do not add up: frames past the canvas, a sequence number skipped, a frame count other than
+// acTL's, an fdAT cut short, a CRC that does not match. So is the budget, before the frames'
+// memory is taken.
+TEST(PngFrames, DamagedFilesAndTheBudgetAreRefusedWithTheirReasons) {
+    TempDir dir;
+    const std::string good = dir.File("good.png");
+    ASSERT_EQ(MakeApng("dispose none", good), "");
+    const Bytes bytes = ReadFileBytes(good);
+    const std::string text = AsString(bytes);
+    const size_t lastData = text.rfind("fdAT");
+    ASSERT_NE(lastData, std::string::npos);
+    Bytes cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(lastData + 10));
+    Bytes wrongCrc = bytes;
+    wrongCrc[lastData + 9] ^= 0x40;  // inside the fdAT's data
+    const struct {
+        const char* name;
+        Bytes file;
+    } damaged[] = {{"an fdAT cut short", cut}, {"a wrong CRC", wrongCrc}};
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".png");
+        WriteFileBytes(path, c.file);
+        const AnimationFrames read = ReadPngFrames(path.c_str());
+        EXPECT_EQ(read.code, kImageBadData);
+        EXPECT_FALSE(read.pixels);
+        EXPECT_NE(StandardOutputText(read.detail).find("is broken"), std::string::npos);
+    }
+    for (const char* name :
+         {"frame past the canvas", "sequence gap", "more frames declared", "fewer frames declared"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(std::string(name) + ".png");
+        ASSERT_EQ(MakeApng(name, path), "");
+        const AnimationFrames read = ReadPngFrames(path.c_str());
+        EXPECT_EQ(read.code, kImageBadData);
+        EXPECT_NE(StandardOutputText(read.detail).find("is broken"), std::string::npos);
+    }
+
+    const AnimationFrames over = ReadPngFrames(good.c_str(), 12 * 8 * 3 - 1);
+    EXPECT_EQ(over.code, kImageTooLarge);
+    EXPECT_EQ(over.oversized.width, 12u);
+    EXPECT_EQ(over.oversized.height, 24u);
+    EXPECT_TRUE(over.oversized.limitOnPixels);
+    EXPECT_FALSE(over.pixels);
+    EXPECT_EQ(ReadPngFrames(good.c_str(), 12 * 8 * 3).code, kImageOk);
+    EXPECT_EQ(ReadPngFrames(dir.File("missing.png").c_str()).code, kImageCannotOpen);
+}
