@@ -85,13 +85,14 @@ TEST(PngFrames, FramesCompositeAsTheApngDisassemblerAndPillowDo) {
         const AnimationFrames read = ReadPngFrames(path.c_str());
         EXPECT_EQ(read.frameCount, c.frames);
         ExpectFramesAs(
-            read, AnimationOf(DecodeAnimationWithReference("apngdis", path), c.oraclesAddDefaultImage),
+            read,
+            AnimationOf(DecodeAnimationWithReference("apngdis", path), c.oraclesAddDefaultImage),
             true);
         if (c.pillow != kPillowFails) {
-            ExpectFramesAs(read,
-                           AnimationOf(DecodeAnimationWithReference("pillow", path),
-                                       c.oraclesAddDefaultImage),
-                           c.pillow == kPillowAgrees);
+            ExpectFramesAs(
+                read,
+                AnimationOf(DecodeAnimationWithReference("pillow", path), c.oraclesAddDefaultImage),
+                c.pillow == kPillowAgrees);
         }
         uint64_t probed = 0;
         EXPECT_TRUE(ProbeFrameCountOfFile(path.c_str(), ProbePngFrameCount, &probed));
@@ -151,8 +152,8 @@ TEST(PngFrames, DamagedFilesAndTheBudgetAreRefusedWithTheirReasons) {
         EXPECT_FALSE(read.pixels);
         EXPECT_NE(StandardOutputText(read.detail).find("is broken"), std::string::npos);
     }
-    for (const char* name :
-         {"frame past the canvas", "sequence gap", "more frames declared", "fewer frames declared"}) {
+    for (const char* name : {"frame past the canvas", "sequence gap", "more frames declared",
+                             "fewer frames declared"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.File(std::string(name) + ".png");
         ASSERT_EQ(MakeApng(name, path), "");
