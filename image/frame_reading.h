@@ -18,8 +18,7 @@ int FailSideTooLarge(const char* path, int width, int height, int limit);
 
 // The frames' pixels for frames->width x frames->height, refused before anything is allocated
 // when frameCount canvases pass the budget; every delay starts as kShortDelayPlaysAsMs.
-int AllocateFrames(const char* path, int frameCount, uint64_t pixelBudget,
-                   AnimationFrames* frames);
+int AllocateFrames(const char* path, int frameCount, uint64_t pixelBudget, AnimationFrames* frames);
 
 // The bytes of one canvas.
 size_t CanvasBytes(const AnimationFrames& frames);

@@ -144,8 +144,9 @@ bool ReadLayout(const uint8_t* file, size_t size, PngLayout* layout) {
             FrameControl frame;
             if (!ReadFrameControl(data, *layout, &frame)) return false;
             // The default image as a frame covers the canvas.
-            if (!imageDataSeen && (!layout->frames.empty() || frame.width != layout->width ||
-                                   frame.height != layout->height || frame.x != 0 || frame.y != 0)) {
+            if (!imageDataSeen &&
+                (!layout->frames.empty() || frame.width != layout->width ||
+                 frame.height != layout->height || frame.x != 0 || frame.y != 0)) {
                 return false;
             }
             layout->defaultIsFrame = layout->defaultIsFrame || !imageDataSeen;
@@ -249,7 +250,8 @@ struct FrameReadState {
     std::unique_ptr<png_bytep[]> rows;
 
     ~FrameReadState() {
-        if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        if (png != nullptr)
+            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     }
 };
 
@@ -329,7 +331,8 @@ void BlendFrame(const FrameControl& frame, const uint8_t* pixels, int canvasWidt
             const uint32_t targetWeight = (255 - sourceAlpha) * to[3];
             const uint32_t alpha = sourceWeight + targetWeight;
             for (int c = 0; c < 3; ++c) {
-                to[c] = static_cast<uint8_t>((from[c] * sourceWeight + to[c] * targetWeight) / alpha);
+                to[c] =
+                    static_cast<uint8_t>((from[c] * sourceWeight + to[c] * targetWeight) / alpha);
             }
             to[3] = static_cast<uint8_t>(alpha / 255);
         }
@@ -352,7 +355,8 @@ void RestoreRect(const FrameControl& frame, int canvasWidth, const uint8_t* from
 // The delay num/den seconds in milliseconds, rounded; a denominator of 0 means 100.
 int DelayMs(const FrameControl& frame) {
     const uint32_t denominator = frame.delayDenominator == 0 ? 100 : frame.delayDenominator;
-    return static_cast<int>((uint32_t(frame.delayNumerator) * 1000 + denominator / 2) / denominator);
+    return static_cast<int>((uint32_t(frame.delayNumerator) * 1000 + denominator / 2) /
+                            denominator);
 }
 
 int DecodePngFrames(const char* path, uint64_t pixelBudget, AnimationFrames* frames) {
@@ -364,7 +368,8 @@ int DecodePngFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
         return FailFrames(kFramesBroken, path, kImageBadData);
     }
     if (layout.width > PNG_USER_WIDTH_MAX || layout.height > PNG_USER_HEIGHT_MAX) {
-        const int limit = layout.width > PNG_USER_WIDTH_MAX ? PNG_USER_WIDTH_MAX : PNG_USER_HEIGHT_MAX;
+        const int limit =
+            layout.width > PNG_USER_WIDTH_MAX ? PNG_USER_WIDTH_MAX : PNG_USER_HEIGHT_MAX;
         return FailSideTooLarge(path, static_cast<int>(std::min<uint32_t>(layout.width, INT32_MAX)),
                                 static_cast<int>(std::min<uint32_t>(layout.height, INT32_MAX)),
                                 limit);
@@ -375,8 +380,8 @@ int DecodePngFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
     if (const int made = AllocateFrames(path, frameCount, pixelBudget, frames); made != kImageOk) {
         return made;
     }
-    frames->plays = layout.animated ? static_cast<int>(std::min<uint32_t>(layout.plays, INT32_MAX))
-                                    : 1;
+    frames->plays =
+        layout.animated ? static_cast<int>(std::min<uint32_t>(layout.plays, INT32_MAX)) : 1;
     const size_t canvasBytes = CanvasBytes(*frames);
     PixelBlock canvas = AllocateBlock(canvasBytes);
     PixelBlock previous = AllocateBlock(canvasBytes);
@@ -393,8 +398,9 @@ int DecodePngFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
         }
         if (decodedFrame != kImageOk) return FailFrames(kFramesBroken, path, kImageBadData);
         // Disposal to previous on the first frame clears to the transparent canvas it began on.
-        const uint8_t dispose =
-            i == 0 && frame.dispose == kDisposePrevious ? uint8_t{kDisposeBackground} : frame.dispose;
+        const uint8_t dispose = i == 0 && frame.dispose == kDisposePrevious
+                                    ? uint8_t{kDisposeBackground}
+                                    : frame.dispose;
         if (dispose == kDisposePrevious) std::memcpy(previous.get(), canvas.get(), canvasBytes);
         BlendFrame(frame, decoded.get(), frames->width, canvas.get());
         std::memcpy(frames->pixels.get() + size_t(i) * canvasBytes, canvas.get(), canvasBytes);

@@ -189,7 +189,7 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
             ExpectSheetAndTableOf(png, DecodeAnimationWithReference(c.gifReference, png), false,
                                   c.largestSide);
             // The sheet is the copy, under the picture's own name: the animation is backed up.
-            EXPECT_EQ(ReadFileBytes(png.substr(0, png.size() - 4) + ".org"), animation);
+            EXPECT_EQ(ReadFileBytes(png + ".org"), animation);
             continue;
         }
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
