@@ -3,11 +3,15 @@
 // tests/oracles/anim_frames.py.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "image/animation_frames.h"
+#include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -115,4 +119,24 @@ inline std::string MakeApng(const std::string& name, const std::string& path) {
                    ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/make_apng.py") +
                    " " + ShellQuote(name) + " " + ShellQuote(path) + " 2>&1");
     return made.exitCode == 0 ? "" : "failed: " + made.output;
+}
+
+// The frames' size, count, delays and plays, and with `comparePixels` their pixels.
+inline void ExpectFramesAsReference(const AnimationFrames& read,
+                                    const ReferenceAnimation& reference, bool gif,
+                                    bool comparePixels = true) {
+    ASSERT_TRUE(reference.decoded);
+    ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
+    EXPECT_EQ(read.width, reference.width);
+    EXPECT_EQ(read.height, reference.height);
+    ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
+    EXPECT_EQ(read.plays, PlaysOfDeclaredLoop(gif, reference.loop));
+    for (int i = 0; i < read.frameCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));
+        if (!comparePixels) continue;
+        EXPECT_EQ(FirstVisibleDifference(read.width, read.height, FramePixels(read, i),
+                                         reference.frames[size_t(i)]),
+                  "");
+    }
 }

@@ -55,24 +55,6 @@ ReferenceAnimation AnimationOf(ReferenceAnimation reference, bool dropFirst) {
     return reference;
 }
 
-void ExpectFramesAs(const AnimationFrames& read, const ReferenceAnimation& reference,
-                    bool comparePixels) {
-    ASSERT_TRUE(reference.decoded);
-    ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
-    EXPECT_EQ(read.width, reference.width);
-    EXPECT_EQ(read.height, reference.height);
-    ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
-    EXPECT_EQ(read.plays, reference.loop);  // acTL's plays, as Pillow gives them
-    for (int i = 0; i < read.frameCount; ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));
-        if (!comparePixels) continue;
-        EXPECT_EQ(FirstVisibleDifference(read.width, read.height, FramePixels(read, i),
-                                         reference.frames[size_t(i)]),
-                  "");
-    }
-}
-
 }  // namespace
 
 TEST(PngFrames, FramesCompositeAsTheApngDisassemblerAndPillowDo) {
@@ -84,15 +66,15 @@ TEST(PngFrames, FramesCompositeAsTheApngDisassemblerAndPillowDo) {
         ASSERT_EQ(MakeApng(c.name, path), "");
         const AnimationFrames read = ReadPngFrames(path.c_str());
         EXPECT_EQ(read.frameCount, c.frames);
-        ExpectFramesAs(
+        ExpectFramesAsReference(
             read,
             AnimationOf(DecodeAnimationWithReference("apngdis", path), c.oraclesAddDefaultImage),
-            true);
+            false);
         if (c.pillow != kPillowFails) {
-            ExpectFramesAs(
+            ExpectFramesAsReference(
                 read,
                 AnimationOf(DecodeAnimationWithReference("pillow", path), c.oraclesAddDefaultImage),
-                c.pillow == kPillowAgrees);
+                false, c.pillow == kPillowAgrees);
         }
         uint64_t probed = 0;
         EXPECT_TRUE(ProbeFrameCountOfFile(path.c_str(), ProbePngFrameCount, &probed));
@@ -126,8 +108,8 @@ TEST(PngFrames, AStillPngIsOneFrameAsThePictureReaderReadsIt) {
 
 // A damaged animation is refused whole, with the reader's reason, as the format says of frames
 // that do not add up: frames past the canvas, a sequence number skipped, a frame count other than
-// acTL's, an fdAT cut short, a CRC that does not match. So is the budget, before the frames'
-// memory is taken.
+// acTL's, an fdAT cut short, any other cut, a CRC that does not match. So is the budget, before
+// the frames' memory is taken.
 TEST(PngFrames, DamagedFilesAndTheBudgetAreRefusedWithTheirReasons) {
     TempDir dir;
     const std::string good = dir.File("good.png");
@@ -160,6 +142,15 @@ TEST(PngFrames, DamagedFilesAndTheBudgetAreRefusedWithTheirReasons) {
         const AnimationFrames read = ReadPngFrames(path.c_str());
         EXPECT_EQ(read.code, kImageBadData);
         EXPECT_NE(StandardOutputText(read.detail).find("is broken"), std::string::npos);
+    }
+
+    // Every cut of the file is refused as broken, but the one that leaves out IEND alone, after
+    // the last frame's data: all the frames are there.
+    const std::string prefix = dir.File("prefix.png");
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        WriteFileBytes(prefix, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(length)));
+        const AnimationFrames read = ReadPngFrames(prefix.c_str());
+        ASSERT_EQ(read.code, length == bytes.size() - 12 ? kImageOk : kImageBadData) << length;
     }
 
     const AnimationFrames over = ReadPngFrames(good.c_str(), 12 * 8 * 3 - 1);
