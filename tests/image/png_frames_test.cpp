@@ -162,3 +162,51 @@ TEST(PngFrames, DamagedFilesAndTheBudgetAreRefusedWithTheirReasons) {
     EXPECT_EQ(ReadPngFrames(good.c_str(), 12 * 8 * 3).code, kImageOk);
     EXPECT_EQ(ReadPngFrames(dir.File("missing.png").c_str()).code, kImageCannotOpen);
 }
+
+// apngasm, which picks each frame's rectangle, blending and disposal itself (and a palette when
+// the frames fit one), assembles frames ImageMagick draws: read back, every frame is its source
+// picture as Pillow reads it. With -f the first picture is the default image outside the
+// animation; -l2 plays twice.
+TEST(PngFrames, AnimationsApngasmAssemblesReadAsTheirSourcePictures) {
+    TempDir dir;
+    const std::string frameArguments[] = {
+        "-size 10x7 xc:none -fill red -draw 'rectangle 1,1,6,4'",
+        "-size 10x7 xc:none -fill red -draw 'rectangle 1,1,6,4' -fill lime -draw 'point 8,5'",
+        "-size 10x7 xc:none -fill 'rgba(0,0,255,0.5)' -draw 'rectangle 3,2,9,6'",
+        "-size 10x7 xc:yellow -fill black -draw 'point 0,0'",
+    };
+    std::vector<std::string> sources;
+    for (const std::string& arguments : frameArguments) {
+        sources.push_back(dir.File("source" + std::to_string(sources.size()) + ".png"));
+        ASSERT_EQ(RunCommand("/usr/bin/convert " + arguments +
+                             " PNG32:" + ShellQuote(sources.back()) + " 2>&1")
+                      .exitCode,
+                  0);
+    }
+    const struct {
+        const char* options;
+        size_t firstSource;
+        int plays;
+    } cases[] = {{"", 0, 0}, {"-f", 1, 0}, {"-l2 -kc", 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string path = dir.File("assembled.png");
+        std::string command = "/usr/bin/apngasm " + ShellQuote(path);
+        for (const std::string& source : sources) command += " " + ShellQuote(source);
+        ASSERT_EQ(RunCommand(command + " 1 20 " + c.options + " 2>&1").exitCode, 0);
+        const AnimationFrames read = ReadPngFrames(path.c_str());
+        ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
+        ASSERT_EQ(read.frameCount, int(sources.size() - c.firstSource));
+        EXPECT_EQ(read.plays, c.plays);
+        for (int i = 0; i < read.frameCount; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_EQ(read.delaysMs[size_t(i)], 50);
+            const ReferencePicture source =
+                DecodeWithReference("png", sources[c.firstSource + size_t(i)]);
+            ASSERT_TRUE(source.decoded);
+            EXPECT_EQ(
+                FirstVisibleDifference(read.width, read.height, FramePixels(read, i), source.rgba),
+                "");
+        }
+    }
+}
