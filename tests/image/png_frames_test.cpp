@@ -42,6 +42,8 @@ const ApngCase kApngCases[] = {
     {"zero delays", 3},
     {"one frame", 1},
     {"palette with tRNS", 3, kPillowTimingOnly},
+    {"truecolour with tRNS", 3},
+    {"grey with alpha", 3},
     {"16-bit RGBA", 3},
     {"interlaced", 3, kPillowFails},
 };

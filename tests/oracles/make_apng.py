@@ -48,10 +48,12 @@ def draw(size, fill, rects=(), mode="RGBA"):
 
 
 def encode(image, kind="plain", palette=None, transparency=None):
-    """The frame as a PNG file: 8-bit by Pillow, or "rgba16" / "interlaced" by ImageMagick."""
+    """The frame as a PNG file: 8-bit by Pillow (a palette or a transparent colour given), or
+    "rgba16" / "interlaced" by ImageMagick."""
     out = io.BytesIO()
-    if kind == "palette":
+    if palette is not None:
         image.putpalette(palette)
+    if transparency is not None:
         image.save(out, "PNG", transparency=transparency)
         return out.getvalue()
     image.save(out, "PNG")
@@ -137,9 +139,27 @@ def palette_frames():
     alphas = bytes([0, 255, 255, 160])
     first = draw((WIDTH, HEIGHT), 0, [((1, 1, 7, 5), 1)], mode="P")
     second = draw((5, 3), 2, [((2, 1, 2, 1), 0), ((0, 0, 0, 0), 3)], mode="P")
-    return [Frame(encode(first, "palette", palette, alphas)),
-            Frame(encode(second, "palette", palette, alphas), 6, 4, dispose=1, blend=1),
-            Frame(encode(draw((3, 3), 3, mode="P"), "palette", palette, alphas), 2, 2)]
+    return [Frame(encode(first, palette=palette, transparency=alphas)),
+            Frame(encode(second, palette=palette, transparency=alphas), 6, 4, dispose=1, blend=1),
+            Frame(encode(draw((3, 3), 3, mode="P"), palette=palette, transparency=alphas), 2, 2)]
+
+
+def truecolour_frames():
+    """RGB frames whose tRNS colour (magenta) is transparent."""
+    key = (255, 0, 255)
+    first = draw((WIDTH, HEIGHT), key, [((1, 1, 7, 5), (255, 0, 0))], mode="RGB")
+    second = draw((5, 3), (0, 255, 0), [((2, 1, 2, 1), key)], mode="RGB")
+    return [Frame(encode(first, transparency=key)),
+            Frame(encode(second, transparency=key), 6, 4, dispose=2, blend=1),
+            Frame(encode(draw((4, 4), (0, 0, 255), mode="RGB"), transparency=key), 0, 0)]
+
+
+def grey_frames():
+    """Grey frames with alpha."""
+    first = draw((WIDTH, HEIGHT), (0, 0), [((1, 1, 7, 5), (200, 255))], mode="LA")
+    second = draw((5, 3), (90, 255), [((2, 1, 2, 1), (0, 0))], mode="LA")
+    return [Frame(encode(first)), Frame(encode(second), 6, 4, dispose=1, blend=1),
+            Frame(encode(draw((4, 4), (30, 255), mode="LA")), 0, 0)]
 
 
 def translucent_frames():
@@ -169,6 +189,8 @@ def cases():
         "zero delays": lambda: assemble(delays, plays=3),
         "one frame": lambda: assemble(one),
         "palette with tRNS": lambda: assemble(palette_frames()),
+        "truecolour with tRNS": lambda: assemble(truecolour_frames()),
+        "grey with alpha": lambda: assemble(grey_frames()),
         "16-bit RGBA": lambda: assemble(three_frames(dispose=(0, 2, 1), kind="rgba16")),
         "interlaced": lambda: assemble(three_frames(dispose=(0, 1, 0), kind="interlaced")),
         # Damaged files.
