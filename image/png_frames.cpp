@@ -10,8 +10,8 @@
 #include <new>
 #include <vector>
 
-#include "base/diagnostics.h"
 #include "image/frame_reading.h"
+#include "image/png_library.h"
 
 namespace {
 
@@ -218,16 +218,6 @@ bool AssembleFramePng(const PngLayout& layout, const FrameControl& frame, PixelB
     return true;
 }
 
-// The library's own lines go through the diagnostics, as the picture reader's do.
-[[noreturn]] void FrameLibraryError(png_structp png, png_const_charp message) {
-    PrintLibraryLine("libpng error: ", message != nullptr ? message : "undefined");
-    png_longjmp(png, 1);
-}
-
-void FrameLibraryWarning(png_structp, png_const_charp message) {
-    PrintLibraryLine("libpng warning: ", message != nullptr ? message : "undefined");
-}
-
 struct MemoryInput {
     const uint8_t* data;
     size_t size;
@@ -300,8 +290,8 @@ int DecodeFrame(const PngLayout& layout, const FrameControl& frame, uint8_t* pix
     for (size_t y = 0; y < frame.height; ++y) {
         state.rows[y] = pixels + y * size_t(frame.width) * 4;
     }
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FrameLibraryError,
-                                       FrameLibraryWarning);
+    state.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLibraryError, PngLibraryWarning);
     if (state.png != nullptr) state.info = png_create_info_struct(state.png);
     if (state.png == nullptr || state.info == nullptr) return kImageNoMemory;
     return DecodeFrameRows(&state, frame.width, frame.height);
