@@ -10,9 +10,29 @@
 #include "engine/transparency_passes.h"
 #include "image/animation_frames.h"
 #include "image/picture_header.h"
+#include "image/png_frames.h"
 #include "image/texture_shape.h"
 
 namespace {
+
+// The formats whose pictures may be animations: how their frames are counted and read.
+struct AnimatedFormat {
+    int code;
+    FrameCountProbe countFrames;
+    AnimationFrames (*readFrames)(const char* path, uint64_t pixelBudget);
+};
+constexpr AnimatedFormat kAnimatedFormats[] = {
+    {kFormatGif, ProbeGifFrameCount, ReadGifFrames},
+    {kFormatWebp, ProbeWebpFrameCount, ReadWebpFrames},
+    {kFormatPng, ProbePngFrameCount, ReadPngFrames},
+};
+
+const AnimatedFormat* AnimatedFormatOf(int readFormatCode) {
+    for (const AnimatedFormat& format : kAnimatedFormats) {
+        if (format.code == readFormatCode) return &format;
+    }
+    return nullptr;
+}
 
 // Runs the edge fill on every frame's cell of the sheet, one at a time.
 bool FillEveryCell(uint8_t* sheet, const SpriteSheetLayout& layout) {
@@ -94,19 +114,22 @@ ConversionReport ShapeSheet(const ConversionPlan& plan, DecodedPicture* picture)
 
 }  // namespace
 
+FrameCountProbe AnimationFrameCountProbe(int readFormatCode) {
+    const AnimatedFormat* format = AnimatedFormatOf(readFormatCode);
+    return format != nullptr ? format->countFrames : nullptr;
+}
+
 bool PlaysAsAnimation(const char* path, int readFormatCode, int animate) {
     if (animate != 1) return false;
-    const FrameCountProbe probe = readFormatCode == kFormatGif    ? ProbeGifFrameCount
-                                  : readFormatCode == kFormatWebp ? ProbeWebpFrameCount
-                                                                  : nullptr;
+    const FrameCountProbe probe = AnimationFrameCountProbe(readFormatCode);
     uint64_t frames = 0;
     return probe != nullptr && ProbeFrameCountOfFile(path, probe, &frames) && frames > 1;
 }
 
 ConversionReport ReadAnimatedPicture(const ConversionPlan& plan, DecodedPicture* picture) {
-    AnimationFrames frames = plan.readFormat->code == kFormatGif
-                                 ? ReadGifFrames(plan.path.c_str())
-                                 : ReadWebpFrames(plan.path.c_str());
+    const AnimatedFormat* format = AnimatedFormatOf(plan.readFormat->code);
+    if (format == nullptr) return Failure(FailureStage::kRead, FailureCause::kNotSupported);
+    AnimationFrames frames = format->readFrames(plan.path.c_str(), kAnimationPixelBudget);
     ConversionReport report =
         ReadReport(plan, frames.code, std::move(frames.detail), frames.oversized);
     if (!IsConverted(report)) return report;

@@ -1,4 +1,4 @@
-// An animated GIF or WebP read for its outputs when animations play: every frame, each through
+// An animated GIF, WebP or PNG read for its outputs when animations play: every frame, each through
 // the transparency passes alike, laid out in the sprite sheet that becomes the converted copy,
 // with the frames' timing for the effect and the motion and one frame's plane for the accessory
 // and the model.
@@ -7,6 +7,7 @@
 #include "engine/animation_timing.h"
 #include "engine/conversion_report.h"
 #include "engine/plane_mesh.h"
+#include "image/picture_header.h"
 #include "image/sprite_sheet.h"
 
 struct ConversionPlan;
@@ -21,8 +22,12 @@ struct PictureAnimation {
     FrameTable table;
 };
 
-// Whether the plan's picture plays as an animation: animations are asked for, it is a GIF or a
-// WebP, and its structure counts more than one frame.
+// The probe counting the frames of a picture of the format, null for a format without
+// animations.
+FrameCountProbe AnimationFrameCountProbe(int readFormatCode);
+
+// Whether the plan's picture plays as an animation: animations are asked for, it is a GIF, a
+// WebP or a PNG, and its structure counts more than one frame.
 bool PlaysAsAnimation(const char* path, int readFormatCode, int animate);
 
 // Reads the plan's animated picture into `picture`: the sheet as its pixels (its width and

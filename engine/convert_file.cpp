@@ -171,8 +171,10 @@ ConversionReport WriteOutputs(const ConversionPlan& plan, ConversionHost& host,
 void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
     // A format the host application cannot read (one without a writer) always gets a copy:
     // in the chosen format when converting, else PNG.
-    // So does a picture whose texture takes another shape.
-    const bool hostReads = plan->readFormat->writer != nullptr;
+    // So does a picture whose texture takes another shape, and an animation, whose texture is
+    // its sheet (an animated PNG's sheet replaces it, the animation backed up as any picture a
+    // copy replaces).
+    const bool hostReads = plan->readFormat->writer != nullptr && !plan->animated;
     const bool shapeAsked =
         options.powerOfTwo == 1 || options.powerOfTwo == 2 || options.largestSide > 0;
     if (options.convertImage != 1 && hostReads && !shapeAsked) return;

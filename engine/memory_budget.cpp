@@ -1,5 +1,6 @@
 #include "engine/memory_budget.h"
 
+#include "engine/animated_picture.h"
 #include "engine/conversion_options.h"
 #include "image/animation_frames.h"
 #include "image/file_handle.h"
@@ -29,17 +30,25 @@ CanvasProbe ProbeOf(int formatCode) {
     }
 }
 
+uint64_t FileBytesOf(const char* path) {
+    const StdioFile file = OpenFile(path, "rb");
+    uint64_t size = 0;
+    return file && RemainingBytes(file.get(), &size) ? size : 0;
+}
+
 // An animation's peak: every frame's canvas at once, the sheet (at most as many pixels), the
 // copy writer's two blocks of the sheet, and three canvases beside them (the decoder's, the one
 // kept for disposal to previous, the union of the visible pixels); a sheet padded to power-of-two
-// sides adds the padded texture and the writer's blocks of it. Frames over the readers' budget
-// are refused unread.
+// sides adds the padded texture and the writer's blocks of it. The PNG frame reader holds the
+// file whole and one frame's image data beside it, as a PNG of its own (at most as many bytes
+// again). Frames over the readers' budget are refused unread.
 uint64_t AnimationPeakBytes(const ConversionPlan& plan, uint64_t width, uint64_t height) {
     const uint64_t canvasPixels = width * height;
-    const FrameCountProbe probe =
-        plan.readFormat->code == kFormatGif ? ProbeGifFrameCount : ProbeWebpFrameCount;
+    const FrameCountProbe probe = AnimationFrameCountProbe(plan.readFormat->code);
     uint64_t frames = 0;
-    if (!ProbeFrameCountOfFile(plan.path.c_str(), probe, &frames)) return kConversionBaseBytes;
+    if (probe == nullptr || !ProbeFrameCountOfFile(plan.path.c_str(), probe, &frames)) {
+        return kConversionBaseBytes;
+    }
     if (frames > kAnimationPixelBudget || canvasPixels * frames > kAnimationPixelBudget) {
         return kConversionBaseBytes;
     }
@@ -55,13 +64,10 @@ uint64_t AnimationPeakBytes(const ConversionPlan& plan, uint64_t width, uint64_t
         padded = uint64_t(NextPowerOfTwo(layout.sheetWidth)) *
                  uint64_t(NextPowerOfTwo(layout.sheetHeight)) * 4 * sheetBlocks;
     }
-    return kConversionBaseBytes + allFrames * 4 * sheetBlocks + padded + canvasPixels * 4 * 3;
-}
-
-uint64_t FileBytesOf(const char* path) {
-    const StdioFile file = OpenFile(path, "rb");
-    uint64_t size = 0;
-    return file && RemainingBytes(file.get(), &size) ? size : 0;
+    const uint64_t compressed =
+        plan.readFormat->code == kFormatPng ? FileBytesOf(plan.path.c_str()) * 2 : 0;
+    return kConversionBaseBytes + allFrames * 4 * sheetBlocks + padded + canvasPixels * 4 * 3 +
+           compressed;
 }
 
 }  // namespace

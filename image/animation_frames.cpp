@@ -12,21 +12,19 @@
 
 #include "base/diagnostics.h"
 #include "image/file_handle.h"
+#include "image/frame_reading.h"
 #include "image/gif_file.h"
 #include "image/webp_file.h"
 
-namespace {
-
 // The reader's messages; "%s" is the file's path.
-enum Message { kBroken, kNoMemory, kOverBudget, kMessageCount };
 constexpr const char* kMessages[] = {
     "File [%s] data is broken.\n",
     "Animation memory allocate error.\n",
     "File [%s] has more animation frames than the reader keeps.\n",
 };
-static_assert(std::size(kMessages) == kMessageCount);
+static_assert(std::size(kMessages) == kFramesMessageCount);
 
-int Fail(Message message, const char* path, int result) {
+int FailFrames(FramesMessage message, const char* path, int result) {
     PrintMessage(kMessages[message], path);
     return result;
 }
@@ -43,18 +41,18 @@ int AllocateFrames(const char* path, int frameCount, uint64_t pixelBudget,
                    AnimationFrames* frames) {
     const uint64_t canvasPixels = uint64_t(frames->width) * uint64_t(frames->height);
     const uint64_t stripHeight = uint64_t(frames->height) * uint64_t(frameCount);
-    if (frameCount < 1 || canvasPixels == 0) return Fail(kBroken, path, kImageBadData);
+    if (frameCount < 1 || canvasPixels == 0) return FailFrames(kFramesBroken, path, kImageBadData);
     if (canvasPixels > pixelBudget / uint64_t(frameCount)) {
-        PrintMessage(kMessages[kOverBudget], path);
+        PrintMessage(kMessages[kFramesOverBudget], path);
         ReportOversizedPicture(path, {uint64_t(frames->width), stripHeight, pixelBudget, true});
         return kImageTooLarge;
     }
     size_t bytes = 0;
     if (!CheckedImageBytes(frames->width, int64_t(stripHeight), 4, &bytes)) {
-        return Fail(kNoMemory, path, kImageNoMemory);
+        return FailFrames(kFramesNoMemory, path, kImageNoMemory);
     }
     frames->pixels = AllocateBlock(bytes);
-    if (!frames->pixels) return Fail(kNoMemory, path, kImageNoMemory);
+    if (!frames->pixels) return FailFrames(kFramesNoMemory, path, kImageNoMemory);
     frames->frameCount = frameCount;
     frames->delaysMs.assign(static_cast<size_t>(frameCount), kShortDelayPlaysAsMs);
     return kImageOk;
@@ -70,17 +68,19 @@ int ReadWholeFile(const char* path, PixelBlock* data, size_t* size) {
     if (!file) return kImageCannotOpen;
     uint64_t remaining = 0;
     if (!RemainingBytes(file.get(), &remaining) || remaining == 0) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
-    if (remaining > SIZE_MAX) return Fail(kNoMemory, path, kImageNoMemory);
+    if (remaining > SIZE_MAX) return FailFrames(kFramesNoMemory, path, kImageNoMemory);
     *size = static_cast<size_t>(remaining);
     *data = AllocateBlock(*size);
-    if (!*data) return Fail(kNoMemory, path, kImageNoMemory);
+    if (!*data) return FailFrames(kFramesNoMemory, path, kImageNoMemory);
     if (std::fread(data->get(), 1, *size, file.get()) != *size) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
     return kImageOk;
 }
+
+namespace {
 
 // --- GIF ---------------------------------------------------------------------------------------
 
@@ -239,14 +239,15 @@ int DecodeGifFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
 
     MemoryStream counting{data.get(), size};
     GifHandle counted = OpenGifInMemory(&counting);
-    if (!counted) return Fail(kBroken, path, kImageBadData);
-    if (counted->SWidth < 1 || counted->SHeight < 1) return Fail(kBroken, path, kImageBadData);
+    if (!counted) return FailFrames(kFramesBroken, path, kImageBadData);
+    if (counted->SWidth < 1 || counted->SHeight < 1)
+        return FailFrames(kFramesBroken, path, kImageBadData);
     if (counted->SWidth > kGifMaxSide || counted->SHeight > kGifMaxSide) {
         return FailSideTooLarge(path, counted->SWidth, counted->SHeight, kGifMaxSide);
     }
     GifFramesSize framesSize;
     if (!SizeGifFrames(counted.get(), &framesSize) || framesSize.frameCount < 1) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
     counted.reset();
     // A frame may declare itself larger than the screen; giflib would hold all of it.
@@ -255,28 +256,28 @@ int DecodeGifFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fra
                                 kGifMaxSide);
     }
     if (framesSize.indexPixels > pixelBudget) {
-        PrintMessage(kMessages[kOverBudget], path);
+        PrintMessage(kMessages[kFramesOverBudget], path);
         ReportOversizedPicture(path, {framesSize.indexPixels, 1, pixelBudget, true});
         return kImageTooLarge;
     }
     const int frameCount = framesSize.frameCount;
     MemoryStream stream{data.get(), size};
     GifHandle gif = OpenGifInMemory(&stream);
-    if (!gif) return Fail(kBroken, path, kImageBadData);
+    if (!gif) return FailFrames(kFramesBroken, path, kImageBadData);
     frames->width = gif->SWidth;
     frames->height = gif->SHeight;
     if (const int made = AllocateFrames(path, frameCount, pixelBudget, frames); made != kImageOk) {
         return made;
     }
     if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount != frameCount) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
     frames->plays = GifPlays(gif.get());
 
     const size_t canvasBytes = CanvasBytes(*frames);
     PixelBlock canvas = AllocateBlock(canvasBytes);
     PixelBlock previous = AllocateBlock(canvasBytes);
-    if (!canvas || !previous) return Fail(kNoMemory, path, kImageNoMemory);
+    if (!canvas || !previous) return FailFrames(kFramesNoMemory, path, kImageNoMemory);
     std::memset(canvas.get(), 0, canvasBytes);
     for (int i = 0; i < frameCount; ++i) {
         GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -316,7 +317,7 @@ int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fr
     if (const int read = ReadWholeFile(path, &data, &size); read != kImageOk) return read;
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data.get(), size, &features) != VP8_STATUS_OK) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
     if (features.width > kWebpMaxSide || features.height > kWebpMaxSide) {
         return FailSideTooLarge(path, features.width, features.height, kWebpMaxSide);
@@ -326,29 +327,30 @@ int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fr
     const WebPData file{data.get(), size};
     {
         const DemuxHandle demux(WebPDemux(&file));
-        if (!demux) return Fail(kBroken, path, kImageBadData);
+        if (!demux) return FailFrames(kFramesBroken, path, kImageBadData);
         const uint32_t frameCount = WebPDemuxGetI(demux.get(), WEBP_FF_FRAME_COUNT);
         frames->width = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
         frames->height = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
         if (frameCount < 1 || frameCount > static_cast<uint32_t>(INT32_MAX)) {
-            return Fail(kBroken, path, kImageBadData);
+            return FailFrames(kFramesBroken, path, kImageBadData);
         }
         const int made = AllocateFrames(path, static_cast<int>(frameCount), pixelBudget, frames);
         if (made != kImageOk) return made;
     }
     WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) return Fail(kBroken, path, kImageBadData);
+    if (!WebPAnimDecoderOptionsInit(&options))
+        return FailFrames(kFramesBroken, path, kImageBadData);
     options.color_mode = MODE_RGBA;  // straight alpha, as every picture module keeps it
     options.use_threads = 0;
     const AnimDecoderHandle decoder(WebPAnimDecoderNew(&file, &options));
-    if (!decoder) return Fail(kBroken, path, kImageBadData);
+    if (!decoder) return FailFrames(kFramesBroken, path, kImageBadData);
     WebPAnimInfo info;
     const int frameCount = frames->frameCount;
     if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
         info.canvas_width != static_cast<uint32_t>(frames->width) ||
         info.canvas_height != static_cast<uint32_t>(frames->height) ||
         info.frame_count != static_cast<uint32_t>(frameCount)) {
-        return Fail(kBroken, path, kImageBadData);
+        return FailFrames(kFramesBroken, path, kImageBadData);
     }
     frames->plays = static_cast<int>(std::min<uint32_t>(info.loop_count, INT32_MAX));
     const size_t canvasBytes = CanvasBytes(*frames);
@@ -358,7 +360,7 @@ int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fr
         int end = 0;
         if (!WebPAnimDecoderHasMoreFrames(decoder.get()) ||
             !WebPAnimDecoderGetNext(decoder.get(), &canvas, &end)) {
-            return Fail(kBroken, path, kImageBadData);
+            return FailFrames(kFramesBroken, path, kImageBadData);
         }
         std::memcpy(frames->pixels.get() + size_t(i) * canvasBytes, canvas, canvasBytes);
         frames->delaysMs[size_t(i)] = PlayedDelayMs(end - previousEnd);
@@ -367,7 +369,7 @@ int DecodeWebpFrames(const char* path, uint64_t pixelBudget, AnimationFrames* fr
     return kImageOk;
 }
 
-using FramesDecoder = int (*)(const char* path, uint64_t pixelBudget, AnimationFrames* frames);
+}  // namespace
 
 AnimationFrames ReadFrames(const char* path, uint64_t pixelBudget, FramesDecoder decode) {
     AnimationFrames frames;
@@ -384,8 +386,6 @@ AnimationFrames ReadFrames(const char* path, uint64_t pixelBudget, FramesDecoder
     }
     return frames;
 }
-
-}  // namespace
 
 int PlayedDelayMs(int declaredMs) {
     return declaredMs <= kShortDelayMs ? kShortDelayPlaysAsMs : declaredMs;

@@ -1,4 +1,4 @@
-// Every frame of an animated GIF or WebP, composited on the animation's canvas as a browser
+// Every frame of an animated GIF, WebP or PNG, composited on the animation's canvas as a browser
 // shows it, with each frame's delay and the number of plays. Read only.
 //
 // GIF: the canvas starts transparent; a frame's transparent colour leaves the canvas below it;
@@ -6,9 +6,9 @@
 // previous puts back what was there before it; a frame reaching past the canvas is cut at its
 // edge. WebP: libwebpdemux's animation decoder composites (blending and disposal as the format
 // says, the canvas starting transparent).
-//
-// Animated PNG is not read: Debian's libpng (1.6 without the APNG patch) skips the acTL, fcTL
-// and fdAT chunks as unknown ones, so only the first frame (the IDAT picture) is there.
+// APNG (image/png_frames.h): Debian's libpng (1.6 without the APNG patch) skips the acTL, fcTL
+// and fdAT chunks as unknown ones, so the reader splits the chunks itself, gives libpng each
+// frame's image data as a PNG of its own and composites the frames as the APNG format says.
 #pragma once
 
 #include <cstdint>

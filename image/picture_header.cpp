@@ -178,6 +178,26 @@ bool ProbeWebpFrameCount(FILE* file, uint64_t* frames) {
     return *frames > 0;
 }
 
+bool ProbePngFrameCount(FILE* file, uint64_t* frames) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t b[12];
+    if (!ReadAt(file, 0, b, 8) || std::memcmp(b, kSignature, 8) != 0) return false;
+    *frames = 1;
+    // Chunks, each a 32-bit length, a four-byte type, the data and a CRC, up to the image data.
+    for (long at = 8; at > 0;) {
+        if (!ReadAt(file, at, b, sizeof b)) break;
+        if (std::memcmp(b + 4, "IDAT", 4) == 0 || std::memcmp(b + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(b + 4, "acTL", 4) == 0) {
+            if (Be32(b) >= 4) *frames = Be32(b + 8);
+            break;
+        }
+        const uint64_t next = uint64_t(at) + 12 + Be32(b);
+        if (next > uint64_t(LONG_MAX)) break;
+        at = static_cast<long>(next);
+    }
+    return *frames > 0;
+}
+
 bool ProbeFrameCountOfFile(const char* path, FrameCountProbe probe, uint64_t* frames) {
     const StdioFile file = OpenFile(path, "rb");
     return file && probe(file.get(), frames);

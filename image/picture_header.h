@@ -22,12 +22,14 @@ bool ProbeCanvasOfFile(const char* path, CanvasProbe probe, uint64_t* width, uin
 
 // Counts the frames of an animated picture from its structure alone, without decoding: a GIF's
 // image descriptors (each block's sub-blocks skipped by their lengths), a WebP's ANMF chunks (a
-// still WebP has 1). A file that ends early counts the frames before its end. False when the file
+// still WebP has 1), the frame count of a PNG's acTL chunk before its image data (1 without
+// one). A file that ends early counts the frames before its end. False when the file
 // is not of the probe's format or holds no frame.
 using FrameCountProbe = bool (*)(FILE* file, uint64_t* frames);
 
 bool ProbeGifFrameCount(FILE* file, uint64_t* frames);
 bool ProbeWebpFrameCount(FILE* file, uint64_t* frames);
+bool ProbePngFrameCount(FILE* file, uint64_t* frames);
 
 // Opens `path` as a picture and runs `probe` on it.
 bool ProbeFrameCountOfFile(const char* path, FrameCountProbe probe, uint64_t* frames);

@@ -14,6 +14,7 @@
 #include "image/file_handle.h"
 #include "image/png_filter.h"
 #include "image/png_image_data.h"
+#include "image/png_library.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ static_assert(std::size(kMessages) == kMessageCount);
 int Fail(Message message, int result) {
     PrintMessage(kMessages[message], nullptr);
     return result;
-}
-
-// The library's own lines, as its default handlers print them, but through the diagnostics so
-// that a batch on several threads keeps each file's lines together.
-[[noreturn]] void PngLibraryError(png_structp png, png_const_charp message) {
-    PrintLibraryLine("libpng error: ", message != nullptr ? message : "undefined");
-    png_longjmp(png, 1);
-}
-
-void PngLibraryWarning(png_structp, png_const_charp message) {
-    PrintLibraryLine("libpng warning: ", message != nullptr ? message : "undefined");
 }
 
 // The library state of one call, destroyed on every return. It lives in the caller of the
@@ -335,6 +325,15 @@ int DecodePngFile(const char* path, bool mayDecodeFast, PictureResult* read) {
 }
 
 }  // namespace
+
+void PngLibraryError(png_structp png, png_const_charp message) {
+    PrintLibraryLine("libpng error: ", message != nullptr ? message : "undefined");
+    png_longjmp(png, 1);
+}
+
+void PngLibraryWarning(png_structp, png_const_charp message) {
+    PrintLibraryLine("libpng warning: ", message != nullptr ? message : "undefined");
+}
 
 PictureResult LoadPng(const char* path) {
     return ReadPicture(path, [](const char* file, PictureResult* read) {

@@ -46,30 +46,33 @@ constexpr OptionWords kWords[] = {
                       "  original is then kept as the .org backup: see \"Files written\")."},
     // Beside the picture group's check box, on its frame's top edge.
     {.key = "Animate", .labelId = 246,
-     .helpEnglish = "Play animations: an animated GIF or WebP gets a\n"
-                    "sprite sheet of its frames as its copy, an effect\n"
-                    "(.fx) that shows the frame of MMD's time, and with\n"
-                    "--pmx a model whose morphs show each frame and a\n"
-                    "motion (.vmd) that plays them",
+     .helpEnglish = "Play animations: an animated GIF, WebP or PNG\n"
+                    "gets a sprite sheet of its frames as its copy, an\n"
+                    "effect (.fx) that shows the frame of MMD's time,\n"
+                    "and with --pmx a model whose morphs show each\n"
+                    "frame and a motion (.vmd) that plays them",
      .helpJapanese = "「アニメーションを再生する」：アニメーションGIF・\n"
-                     "WebPのコマを並べた画像を変換後の画像に、MMDの\n"
-                     "時間のコマを出すエフェクト(.fx)を書く（--pmx で\n"
-                     "コマごとのモーフを持つモデルと再生するモーション\n"
-                     "(.vmd)も）",
+                     "WebP・PNGのコマを並べた画像を変換後の画像に、\n"
+                     "MMDの時間のコマを出すエフェクト(.fx)を書く\n"
+                     "（--pmx でコマごとのモーフを持つモデルと再生する\n"
+                     "モーション(.vmd)も）",
      .page = HelpPage::kUsage,
      .pageJapanese = "【アニメーションを再生する】\n"
-                     "アニメーションGIF・WebPのコマを並べた画像が変換後の画像になり、\n"
+                     "アニメーションGIF・WebP・PNGのコマを並べた画像が変換後の画像になり、\n"
                      "MMDの時間でコマを切り替えるMMEのファイル(.fx)も作成されます。\n"
                      "PMXモデルでは、MMEなしでコマを切り替えるモーション(.vmd)も作成されます。",
      .pageEnglish = "[Play animations]\n"
-                    "An animated GIF or WebP gets a sheet of its frames as its converted\n"
-                    "picture, and an MME effect (.fx) that shows the frame of MMD's time.\n"
+                    "An animated GIF, WebP or PNG gets a sheet of its frames as its\n"
+                    "converted picture, and an MME effect (.fx) that shows the frame of\n"
+                    "MMD's time.\n"
                     "With a PMX model, a motion (.vmd) shows the frames without MME.",
      .readmeJapanese = "アニメーションを再生する［初期設定：オフ］\n"
-                       "  チェックすると、アニメーション GIF・WebP（コマが 2 つ以上のもの）を MMD で\n"
-                       "  動かせるようにします。静止画は、このチェックがあってもなくても同じです。\n"
+                       "  チェックすると、アニメーション GIF・WebP・PNG（コマが 2 つ以上のもの）を\n"
+                       "  MMD で動かせるようにします。静止画は、このチェックがあってもなくても\n"
+                       "  同じです。\n"
                        "    ・変換後の画像：すべてのコマを並べた 1 枚の画像（「画像を変換」がオフでも\n"
-                       "      作ります。形式は選んだもの、なければ PNG）。透明処理はどのコマにも\n"
+                       "      作ります。形式は選んだもの、なければ PNG。アニメーション PNG はこの\n"
+                       "      画像で置き換わり、元の画像は .org に残ります）。透明処理はどのコマにも\n"
                        "      同じようにかかります。一辺 8192 ドット（「長い辺の上限」があればその\n"
                        "      大きさ）に収まらないときは、すべてのコマを同じだけ縮小し、処理結果に\n"
                        "      そう表示します。「2のべき乗の大きさにする」や .DDS のときは、拡大縮小を\n"
@@ -89,10 +92,11 @@ constexpr OptionWords kWords[] = {
                        "  コマ数は 512 まで（MME のファイルの上限）です。コマンドライン版では\n"
                        "  --animate です。",
      .readmeEnglish = "「アニメーションを再生する」 Play animations [Initially: off]\n"
-                      "  When ticked, an animated GIF or WebP (one of two frames or more) plays\n"
-                      "  in MMD. A still picture converts as without it.\n"
+                      "  When ticked, an animated GIF, WebP or PNG (one of two frames or more)\n"
+                      "  plays in MMD. A still picture converts as without it.\n"
                       "    - The converted picture: every frame laid out in one sheet (written\n"
-                      "      even with 「画像を変換」 off; in the chosen format, else PNG). The\n"
+                      "      even with 「画像を変換」 off; in the chosen format, else PNG; an\n"
+                      "      animated PNG is replaced by it, kept as the .org backup). The\n"
                       "      transparency passes apply to every frame alike. When the sheet would\n"
                       "      pass 8192 pixels a side (or the size limit, when one is ticked), all\n"
                       "      frames are scaled down together and the results say so. With\n"

@@ -1,6 +1,7 @@
-// An animated GIF or WebP converted with animations playing: the sprite sheet written as the copy
-// holds, cell by cell, the frames an independent decoder composites (Pillow's frame sequence, or
-// ImageMagick's -coalesce where Pillow departs from the browsers), read back by Pillow; the
+// An animated GIF, WebP or PNG converted with animations playing: the sprite sheet written as the
+// copy holds, cell by cell, the frames an independent decoder composites (Pillow's frame
+// sequence, ImageMagick's -coalesce where Pillow departs from the browsers, the APNG
+// disassembler's frames for a PNG), read back by Pillow; the
 // effect's frame table is the delays that decoder reports; a still picture is as without the
 // option. The pictures are made and read by Linux programs, so those tests run in the native
 // builds only; the own-file check of the effect runs on every build.
@@ -29,9 +30,10 @@ namespace {
 
 struct SheetCase {
     const char* name;
-    std::string convertArguments;
-    const char* gifReference;  // "pillow", or "magick" where Pillow 9.4 departs from browsers
+    std::string convertArguments;  // ImageMagick's, for a GIF and the WebP made from it
+    const char* gifReference;      // "pillow", or "magick" where Pillow 9.4 departs from browsers
     int largestSide = kSpriteSheetLargestSide;
+    const char* apngCase = nullptr;  // else an animated PNG of tests/oracles/make_apng.py
 };
 
 std::vector<SheetCase> SheetCases() {
@@ -55,6 +57,11 @@ std::vector<SheetCase> SheetCases() {
              kThirdFrame,
          "pillow"},
         {"300 frames scaled into a small sheet", "-loop 0 -delay 4 " + many, "pillow", 256},
+        {"APNG, disposal to previous", "", "apngdis", kSpriteSheetLargestSide, "dispose previous"},
+        {"APNG, translucent frames over each other", "", "apngdis", kSpriteSheetLargestSide,
+         "blend over translucent"},
+        {"APNG, palette, zero delays", "", "apngdis", kSpriteSheetLargestSide, "palette with tRNS"},
+        {"APNG, zero delays, three plays", "", "apngdis", 16, "zero delays"},
     };
 }
 
@@ -175,6 +182,16 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
     int index = 0;
     for (const SheetCase& c : SheetCases()) {
         SCOPED_TRACE(c.name);
+        if (c.apngCase != nullptr) {
+            const std::string png = dir.File("apng" + std::to_string(index++) + ".png");
+            ASSERT_EQ(MakeApng(c.apngCase, png), "");
+            const Bytes animation = ReadFileBytes(png);
+            ExpectSheetAndTableOf(png, DecodeAnimationWithReference(c.gifReference, png), false,
+                                  c.largestSide);
+            // The sheet is the copy, under the picture's own name: the animation is backed up.
+            EXPECT_EQ(ReadFileBytes(png + ".org"), animation);
+            continue;
+        }
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
         const std::string webp = dir.File("webp" + std::to_string(index++) + ".webp");
         ASSERT_EQ(MakeGifAndWebp(c.convertArguments, gif, webp), "");
@@ -256,11 +273,19 @@ TEST(AnimationConversion, ScaledFramesAreNamedOnTheResultsLine) {
               "texture 64 × 128, 42.7 KiB");
 }
 
-// A still GIF or WebP, and every other picture, converts as without the option: the same files,
-// byte for byte, and no effect.
+// A still GIF or WebP, a PNG of one frame, and every other picture, converts as without the
+// option: the same files, byte for byte, and no effect.
 TEST(AnimationConversion, AStillPictureIsUnaffected) {
-    for (const char* name : {"still.gif", "still.webp", "still.png"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* apngCase;  // else made by ImageMagick
+    } stills[] = {{"still.gif", nullptr},
+                  {"still.webp", nullptr},
+                  {"still.png", nullptr},
+                  {"still.png", "one frame"}};
+    for (const auto& still : stills) {
+        const char* name = still.name;
+        SCOPED_TRACE(std::string(name) + (still.apngCase != nullptr ? " (APNG)" : ""));
         std::map<std::string, Bytes> outputs[2];
         for (int animate = 0; animate < 2; ++animate) {
             TempDir dir;
@@ -271,7 +296,11 @@ TEST(AnimationConversion, AStillPictureIsUnaffected) {
                            ? ShellQuote(png) + " && /usr/bin/cwebp -quiet -lossless " +
                                  ShellQuote(png) + " -o " + ShellQuote(path)
                            : ShellQuote(path);
-            ASSERT_EQ(RunCommand(command + " 2>&1").exitCode, 0);
+            if (still.apngCase != nullptr) {
+                ASSERT_EQ(MakeApng(still.apngCase, path), "");
+            } else {
+                ASSERT_EQ(RunCommand(command + " 2>&1").exitCode, 0);
+            }
             ConversionOptions options;
             options.animate = animate;
             options.makePmx = 1;

@@ -23,6 +23,7 @@
 #include "image/jpeg_file.h"
 #include "image/picture_header.h"
 #include "image/png_file.h"
+#include "image/png_frames.h"
 #include "image/tga_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_support.h"
@@ -130,31 +131,35 @@ TEST(MemoryBudget, TinyBombsAreEstimatedAtWhatTheyWouldTake) {
     }
 }
 
-// The frame counts the plan and the estimate read from a GIF's blocks and a WebP's chunks are the
-// frames the readers decode (a still picture counts one; a GIF cut short counts no more frames
-// than a longer cut of it, nor more than the whole), and an animation to play is estimated at all
-// its frames and its sheet, above the same picture as a still one.
+// The frame counts the plan and the estimate read from a GIF's blocks, a WebP's chunks and an
+// animated PNG's acTL (apngasm's, from the GIF's frames) are the frames the readers decode (a still
+// picture counts one; a GIF cut short counts no more frames than a longer cut of it, nor more than
+// the whole), and an animation to play is estimated at all its frames and its sheet, above the same
+// picture as a still one.
 TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
     const std::string fixtures = std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/";
     const std::string gif = fixtures + "animation/three-colours.gif";
     const std::string webp = fixtures + "animation/three-colours.webp";
+    const std::string png = fixtures + "animation/three-colours.png";
+    using Reader = AnimationFrames (*)(const char*, uint64_t);
     const struct {
         std::string path;
         FrameCountProbe probe;
+        Reader reader;
         uint64_t frames;
     } cases[] = {
-        {gif, ProbeGifFrameCount, 3},
-        {webp, ProbeWebpFrameCount, 3},
-        {fixtures + "formats/three-by-two.gif", ProbeGifFrameCount, 1},
-        {fixtures + "formats/three-by-two.webp", ProbeWebpFrameCount, 1},
+        {gif, ProbeGifFrameCount, ReadGifFrames, 3},
+        {webp, ProbeWebpFrameCount, ReadWebpFrames, 3},
+        {png, ProbePngFrameCount, ReadPngFrames, 3},
+        {fixtures + "formats/three-by-two.gif", ProbeGifFrameCount, ReadGifFrames, 1},
+        {fixtures + "formats/three-by-two.webp", ProbeWebpFrameCount, ReadWebpFrames, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         uint64_t frames = 0;
         ASSERT_TRUE(ProbeFrameCountOfFile(c.path.c_str(), c.probe, &frames));
         EXPECT_EQ(frames, c.frames);
-        const AnimationFrames read = c.probe == ProbeGifFrameCount ? ReadGifFrames(c.path.c_str())
-                                                                   : ReadWebpFrames(c.path.c_str());
+        const AnimationFrames read = c.reader(c.path.c_str(), kAnimationPixelBudget);
         EXPECT_EQ(uint64_t(read.frameCount), frames);
     }
     uint64_t frames = 0;
@@ -177,7 +182,7 @@ TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
     ConversionOptions animate;
     animate.animate = 1;
     const uint64_t canvas = 6 * 4 * 4;
-    for (const std::string& path : {gif, webp}) {
+    for (const std::string& path : {gif, webp, png}) {
         SCOPED_TRACE(path);
         WriteFileBytes(dir.File("copy" + path.substr(path.rfind('.'))), ReadFileBytes(path));
         const std::string copy = dir.File("copy" + path.substr(path.rfind('.')));

@@ -60,25 +60,6 @@ std::vector<GifCase> GifCases() {
     };
 }
 
-// The frames' size, count, delays and plays, and with `comparePixels` their pixels.
-void ExpectFramesAsReference(const AnimationFrames& read, const ReferenceAnimation& reference,
-                             bool gif, bool comparePixels = true) {
-    ASSERT_TRUE(reference.decoded);
-    ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
-    EXPECT_EQ(read.width, reference.width);
-    EXPECT_EQ(read.height, reference.height);
-    ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
-    EXPECT_EQ(read.plays, PlaysOfDeclaredLoop(gif, reference.loop));
-    for (int i = 0; i < read.frameCount; ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));
-        if (!comparePixels) continue;
-        EXPECT_EQ(FirstVisibleDifference(read.width, read.height, FramePixels(read, i),
-                                         reference.frames[size_t(i)]),
-                  "");
-    }
-}
-
 TEST(AnimationFrames, GifFramesCompositeAsPillowAndImageMagickDo) {
     TempDir dir;
     int index = 0;

@@ -1,12 +1,17 @@
-// Every frame of an animation as an independent decoder composites it: Pillow's frame sequence
-// or ImageMagick's -coalesce, run by the system's python3 over tests/oracles/anim_frames.py.
+// Every frame of an animation as an independent decoder composites it: Pillow's frame sequence,
+// ImageMagick's -coalesce or the APNG disassembler's frames, run by the system's python3 over
+// tests/oracles/anim_frames.py.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "image/animation_frames.h"
+#include "tests/image/picture_io.h"
 #include "tests/image/pillow_reference.h"
 #include "tests/support/test_support.h"
 
@@ -53,7 +58,7 @@ inline std::string MakeGifAndWebp(const std::string& convertArguments, const std
     return made.exitCode == 0 ? "" : "failed: " + made.output;
 }
 
-// `decoder` is "pillow" or "magick".
+// `decoder` is "pillow", "magick" or "apngdis".
 inline ReferenceAnimation DecodeAnimationWithReference(const std::string& decoder,
                                                        const std::string& path) {
     TempDir dir;
@@ -104,4 +109,34 @@ inline std::string FirstVisibleDifference(int width, int height, const uint8_t* 
                rgba(theirs);
     }
     return "";
+}
+
+// Makes the animated PNG `name` of tests/oracles/make_apng.py's cases at `path`. The script's
+// output when it fails, else "".
+inline std::string MakeApng(const std::string& name, const std::string& path) {
+    const CommandResult made =
+        RunCommand("/usr/bin/python3 " +
+                   ShellQuote(std::string(VELLUMAR_SOURCE_DIR) + "/tests/oracles/make_apng.py") +
+                   " " + ShellQuote(name) + " " + ShellQuote(path) + " 2>&1");
+    return made.exitCode == 0 ? "" : "failed: " + made.output;
+}
+
+// The frames' size, count, delays and plays, and with `comparePixels` their pixels.
+inline void ExpectFramesAsReference(const AnimationFrames& read,
+                                    const ReferenceAnimation& reference, bool gif,
+                                    bool comparePixels = true) {
+    ASSERT_TRUE(reference.decoded);
+    ASSERT_EQ(read.code, kImageOk) << StandardOutputText(read.detail);
+    EXPECT_EQ(read.width, reference.width);
+    EXPECT_EQ(read.height, reference.height);
+    ASSERT_EQ(read.frameCount, static_cast<int>(reference.frames.size()));
+    EXPECT_EQ(read.plays, PlaysOfDeclaredLoop(gif, reference.loop));
+    for (int i = 0; i < read.frameCount; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(read.delaysMs[size_t(i)], PlayedDelayMs(reference.durationsMs[size_t(i)]));
+        if (!comparePixels) continue;
+        EXPECT_EQ(FirstVisibleDifference(read.width, read.height, FramePixels(read, i),
+                                         reference.frames[size_t(i)]),
+                  "");
+    }
 }
