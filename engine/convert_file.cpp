@@ -246,6 +246,11 @@ ConversionPlan PlanNamedConversion(const char* path, PictureNames names,
     PlanCopy(options, &plan);
     plan.texturePath =
         plan.copyFormat != nullptr ? plan.basePath + plan.copyFormat->extension : plan.path;
+    // An animated PNG whose sheet is a PNG copy would be replaced by it.
+    if (plan.animated && PlatformNamesEqual(plan.texturePath, plan.path)) {
+        plan.refusal = FailureCause::kSheetReplacesAnimation;
+        return plan;
+    }
     PlanTextureNames(&plan);
     if (plan.refusal != FailureCause::kNone) return plan;
     for (const OutputKindRow& output : OutputKinds()) {

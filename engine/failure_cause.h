@@ -29,6 +29,9 @@ enum class FailureCause : int {
     kNoOutputs,       // every output is off: a drop would read pictures and write nothing
     kPmxNameNotUtf8,  // a PMX model is asked for, and the picture's or texture's name is not
                       // UTF-8, so the model could not name them
+    kSheetReplacesAnimation,  // an animation to play whose sheet, its copy, would replace the
+                              // picture itself: the animation would be gone from its place, and
+                              // the next drop would find the sheet
     // The picture's reader.
     kCannotOpen,     // missing, or cannot be opened
     kBadData,        // not of its format, short or broken

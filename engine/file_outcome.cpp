@@ -24,6 +24,8 @@ constexpr ReasonRow kReasons[] = {
     {FailureStage::kPlan, FailureCause::kPmxNameNotUtf8, OutcomeReason::kPmxNameNotUtf8},
     {FailureStage::kPlan, FailureCause::kCollision,      OutcomeReason::kOutputCollision},
     {FailureStage::kPlan, FailureCause::kNoOutputs,      OutcomeReason::kNoOutputs},
+    {FailureStage::kPlan, FailureCause::kSheetReplacesAnimation,
+     OutcomeReason::kSheetReplacesAnimation},
     {FailureStage::kRead, FailureCause::kCannotOpen,     OutcomeReason::kPictureMissing},
     {FailureStage::kRead, FailureCause::kHeld,           OutcomeReason::kPictureHeld},
     {FailureStage::kRead, FailureCause::kBadData,        OutcomeReason::kPictureBroken},
@@ -87,6 +89,7 @@ OutcomeKind KindOf(OutcomeReason reason) {
         case OutcomeReason::kPmxNameNotUtf8:
         case OutcomeReason::kOutputCollision:
         case OutcomeReason::kNoOutputs:
+        case OutcomeReason::kSheetReplacesAnimation:
             return OutcomeKind::kSkipped;
         default:
             return OutcomeKind::kFailed;

@@ -58,8 +58,9 @@ enum class OutcomeReason : int {
     kMotionNotWritable = 40,
     kMotionDiskFull = 41,
     kMotionBackup = 42,
+    kSheetReplacesAnimation = 43,  // skipped: an animation's sheet would replace the picture
 };
-constexpr int kReasonCount = 43;
+constexpr int kReasonCount = 44;
 
 // The string-table entry of reason 0; reason r's text is entry kReasonTextBase + r.
 constexpr int kReasonTextBase = 400;

@@ -24,9 +24,10 @@
 // between these two.
 #define IDS_SKIPPED_PREFIX 308
 #define IDS_SKIPPED_SUFFIX 309
-// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), 400 to 430.
+// The outcome of one path: entry 400 + its OutcomeReason (engine/file_outcome.h), up to
+// IDS_REASON_LAST.
 #define IDS_REASON_FIRST 400
-#define IDS_REASON_LAST 442
+#define IDS_REASON_LAST 443
 // A picture larger than its reader's limit, in place of reason 409 when the reader gave its size:
 // %1 x %2 pixels, the limit %3 on each side or on the pixels in all.
 #define IDS_REASON_TOO_LARGE_SIDE 335

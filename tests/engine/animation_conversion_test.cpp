@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,11 +186,12 @@ TEST(AnimationConversion, TheSheetHoldsTheFramesADecoderCompositesAndTheEffectTh
         if (c.apngCase != nullptr) {
             const std::string png = dir.File("apng" + std::to_string(index++) + ".png");
             ASSERT_EQ(MakeApng(c.apngCase, png), "");
-            const Bytes animation = ReadFileBytes(png);
+            // A PNG sheet would replace the animation: its copy is a TGA.
+            ConversionOptions tga = Animate();
+            tga.convertImage = 1;
+            tga.outputFormat = kFormatTga;
             ExpectSheetAndTableOf(png, DecodeAnimationWithReference(c.gifReference, png), false,
-                                  c.largestSide);
-            // The sheet is the copy, under the picture's own name: the animation is backed up.
-            EXPECT_EQ(ReadFileBytes(png + ".org"), animation);
+                                  c.largestSide, tga, "tga");
             continue;
         }
         const std::string gif = dir.File("made" + std::to_string(index) + ".gif");
@@ -457,5 +459,51 @@ TEST(AnimationConversion, EachCellLiesWhereTheSheetHoldsIt) {
         EXPECT_DOUBLE_EQ(c.cell.v, 7.0 / c.height);
         EXPECT_EQ(c.cell.width, c.width);
         EXPECT_EQ(c.cell.height, c.height);
+    }
+}
+
+// An animated PNG whose sheet would be a PNG copy, under the picture's own name, is refused with
+// its reason before anything is read or written (the sheet would take the animation's place, and
+// the next drop would find a still picture there); with a copy of another format it plays, and
+// without the option it converts as a still picture. A GIF named .png is the same.
+TEST(AnimationConversion, ASheetThatWouldReplaceItsAnimationIsRefused) {
+    const std::string fixture =
+        std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/animation/three-colours.png";
+    const std::string gifFixture =
+        std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/animation/three-colours.gif";
+    ConversionOptions tga = Animate();
+    tga.convertImage = 1;
+    tga.outputFormat = kFormatTga;
+    const struct {
+        const char* name;
+        const std::string& source;
+        ConversionOptions options;
+        bool refused;
+    } cases[] = {
+        {"an animated PNG, a PNG sheet", fixture, Animate(), true},
+        {"a GIF named .png, a PNG sheet", gifFixture, Animate(), true},
+        {"an animated PNG, a TGA sheet", fixture, tga, false},
+        {"an animated PNG, not played", fixture, ConversionOptions(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string picture = dir.File("sign.png");
+        WriteFileBytes(picture, ReadFileBytes(c.source));
+        const Converted converted = ConvertRecorded(picture, c.options);
+        if (!c.refused) {
+            EXPECT_EQ(converted.result, 0);
+            continue;
+        }
+        EXPECT_EQ(ReasonOf(converted.report), OutcomeReason::kSheetReplacesAnimation);
+        EXPECT_EQ(KindOf(ReasonOf(converted.report)), OutcomeKind::kSkipped);
+        EXPECT_EQ(ReasonText(OutcomeReason::kSheetReplacesAnimation, UiLanguage::kEnglish),
+                  "The animation's sheet would replace the picture itself, so it was not "
+                  "converted (choose a format other than PNG for the converted picture)");
+        // Nothing written: the picture alone, as it was.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_TRUE(ReadFileBytes(picture) == ReadFileBytes(c.source));
     }
 }

@@ -181,6 +181,9 @@ TEST(MemoryBudget, AnAnimationIsEstimatedAtEveryFrameItHolds) {
 
     ConversionOptions animate;
     animate.animate = 1;
+    // A TGA sheet: a PNG one would replace the animated PNG, which is refused.
+    animate.convertImage = 1;
+    animate.outputFormat = kFormatTga;
     const uint64_t canvas = 6 * 4 * 4;
     for (const std::string& path : {gif, webp, png}) {
         SCOPED_TRACE(path);
