@@ -10,20 +10,32 @@
 //   whole quads, two triangles each, every index in range, textured inside the texture, whose
 //   names are the ones the check gives (non-empty);
 // - an own motion has exactly the length its key count gives, and the model name of its field.
+// And the other way round: the input's first bytes choose a picture's size, options, outline and
+// animation, and the accessory, model, effect and motion written for them must each be taken as
+// own by its check (with the names written) and by no other, and hold all of the above.
 // With VELLUMAR_FUZZ_VERBOSE set, the kind of own file the input is goes to standard error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
+#include "engine/animation_timing.h"
 #include "engine/effect_writer.h"
+#include "engine/outline_mesh.h"
 #include "engine/pmx_writer.h"
+#include "engine/text_sink.h"
 #include "fuzz/reader_target.h"
+#include "image/pow2.h"
+#include "image/sprite_sheet.h"
+#include "image/texture_shape.h"
 
 namespace {
 
@@ -427,12 +439,219 @@ constexpr OwnCheck kChecks[] = {
     ContractBroken(what);
 }
 
+// What holds of every own file of kind `kind` (an index of kChecks), `name` the one its check
+// gave: whole, and what the kind's own reader tells of it.
+void CheckOwnFile(int kind, std::string_view bytes, const std::string& name) {
+    const OwnCheck& check = kChecks[kind];
+    const std::string longer = std::string(bytes) + bytes.back();
+    if (check.ask(longer).own || check.ask(bytes.substr(0, bytes.size() - 1)).own) {
+        CheckBroken(check.kind, "own file with a byte more or less is still own");
+    }
+    if (check.ask == AskAccessory) CheckOwnAccessory(bytes, name);
+    if (check.ask == AskModel) {
+        const size_t split = name.find('\0');
+        CheckOwnModel(bytes, PmxNames{name.substr(0, split), name.substr(split + 1)});
+    }
+    if (check.ask == AskMotion) CheckOwnMotion(bytes, name);
+}
+
+// --- files written for the input's first bytes ---------------------------------------------------
+
+// A picture, its options and its animation, read from the input's first bytes.
+struct WrittenCase {
+    int width = 0;  // the picture's, or one frame's
+    int height = 0;
+    ConversionOptions options;
+    std::vector<PixelRect> pieces;
+    TextureMapping texture;   // the still picture's texture, or the animation's sheet's
+    SpriteSheetLayout sheet;  // frameCount 0: a still picture
+    std::vector<int> delaysMs;
+    int plays = 1;
+};
+
+struct ByteSource {
+    std::string_view bytes;
+    size_t at = 0;
+    uint32_t Next() { return at < bytes.size() ? static_cast<uint8_t>(bytes[at++]) : 0; }
+    uint32_t Next16() {
+        const uint32_t low = Next();
+        return low | Next() << 8;
+    }
+};
+
+// The outline of a width x height picture whose pixels are visible as the source's bits say.
+std::vector<PixelRect> OutlineOfBits(ByteSource* source, int width, int height) {
+    const size_t pixels = size_t(width) * size_t(height);
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[pixels * 4]());
+    uint32_t bits = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (i % 8 == 0) bits = source->Next();
+        rgba[i * 4 + 3] = (bits >> (i % 8) & 1) != 0 ? 255 : 0;
+    }
+    return TraceOutline(rgba.get(), width, height).pieces;
+}
+
+// False when the bytes choose sides the conversion refuses.
+bool ReadWrittenCase(std::string_view bytes, WrittenCase* c) {
+    ByteSource source{bytes};
+    // Reading the written files back costs milliseconds under the sanitizers, an animation's
+    // tens (its sheets are searched): a still picture for one input in four, an animation for
+    // one in eight, so the fuzzer still spends most of its time on the checks of any bytes.
+    const uint32_t what = source.Next();
+    if (what % 4 != 0 && what % 8 != 1) return false;
+    const bool animated = what % 8 == 1;
+    const uint32_t shape = source.Next();
+    const bool outline = (shape & 1) != 0;
+    TextureShape textureShape;
+    const PowerOfTwoMode modes[] = {PowerOfTwoMode::kKeep, PowerOfTwoMode::kPad,
+                                    PowerOfTwoMode::kScale, PowerOfTwoMode::kKeep};
+    textureShape.powerOfTwo = modes[shape >> 2 & 3];
+    const int largestSides[] = {0, 2048, 4096, 8192};
+    textureShape.largestSide = largestSides[shape >> 4 & 3];
+    c->options.textureOrigin = 1 + int(source.Next() % 9);
+    const uint32_t material = source.Next();
+    c->options.mmdVersion = (material & 1) != 0 ? 5 : 7;
+    c->options.lightingOff = int(material >> 1 & 1);
+    c->options.selfShadowLevel = int(material >> 2 & 3) % 3;
+    c->options.castShadowAlpha = (material & 16) != 0 ? kCastShadowOffAlpha : 1.0f;
+    const int effectKinds[] = {kEffectNormal, kEffectBillboard};
+    c->options.effectKind = effectKinds[material >> 5 & 1];
+    c->options.effectLightingOff = int(material >> 6 & 1);
+    c->options.effectAntiAliasOff = int(material >> 7 & 1);
+    // Outlines and frames on small pictures, so that the bits reach every pixel and the frames'
+    // corners stay few. A side of one pixel, or of many thousands, makes the plane's sides
+    // costly to search for (a tenth of a second under the sanitizers): the unit tests' cases.
+    const uint32_t sideLimit = outline ? (animated ? 24 : 48) : animated ? 256 : 4096;
+    c->width = 2 + int(source.Next16() % (sideLimit - 1));
+    c->height = 2 + int(source.Next16() % (sideLimit - 1));
+    if (outline) c->pieces = OutlineOfBits(&source, c->width, c->height);
+    if (!animated) {
+        // The copy's shape, as the conversion gives it: nothing when the picture is its texture.
+        const TextureSides sides = ShapedTextureSides(c->width, c->height, textureShape);
+        if (sides.width < 1 || sides.height < 1) return false;
+        if (sides.width != c->width || sides.height != c->height ||
+            sides.resampledWidth != c->width || sides.resampledHeight != c->height) {
+            const PaddedExtent extent = PictureExtentInCanvas(
+                sides.resampledWidth, sides.resampledHeight, sides.width, sides.height);
+            c->texture = TextureMapping{extent.u, extent.v, sides.width, sides.height};
+        }
+        return true;
+    }
+    // The frames on a sheet within the largest side, always padded to powers of two.
+    // Up to 16 frames: each more frame is as many more corners to read back.
+    const int frames = 2 + int(source.Next() % 15);
+    const int largestSide =
+        textureShape.largestSide > 0 ? textureShape.largestSide : kSpriteSheetLargestSide;
+    if (!ChooseSpriteSheetLayout(c->width, c->height, frames, largestSide, &c->sheet)) return false;
+    const int paddedWidth = NextPowerOfTwo(c->sheet.sheetWidth);
+    const int paddedHeight = NextPowerOfTwo(c->sheet.sheetHeight);
+    if (paddedWidth != c->sheet.sheetWidth || paddedHeight != c->sheet.sheetHeight) {
+        const PaddedExtent extent = PictureExtentInCanvas(c->sheet.sheetWidth, c->sheet.sheetHeight,
+                                                          paddedWidth, paddedHeight);
+        c->texture = TextureMapping{extent.u, extent.v, paddedWidth, paddedHeight};
+    }
+    for (int i = 0; i < frames; ++i) c->delaysMs.push_back(20 + 10 * int(source.Next() % 50));
+    c->plays = int(source.Next() % 4);
+    // An animation gets its effect even when none is chosen.
+    if ((shape & 2) != 0) c->options.effectKind = kEffectNone;
+    c->options.animateSeconds = 1 + int(source.Next() % 3);
+    return true;
+}
+
+// The bytes a writer writes to a stream.
+template <typename Write>
+std::string StreamBytes(Write write) {
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* stream = open_memstream(&buffer, &length);
+    if (stream == nullptr) ContractBroken("no memory stream");
+    const bool written = write(stream);
+    std::fclose(stream);
+    std::string bytes(buffer, length);
+    std::free(buffer);
+    if (!written) ContractBroken("a writer failed on a memory stream");
+    return bytes;
+}
+
+void CheckWrittenFiles(std::string_view input) {
+    WrittenCase c;
+    if (!ReadWrittenCase(input, &c)) return;
+    struct Written {
+        int kind;
+        std::string bytes;
+        std::string name;
+    };
+    std::vector<Written> files;
+    const std::string version = "1.2.3";
+    if (c.sheet.frameCount == 0) {
+        files.push_back({0, StreamBytes([&](FILE* stream) {
+                             return WriteAccessoryTextStream(stream, "t.png", c.width, c.height,
+                                                             c.options, c.pieces, c.texture);
+                         }),
+                         "t.png"});
+        files.push_back({1,
+                         PmxModelBytesNamed("m", "t.png", c.width, c.height, c.options, c.pieces,
+                                            version, c.texture),
+                         std::string("m\0t.png", 7)});
+        files.push_back({2, StreamBytes([&](FILE* stream) {
+                             return WriteEffectStream(stream, c.options.effectKind,
+                                                      c.options.effectLightingOff,
+                                                      c.options.effectAntiAliasOff);
+                         }),
+                         ""});
+    } else {
+        PmxFrames frames;
+        for (int i = 0; i < c.sheet.frameCount; ++i) {
+            frames.cells.push_back(FrameCellMapping(c.sheet, i, c.texture));
+        }
+        const FrameTable table = MakeFrameTable(c.delaysMs, c.plays);
+        const int textureWidth = c.texture.width > 0 ? c.texture.width : c.sheet.sheetWidth;
+        const int textureHeight = c.texture.height > 0 ? c.texture.height : c.sheet.sheetHeight;
+        files.push_back({0, StreamBytes([&](FILE* stream) {
+                             return WriteAccessoryTextStream(stream, "t.png", c.width, c.height,
+                                                             c.options, c.pieces, frames.cells[0]);
+                         }),
+                         "t.png"});
+        files.push_back({1,
+                         PmxModelBytesNamed("m", "t.png", c.width, c.height, c.options, c.pieces,
+                                            version, TextureMapping{}, frames),
+                         std::string("m\0t.png", 7)});
+        const std::string piece = AnimationEffectPiece(table, c.sheet, textureWidth, textureHeight);
+        if (piece.empty()) ContractBroken("no effect piece for an animation the sheet holds");
+        files.push_back({2, StreamBytes([&](FILE* stream) {
+                             return WriteCrLfTextStream(
+                                 stream, AnimatedEffectText(c.options.effectKind,
+                                                            c.options.effectLightingOff,
+                                                            c.options.effectAntiAliasOff, piece));
+                         }),
+                         ""});
+        files.push_back({3, AnimationMotionBytes("m", table, c.options.animateSeconds), "m"});
+    }
+    for (const Written& file : files) {
+        for (int kind = 0; kind < 4; ++kind) {
+            const OwnAnswer answer = kChecks[kind].ask(file.bytes);
+            if (answer.own != (kind == file.kind)) {
+                std::fprintf(stderr, "%s written for %dx%d (%d frames): ", kChecks[file.kind].kind,
+                             c.width, c.height, c.sheet.frameCount);
+                CheckBroken(kChecks[kind].kind, kind == file.kind ? "a written file is not own"
+                                                                  : "a written file of another "
+                                                                    "kind is own");
+            }
+            if (answer.own && answer.name != file.name) {
+                CheckBroken(kChecks[kind].kind, "a written file's names are not the ones written");
+            }
+        }
+        CheckOwnFile(file.kind, file.bytes, file.name);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     int ownKinds = 0;
-    for (const OwnCheck& check : kChecks) {
+    for (int kind = 0; kind < 4; ++kind) {
+        const OwnCheck& check = kChecks[kind];
         const OwnAnswer answer = check.ask(bytes);
         const OwnAnswer again = check.ask(bytes);
         if (again.own != answer.own || (answer.own && again.name != answer.name)) {
@@ -443,18 +662,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::getenv("VELLUMAR_FUZZ_VERBOSE") != nullptr) {
             std::fprintf(stderr, "own %s\n", check.kind);
         }
-        const std::string longer = std::string(bytes) + bytes.back();
-        if (check.ask(longer).own || check.ask(bytes.substr(0, size - 1)).own) {
-            CheckBroken(check.kind, "own file with a byte more or less is still own");
-        }
-        if (check.ask == AskAccessory) CheckOwnAccessory(bytes, answer.name);
-        if (check.ask == AskModel) {
-            PmxNames names;
-            IsOwnPmxContents(bytes, &names);
-            CheckOwnModel(bytes, names);
-        }
-        if (check.ask == AskMotion) CheckOwnMotion(bytes, answer.name);
+        CheckOwnFile(kind, bytes, answer.name);
     }
     if (ownKinds > 1) ContractBroken("the same bytes own files of two kinds");
+    CheckWrittenFiles(bytes);
     return 0;
 }
