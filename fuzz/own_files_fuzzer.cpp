@@ -495,11 +495,12 @@ std::vector<PixelRect> OutlineOfBits(ByteSource* source, int width, int height) 
 bool ReadWrittenCase(std::string_view bytes, WrittenCase* c) {
     ByteSource source{bytes};
     // Reading the written files back costs milliseconds under the sanitizers, an animation's
-    // tens (its sheets are searched): a still picture for one input in four, an animation for
-    // one in eight, so the fuzzer still spends most of its time on the checks of any bytes.
+    // tens (its sheets are searched), against a millisecond or two for the checks of any bytes:
+    // a still picture for one input in eight and an animation for one in 32 keep most of the
+    // fuzzer's time on those.
     const uint32_t what = source.Next();
-    if (what % 4 != 0 && what % 8 != 1) return false;
-    const bool animated = what % 8 == 1;
+    if (what % 8 != 0 && what % 32 != 1) return false;
+    const bool animated = what % 32 == 1;
     const uint32_t shape = source.Next();
     const bool outline = (shape & 1) != 0;
     TextureShape textureShape;
