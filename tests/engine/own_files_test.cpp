@@ -325,6 +325,17 @@ TEST(OwnFiles, AMotionNamesItsModelInShiftJis) {
     EXPECT_FALSE(OwnAt(OutputKind::kMotion, "/a/看.vmd", earlier));
 }
 
+// What the own-file fuzz target found: an accessory whose texture coordinates span almost nothing
+// along an axis asked the animation's read-back for a side beyond any int. It is the user's,
+// read without undefined behaviour (this build stops at any).
+TEST(OwnFiles, AFileTheFuzzerFoundIsTheUsers) {
+    const std::string found =
+        AsString(ReadFileBytes(std::string(VELLUMAR_SOURCE_DIR) +
+                               "/tests/fixtures/fuzz/own-accessory-first-side-beyond-int.x"));
+    ASSERT_FALSE(found.empty());
+    EXPECT_FALSE(IsOwnAccessoryText(found));
+}
+
 // Edits a user makes in a text or model editor, each of which makes the file the user's.
 TEST(OwnFiles, AnyEditMakesTheFileTheUsers) {
     ConversionOptions options;
