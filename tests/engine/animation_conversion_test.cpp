@@ -471,7 +471,9 @@ TEST(AnimationConversion, ASheetThatWouldReplaceItsAnimationIsRefused) {
         std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/animation/three-colours.png";
     const std::string gifFixture =
         std::string(VELLUMAR_SOURCE_DIR) + "/tests/fixtures/animation/three-colours.gif";
-    ConversionOptions tga = Animate();
+    ConversionOptions animate;
+    animate.animate = 1;
+    ConversionOptions tga = animate;
     tga.convertImage = 1;
     tga.outputFormat = kFormatTga;
     const struct {
@@ -480,8 +482,8 @@ TEST(AnimationConversion, ASheetThatWouldReplaceItsAnimationIsRefused) {
         ConversionOptions options;
         bool refused;
     } cases[] = {
-        {"an animated PNG, a PNG sheet", fixture, Animate(), true},
-        {"a GIF named .png, a PNG sheet", gifFixture, Animate(), true},
+        {"an animated PNG, a PNG sheet", fixture, animate, true},
+        {"a GIF named .png, a PNG sheet", gifFixture, animate, true},
         {"an animated PNG, a TGA sheet", fixture, tga, false},
         {"an animated PNG, not played", fixture, ConversionOptions(), false},
     };
