@@ -1,11 +1,17 @@
-// Fuzz target for the animation's frame readers: any bytes as a GIF and as a WebP file, read
+// Fuzz target for the animation's frame readers: any bytes as a GIF, a WebP and an animated PNG
+// file (the PNG's chunk checksums made right first, so that mutations reach past them), read
 // frame by frame within a small pixel budget, the frames counted from the file's structure, and
 // a read animation laid out in a small sprite sheet with its frame table, effect piece and motion
 // keys. Checks the readers' contract: a result they may give; on success at least one frame,
 // every frame's pixels readable, a delay above kShortDelayMs for each, plays of 0 or more; a
-// sheet within its side; a piece and keys for every table the effect holds.
+// sheet within its side; a piece and keys for every table the effect holds; an animated PNG
+// read has as many frames as its structure counts.
+#include <zlib.h>
+
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
@@ -13,6 +19,7 @@
 #include "fuzz/reader_target.h"
 #include "image/animation_frames.h"
 #include "image/picture_header.h"
+#include "image/png_frames.h"
 #include "image/sprite_sheet.h"
 
 namespace {
@@ -61,6 +68,27 @@ void CheckFrames(const AnimationFrames& frames) {
     if (AnimationMorphKeys(table, 5).empty()) ContractBroken("no motion keys");
 }
 
+uint32_t Be32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// The input with the checksum of every whole chunk after a PNG signature computed again; the
+// input unchanged when it has no signature.
+std::vector<uint8_t> WithChunkChecksums(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return bytes;
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint64_t length = Be32(&bytes[at]);
+        if (length > size - at - 12) break;
+        const uLong crc = crc32(0, &bytes[at + 4], static_cast<uInt>(length + 4));
+        for (int i = 0; i < 4; ++i) bytes[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -75,5 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProbeFrameCountOfFile(path, ProbeWebpFrameCount, &count);
     CheckFrames(ReadGifFrames(path, kFramesBudget));
     CheckFrames(ReadWebpFrames(path, kFramesBudget));
+
+    const std::vector<uint8_t> png = WithChunkChecksums(data, size);
+    const char* pngPath = WriteScratchFile(png.data(), png.size());
+    uint64_t pngCount = 0;
+    const bool counted = ProbeFrameCountOfFile(pngPath, ProbePngFrameCount, &pngCount);
+    const AnimationFrames frames = ReadPngFrames(pngPath, kFramesBudget);
+    CheckFrames(frames);
+    if (frames.code == kImageOk && counted && pngCount != uint64_t(frames.frameCount)) {
+        ContractBroken("an animated PNG read with another count of frames than its structure's");
+    }
     return 0;
 }
