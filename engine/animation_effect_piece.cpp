@@ -178,7 +178,7 @@ bool ReadAnimationPieceValues(std::string_view text, AnimationPieceValues* value
         !NumberOf(piece, After(piece, "AnimationCell = float2("), ',', &cellU)) {
         return false;
     }
-    if (frames < 1 || frames > kMaxEffectFrames || plays < 0 || plays > 1e9 || columns < 1 ||
+    if (frames < 1 || frames > kMaxEffectFrames || plays < 0 || plays > kMostPlays || columns < 1 ||
         columns > kMaxEffectFrames) {
         return false;
     }

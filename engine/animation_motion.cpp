@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/conversion_options.h"
 #include "engine/platform.h"
 #include "engine/pmx_writer.h"
 
@@ -19,10 +20,19 @@ struct Segment {
     int frame;
 };
 
+// How long the motion plays: the animation's plays, or `endlessSeconds` for one without end. Plays
+// that last longer than an endless animation may (kAnimateSecondsMax) play that long: a loop count
+// of thousands, or an animated PNG's of billions, would give a motion of gigabytes.
+int64_t MotionLengthMs(const FrameTable& table, int endlessSeconds) {
+    constexpr int64_t kLongestMs = int64_t{kAnimateSecondsMax} * 1000;
+    if (table.plays <= 0) return int64_t{endlessSeconds} * 1000;
+    if (table.playMs > 0 && table.plays > kLongestMs / table.playMs) return kLongestMs;
+    return std::min(table.playMs * table.plays, kLongestMs);
+}
+
 std::vector<Segment> Segments(const FrameTable& table, int endlessSeconds) {
     const int64_t count = static_cast<int64_t>(table.startMs.size());
-    const int64_t lengthMs =
-        table.plays > 0 ? table.playMs * table.plays : int64_t{endlessSeconds} * 1000;
+    const int64_t lengthMs = MotionLengthMs(table, endlessSeconds);
     std::vector<Segment> segments{{0, 0}};
     if (count < 2 || table.playMs <= 0) return segments;
     for (int64_t play = 0;; ++play) {

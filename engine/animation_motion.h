@@ -30,6 +30,8 @@ int TimelineFrameOfMs(int64_t ms);
 // change of frame, a key on the timeline frame before it keeping both morphs as they were and a
 // key on the change itself swapping them, so the host never blends two frames. A frame whose
 // span rounds to no timeline frame is skipped. Once the plays are done the last frame stays.
+// Plays that last longer than an hour (kAnimateSecondsMax, the longest an animation without end
+// may play) play for an hour.
 std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table,
                                          int endlessSeconds = kEndlessAnimationSeconds);
 

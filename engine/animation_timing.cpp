@@ -5,7 +5,7 @@
 
 FrameTable MakeFrameTable(const std::vector<int>& delaysMs, int plays) {
     FrameTable table;
-    table.plays = plays;
+    table.plays = std::min(plays, kMostPlays);
     for (const int delay : delaysMs) {
         table.startMs.push_back(table.playMs);
         table.playMs += std::max(delay, 1);

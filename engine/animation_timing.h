@@ -12,7 +12,12 @@ struct FrameTable {
     int plays = 1;                 // 0: without end
 };
 
-// The table of frames with these delays (each above 0, as PlayedDelayMs gives them) and plays.
+// The most plays a table holds: a billion plays last years, and the effect writes the count
+// exactly in its nine digits. (An animated PNG's loop count has 32 bits.)
+constexpr int kMostPlays = 1000000000;
+
+// The table of frames with these delays (each above 0, as PlayedDelayMs gives them) and plays
+// (at most kMostPlays; more play kMostPlays times).
 FrameTable MakeFrameTable(const std::vector<int>& delaysMs, int plays);
 
 // The frame shown `seconds` after the animation starts: the first before it starts, the last

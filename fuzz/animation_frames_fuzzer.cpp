@@ -8,8 +8,8 @@
 // read has as many frames as its structure counts.
 #include <zlib.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/accessory_writer.h"
+#include "engine/animation_effect_piece.h"
 #include "engine/animation_motion.h"
 #include "engine/convert_file.h"
+#include "engine/effect_writer.h"
 #include "engine/output_kinds.h"
 #include "engine/pmx_writer.h"
 #include "image/png_file.h"
@@ -334,6 +336,29 @@ TEST(OwnFiles, AFileTheFuzzerFoundIsTheUsers) {
                                "/tests/fixtures/fuzz/own-accessory-first-side-beyond-int.x"));
     ASSERT_FALSE(found.empty());
     EXPECT_FALSE(IsOwnAccessoryText(found));
+}
+
+// An animation of a loop count in the billions, as an animated PNG's may be: its motion plays for
+// the hour an endless one may play at most (not for gigabytes of keys), and its effect and
+// motion are their checks' own.
+TEST(OwnFiles, AnAnimationOfBillionsOfPlaysIsOurs) {
+    const FrameTable table = MakeFrameTable({100, 250}, INT32_MAX);
+    const std::vector<MorphKey> keys = AnimationMorphKeys(table, 60);
+    ASSERT_FALSE(keys.empty());
+    // The last change before the hour: the second frame of the 10,286th play, at 3,599.85 s.
+    EXPECT_EQ(keys.back().frame, uint32_t(TimelineFrameOfMs(10285 * 350 + 100)));
+    EXPECT_EQ(table.plays, kMostPlays);
+    EXPECT_TRUE(OwnAt(OutputKind::kMotion, "/a/sign.vmd", AnimationMotionBytes("sign", table, 60)));
+    SpriteSheetLayout layout;
+    ASSERT_TRUE(ChooseSpriteSheetLayout(10, 6, 2, kSpriteSheetLargestSide, &layout));
+    const std::string piece =
+        AnimationEffectPiece(table, layout, layout.sheetWidth, layout.sheetHeight);
+    std::string text;
+    for (const char c : AnimatedEffectText(kEffectNormal, 0, 0, piece)) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    EXPECT_TRUE(IsOwnEffectText(text));
 }
 
 // Edits a user makes in a text or model editor, each of which makes the file the user's.
