@@ -88,7 +88,8 @@ constexpr OptionWords kWords[] = {
                        "      （.vmd）を作ります。モデルにモーションを読み込むと、タイムラインの\n"
                        "      0 フレームから再生します。終わりのないアニメーションは 60 秒分です\n"
                        "      （コマンドライン版の --animate-seconds=N で変えられ、設定のファイルの\n"
-                       "      AnimateSeconds に残ります）。\n"
+                       "      AnimateSeconds に残ります）。ループが 1 時間を超えるものは\n"
+                       "      1 時間分です。\n"
                        "  コマ数は 512 まで（MME のファイルの上限）です。コマンドライン版では\n"
                        "  --animate です。",
      .readmeEnglish = "「アニメーションを再生する」 Play animations [Initially: off]\n"
@@ -112,7 +113,8 @@ constexpr OptionWords kWords[] = {
                       "      vertex morph that shows each (コマ1, コマ2, ...), and a motion (.vmd)\n"
                       "      switches them without MME, from timeline frame 0. An animation\n"
                       "      without end plays for 60 s (--animate-seconds=N on the command line;\n"
-                      "      kept as AnimateSeconds in the settings file).\n"
+                      "      kept as AnimateSeconds in the settings file); loops that last longer\n"
+                      "      than an hour play for an hour.\n"
                       "  At most 512 frames (what the MME effect holds). On the command line:\n"
                       "  --animate."},
     {.key = "FormatTGA", .labelId = 202, .headingId = 201,
