@@ -5,7 +5,7 @@ Usage: make_apng.py CASE OUTPUT
 
 Every frame is drawn with Pillow and written as a PNG of its own (by Pillow, or converted by
 ImageMagick for 16-bit samples and Adam7 interlacing); the animation takes each frame's IHDR
-colour settings, PLTE, tRNS and IDAT data as the APNG specification lays them out: acTL before
+colour settings, PLTE, tRNS and IDAT data as an APNG file lays them out: acTL before
 the image data, an fcTL per frame, the first frame's data as IDAT (or a default image outside the
 animation before it), the others' as fdAT chunks, one sequence for fcTL and fdAT. A case may
 also damage the file the way the reader must refuse it.
