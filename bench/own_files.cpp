@@ -76,9 +76,7 @@ int main() {
                                       double(sheet.sheetHeight) / NextPowerOfTwo(sheet.sheetHeight),
                                       NextPowerOfTwo(sheet.sheetWidth),
                                       NextPowerOfTwo(sheet.sheetHeight)};
-    PmxFrames frames;
-    for (int i = 0; i < kFrames; ++i)
-        frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
+    const PmxFrames frames = PmxFramesOfSheet(sheet, sheetTexture);
     // Two blocks of a frame's visible pixels, traced as the conversion traces them.
     std::vector<uint8_t> frame(size_t{300} * 200 * 4, 0);
     for (const PixelRect block : {PixelRect{40, 40, 120, 80}, PixelRect{160, 120, 280, 180}}) {

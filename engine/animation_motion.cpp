@@ -83,11 +83,16 @@ std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table, int endlessSec
     return out;
 }
 
-std::string MotionModelName(std::string_view modelName) {
+std::string MotionAsciiName(std::string_view modelName) {
     std::string name;
-    if (ShiftJisFromUtf8(std::string(modelName).c_str(), &name)) return name;
     for (const char16_t unit : AsciiFormOfName(modelName)) name.push_back(static_cast<char>(unit));
     return name;
+}
+
+std::string MotionModelName(std::string_view modelName) {
+    std::string name;
+    return ShiftJisFromUtf8(std::string(modelName).c_str(), &name) ? name
+                                                                   : MotionAsciiName(modelName);
 }
 
 std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,

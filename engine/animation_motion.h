@@ -40,6 +40,9 @@ std::vector<MorphKey> AnimationMorphKeys(const FrameTable& table,
 // form there. (The host loads a model's motion onto the model chosen whatever it names.)
 std::string MotionModelName(std::string_view modelName);
 
+// The name's printable ASCII form (AsciiFormOfName) as the bytes of a motion's name field.
+std::string MotionAsciiName(std::string_view modelName);
+
 // The motion file of the animation for the model named `modelName` (UTF-8): VmdMotionBytes of
 // its keys, named by MotionModelName (cut to its field as VmdMotionBytes cuts it).
 std::string AnimationMotionBytes(std::string_view modelName, const FrameTable& table,

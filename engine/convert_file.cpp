@@ -172,8 +172,7 @@ void PlanCopy(const ConversionOptions& options, ConversionPlan* plan) {
     // A format the host application cannot read (one without a writer) always gets a copy:
     // in the chosen format when converting, else PNG.
     // So does a picture whose texture takes another shape, and an animation, whose texture is
-    // its sheet (an animated PNG's sheet replaces it, the animation backed up as any picture a
-    // copy replaces).
+    // its sheet (refused below when the sheet would replace the picture itself).
     const bool hostReads = plan->readFormat->writer != nullptr && !plan->animated;
     const bool shapeAsked =
         options.powerOfTwo == 1 || options.powerOfTwo == 2 || options.largestSide > 0;

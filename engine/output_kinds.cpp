@@ -100,13 +100,10 @@ FailureCause WritePmx(const ConversionPlan& plan, const DecodedPicture& picture,
     errno = 0;
     const PictureAnimation& animation = picture.animation;
     if (animation.present) {
-        PmxFrames frames;
-        for (int i = 0; i < animation.layout.frameCount; ++i) {
-            frames.cells.push_back(FrameCellMapping(animation.layout, i, picture.texture));
-        }
-        return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
-                                                     animation.frameWidth, animation.frameHeight,
-                                                     plan.options, picture.outline, {}, frames));
+        return TextWriterFailure(
+            WritePmxModelStream(stream, plan.baseName, plan.textureFileName, animation.frameWidth,
+                                animation.frameHeight, plan.options, picture.outline, {},
+                                PmxFramesOfSheet(animation.layout, picture.texture)));
     }
     return TextWriterFailure(WritePmxModelStream(stream, plan.baseName, plan.textureFileName,
                                                  picture.width, picture.height, plan.options,
@@ -217,9 +214,7 @@ bool IsOwnMotion(const char* targetPath, std::string_view contents) {
     if (!IsOwnMotionContents(contents, &modelName)) return false;
     const std::string_view target = LastPathComponent(targetPath);
     const std::string_view base = target.substr(0, target.rfind('.'));
-    std::string ascii;
-    for (const char16_t unit : AsciiFormOfName(base)) ascii.push_back(static_cast<char>(unit));
-    for (const std::string& name : {MotionModelName(base), ascii}) {
+    for (const std::string& name : {MotionModelName(base), MotionAsciiName(base)}) {
         if (SameShiftJisNameAnyCase(ShiftJisPrefix(name, kVmdModelNameBytes), modelName)) {
             return true;
         }

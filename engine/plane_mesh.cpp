@@ -621,18 +621,6 @@ void AddLayouts(const std::vector<AxisFit>& across, const std::vector<AxisFit>& 
     }
 }
 
-// The texture an animation's sheet lies in, as the conversion shapes it: the sheet itself, or
-// the sheet padded to power-of-two sides (itself when both are powers of two already).
-TextureMapping SheetTextureOf(const SpriteSheetLayout& sheet, bool padded) {
-    if (!padded) return TextureMapping{};
-    const int width = NextPowerOfTwo(sheet.sheetWidth);
-    const int height = NextPowerOfTwo(sheet.sheetHeight);
-    if (width == sheet.sheetWidth && height == sheet.sheetHeight) return TextureMapping{};
-    const PaddedExtent extent =
-        PictureExtentInCanvas(sheet.sheetWidth, sheet.sheetHeight, width, height);
-    return TextureMapping{extent.u, extent.v, width, height};
-}
-
 bool SameSheet(const SpriteSheetLayout& a, const SpriteSheetLayout& b) {
     return a.frameCount == b.frameCount && a.columns == b.columns && a.rows == b.rows &&
            a.cellWidth == b.cellWidth && a.cellHeight == b.cellHeight;
@@ -815,6 +803,8 @@ std::vector<PlaneLayout> AnimationPlaneLayoutsOf(const StoredCorners& corners, i
     const std::vector<AxisFit> across = FitAnimationAxis(corners, 0);
     if (across.empty()) return layouts;
     const std::vector<AxisFit> down = FitAnimationAxis(corners, 1);
+    TextureShape padShape;
+    padShape.powerOfTwo = PowerOfTwoMode::kPad;
     std::vector<PixelRect> pieces;
     for (const AxisFit* x : DistinctSides(across)) {
         const AxisSheets acrossSheets = SheetsOfSide(across, *x);
@@ -831,9 +821,16 @@ std::vector<PlaneLayout> AnimationPlaneLayoutsOf(const StoredCorners& corners, i
                         !downSheets.cells[static_cast<size_t>(sheet.rows)]) {
                         continue;
                     }
+                    // The sheet as it is, and padded to power-of-two sides as the conversion
+                    // shapes it (never scaled); a sheet of such sides already once.
                     for (const bool padded : {false, true}) {
-                        const TextureMapping sheetTexture = SheetTextureOf(sheet, padded);
-                        if (padded && sheetTexture.width == 0) continue;  // as it is
+                        const TextureMapping sheetTexture =
+                            padded ? MappingOf(sheet.sheetWidth, sheet.sheetHeight, padShape)
+                                   : TextureMapping{};
+                        if (padded && sheetTexture.width == sheet.sheetWidth &&
+                            sheetTexture.height == sheet.sheetHeight) {
+                            continue;
+                        }
                         const TextureMapping cell = FrameCellMapping(sheet, 0, sheetTexture);
                         if (!AllowsCell(acrossSheets, sheet.columns, cell.width, cell.u) ||
                             !AllowsCell(downSheets, sheet.rows, cell.height, cell.v)) {

@@ -444,6 +444,14 @@ std::u16string AsciiFormOfName(std::string_view utf8Name) {
     return ascii;
 }
 
+PmxFrames PmxFramesOfSheet(const SpriteSheetLayout& sheet, const TextureMapping& sheetTexture) {
+    PmxFrames frames;
+    for (int i = 0; i < sheet.frameCount; ++i) {
+        frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
+    }
+    return frames;
+}
+
 std::string PmxModelBytesNamed(std::string_view modelName, std::string_view textureName, int width,
                                int height, const ConversionOptions& options,
                                const std::vector<PixelRect>& pieces,
@@ -534,13 +542,9 @@ bool IsOwnPmxContents(std::string_view contents, PmxNames* names) {
     for (const PlaneLayout& layout : layouts) {
         if (!IsOutlineOfGrid(layout.pieces, layout.width, layout.height)) continue;
         options.textureOrigin = layout.textureOrigin;
-        PmxFrames frames;
-        for (int i = 0; i < layout.sheet.frameCount; ++i) {
-            frames.cells.push_back(FrameCellMapping(layout.sheet, i, layout.sheetTexture));
-        }
         if (PmxModelBytesNamed(reading.modelName, reading.textureName, layout.width, layout.height,
                                options, layout.pieces, reading.programVersion, layout.texture,
-                               frames) == contents) {
+                               PmxFramesOfSheet(layout.sheet, layout.sheetTexture)) == contents) {
             if (names != nullptr) *names = PmxNames{reading.modelName, reading.textureName};
             return true;
         }

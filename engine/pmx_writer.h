@@ -31,6 +31,10 @@ struct PmxFrames {
     std::vector<TextureMapping> cells;
 };
 
+// The frames of a sheet laid out as `sheet`, lying in its texture as `sheetTexture` says: each
+// frame's cell (FrameCellMapping).
+PmxFrames PmxFramesOfSheet(const SpriteSheetLayout& sheet, const TextureMapping& sheetTexture);
+
 // The bytes of the model named `modelName` (UTF-8, the picture's base name as written) for a
 // picture of width x height pixels whose texture file is `textureName` (UTF-8, relative to the
 // model's folder). The mesh is the picture's plane (BuildPlaneMesh) with the given pieces; the

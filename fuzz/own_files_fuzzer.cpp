@@ -601,10 +601,7 @@ void CheckWrittenFiles(std::string_view input) {
                          }),
                          ""});
     } else {
-        PmxFrames frames;
-        for (int i = 0; i < c.sheet.frameCount; ++i) {
-            frames.cells.push_back(FrameCellMapping(c.sheet, i, c.texture));
-        }
+        const PmxFrames frames = PmxFramesOfSheet(c.sheet, c.texture);
         const FrameTable table = MakeFrameTable(c.delaysMs, c.plays);
         const int textureWidth = c.texture.width > 0 ? c.texture.width : c.sheet.sheetWidth;
         const int textureHeight = c.texture.height > 0 ? c.texture.height : c.sheet.sheetHeight;

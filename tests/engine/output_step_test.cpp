@@ -152,8 +152,7 @@ Bytes OwnFileFor(const OutputCase& output, const TempDir& dir) {
             ConversionOptions options;
             options.textureOrigin = kOriginTopRight;
             if (IsAnimated(output)) {
-                PmxFrames frames;
-                for (int i = 0; i < 4; ++i) frames.cells.push_back(FrameCellMapping(layout, i));
+                const PmxFrames frames = PmxFramesOfSheet(layout, {});
                 const StdioFile file = OpenFile(path.c_str(), "wb");
                 EXPECT_TRUE(WritePmxModelStream(file.get(), "pic", "pic.png", 7, 5, options, {}, {},
                                                 frames));

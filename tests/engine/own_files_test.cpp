@@ -256,10 +256,7 @@ TEST(OwnFiles, AnimationFilesAreTheirOwn) {
                                                               textureWidth, textureHeight);
             sheetTexture = TextureMapping{extent.u, extent.v, textureWidth, textureHeight};
         }
-        PmxFrames frames;
-        for (int i = 0; i < animation.frames; ++i) {
-            frames.cells.push_back(FrameCellMapping(sheet, i, sheetTexture));
-        }
+        const PmxFrames frames = PmxFramesOfSheet(sheet, sheetTexture);
         const std::vector<PixelRect> pieces =
             animation.outline ? OutlineOfBlocks(animation.width, animation.height)
                               : std::vector<PixelRect>{};
